@@ -1,0 +1,58 @@
+#pragma once
+// Choosing the backend behind the platform layer, and the controls the
+// headless backend gives tests: a fake clock, scripted input, the presented
+// frame, configurable display modes and recorded notices and opens.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pixmap.hpp"
+#include "platform/text.hpp"
+
+namespace orvalis::platform {
+
+enum class BackendKind { window, headless };
+
+// Initialises SDL and the layer's modules once; later calls change nothing.
+void initPlatform(BackendKind kind);
+void shutdownPlatform();
+BackendKind backendKind();
+bool headless();
+
+namespace headless_control {
+
+// The canvas as presented by the last flip.
+const Pixmap& presented();
+int64_t frameNumber();
+
+void setClock(int32_t ms);
+void setFramePeriodMs(double ms);   // virtual time each flip adds; default 1000/60
+
+struct DisplayMode { int w, h, depth; };
+void setDisplayModes(std::vector<DisplayMode> modes);
+void setOpenGLAvailable(bool available);
+void setZoomed(bool zoomed);
+void requestClose();
+
+// Scripted input, delivered at the pump of the given frame (frameNumber() at delivery).
+enum class EventKind { move, press, release, keyDown, keyUp, text, enter, leave, close };
+struct ScriptedEvent {
+    int64_t frame;
+    EventKind kind;
+    int x = 0, y = 0;   // move; button in x for press and release
+    int vk = 0;         // key events
+    std::string text;   // UTF-8 for text events
+};
+void schedule(const ScriptedEvent& e);
+void clearSchedule();
+// Aborts a loop that never ends: flip() throws ProgramExit{-2} past this many flips.
+void setFlipBudget(int64_t flips);
+
+struct Record {
+    std::vector<std::pair<Text, int>> notices;   // message and Notice kind
+    std::vector<std::string> opened;             // shellOpen targets
+};
+Record& record();
+
+} // namespace headless_control
+} // namespace orvalis::platform

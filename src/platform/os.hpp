@@ -1,0 +1,49 @@
+#pragma once
+// System services: the millisecond clock, sleeping, the one random generator,
+// message boxes, opening documents, the program folder and ending the program.
+#include <cstdint>
+#include <string>
+
+#include "platform/text.hpp"
+
+namespace orvalis::platform {
+
+// Low 32 bits of a monotonic millisecond count, read as signed. Compare two
+// readings only through clockDiff, which survives the wrap.
+int32_t clockMs();
+// a - b as a signed 32-bit difference, computed without signed overflow.
+inline int32_t clockDiff(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+void sleepMs(int ms);
+
+// One generator for the whole game, our own so that seeded runs repeat everywhere.
+void seedRandom(uint32_t seed);
+int randomInt(int lo, int hi);   // inclusive; hi < lo swaps the bounds
+double randomFraction();         // [0, 1)
+
+void setAppTitle(const Text& title);
+const Text& appTitle();
+
+// plain: an information box; serious: the warning form owned by the window.
+enum class Notice { plain, serious };
+void showNotice(const Text& message, Notice kind);
+
+// Opens a document or a web address with the desktop's handler, without waiting.
+// A name that is no web or file address becomes the file address of its full path.
+void shellOpen(const std::string& nameOrUrl);
+std::string fileUrl(const std::string& path);   // percent-encoded file:// address
+
+std::string programDir();    // the folder of the running program, with a trailing '/'
+std::string programFile();
+std::string currentDir();
+bool changeDir(const std::string& dir);
+std::string specialFolder(int id);   // "" when unknown
+
+// Thrown instead of exiting while the headless backend runs, so tests can see it.
+struct ProgramExit {
+    int code;
+};
+[[noreturn]] void endProgram(int code);
+
+} // namespace orvalis::platform
