@@ -28,9 +28,12 @@ int64_t frameNumber();
 void setClock(int32_t ms);
 void setFramePeriodMs(double ms);   // virtual time each flip adds; default 1000/60
 
+// displayModeExists answers from this list (w, h and depth must match one
+// entry); by default it holds 1024x768 at depths 32, 24 and 16.
 struct DisplayMode { int w, h, depth; };
 void setDisplayModes(std::vector<DisplayMode> modes);
-void setOpenGLAvailable(bool available);
+void setOpenGLAvailable(bool available);   // default false
+
 void setZoomed(bool zoomed);
 void requestClose();
 
@@ -41,18 +44,27 @@ struct ScriptedEvent {
     EventKind kind;
     int x = 0, y = 0;   // move; button in x for press and release
     int vk = 0;         // key events
-    std::string text;   // UTF-8 for text events
+    std::string text = {};   // UTF-8 for text events
+    bool repeat = false;   // keyDown: an auto-repeat
 };
 void schedule(const ScriptedEvent& e);
 void clearSchedule();
-// Aborts a loop that never ends: flip() throws ProgramExit{-2} past this many flips.
+// Aborts a loop that never ends: flip() throws ProgramExit{-2} past this many
+// more flips; a negative budget (the default) is no limit.
 void setFlipBudget(int64_t flips);
 
 struct Record {
     std::vector<std::pair<Text, int>> notices;   // message and Notice kind
-    std::vector<std::string> opened;             // shellOpen targets
+    std::vector<std::string> opened;             // what shellOpen handed to the desktop
+    // Graphics and window calls: "open WxHxD", "close", "icon", "maximiseBox".
+    std::vector<std::string> windowCalls;
 };
 Record& record();
+
+// Back to a fresh start for the next test: graphics closed, input, schedule,
+// records and budget cleared, display modes, OpenGL, zoom and clock to their
+// defaults (clock 0, 1000/60 ms a frame, frame 0).
+void reset();
 
 } // namespace headless_control
 } // namespace orvalis::platform

@@ -48,7 +48,8 @@ void setBlend(Blend b);
 Blend getBlend();
 void setRotation(float degrees);       // clockwise on screen, about the handle
 float getRotation();
-void setScale(float sx, float sy);
+void setScale(float sx, float sy);     // magnitudes; a sign does not mirror
+void getScale(float& sx, float& sy);
 
 class Image;
 using ImageRef = std::shared_ptr<Image>;

@@ -1,16 +1,34 @@
 #pragma once
-// TSystem: the application shell object. This is the record of its fields and
-// flags that the other subsystems read and set; its screens and start-up are
-// written by the shell.
+// TSystem: the application shell object, the one `system`. It holds the
+// current screen and its fade, the settings kept in "options.dat", the set-up
+// choices, the high-score table and the flags through which the game, the
+// effects and the network link coordinate with the shell. Every change of
+// screen goes through setStatus (asked) and newStatus (applied at the end of
+// the fade out); only newStatus changes `status`.
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "platform/gfx.hpp"
 #include "platform/text.hpp"
+#include "shell/high_score.hpp"
 #include "shell/shared_objects.hpp"
 
 namespace orvalis {
 
+class TDdmSet;
+class TTextBox;
+
+// The tips of "tips.dat": entries 1 to tipCount, entry 0 the empty text.
+inline std::vector<Text> tips;
+
 class TSystem {
 public:
+    static constexpr int menuX = 670;
+    static constexpr int menuY = 280;
+    static constexpr const char* scoreFile = "data.dat";
+
     Text version = u"V1.33";
     int status = 0;
     int played = 0;
@@ -38,15 +56,22 @@ public:
     int plr2 = 0;
     int opt = 0;
     int exitgame = 0;
+    std::shared_ptr<TDdmSet> ddmSet;
     int tutNum = 0;
+    platform::ImageRef tutImg;
     int toolTips = 1;
     int playerPrompt = 1;
     int scoreStyle = -1;
     Text hostIp = u"127.0.0.1";
+    std::shared_ptr<TTextBox> inputField;
     Text netMessage;
     int disableKeys = 0;
     int sysMessageID = 0;
+    HighScoreTable hscore;
     int updateScores = 0;
+    std::array<Text, 3> scoreSlot;
+    std::array<Text, 3> lastName;
+    std::array<std::shared_ptr<TTextBox>, 3> inputBox;
     int tipCount = 0;
     int curTip = 0;
     int debugMode = 0;
@@ -54,12 +79,34 @@ public:
     int showCoords = 0;
     int saveGame = 1;
 
-    // Asks for a change of screen; the shell applies it with its fade.
-    int setStatus(int newStatus) {
-        transStatus = newStatus;
-        status = newStatus;
-        return 0;
-    }
+    // The rest of the start-up, run once `system` holds this object: the
+    // high scores, the display mode, the options, the splash, the graphics,
+    // images, fonts, audio and tips, ending on the introduction.
+    void New();
+
+    int setGfxDriver();
+    int setRes(int changeDriver, int w, int h);
+    int loadOptions();
+    int saveOptions();
+    int introScreen();
+    int menuScreen();
+    int gameMenuScreen();
+    int highscoreScreen();
+    int drawLogos(int x, int y);
+    int drawCopyrightText(int x, int y, int showVersion);
+    int setStatus(int n);
+    int newStatus();
+    int updateScore(int side, int opponent, int deck, int duration, int score, int style);
+    int setScore(int place, const Text& name, int colour, int opponent, int deck,
+                 int64_t duration, int score);
+    int waitForInput();
+    int closeButton();
+
+    // Parts of New, callable alone.
+    void readHighScores();
+    void writeHighScores();
+    void findDisplayMode();
+    void readTips();
 };
 
 } // namespace orvalis

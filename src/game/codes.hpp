@@ -1,0 +1,61 @@
+#pragma once
+// The numeric codes the whole game shares: sides, tile kinds, styles, deck
+// sizes and resolution marks, and the two element cycles. Codes stay plain
+// integers because the board, the quick save and the network slots store them
+// as such.
+namespace orvalis {
+
+inline constexpr int noPlayer = 0;
+inline constexpr int yang = 1;   // white tiles, always moves first
+inline constexpr int yin = 2;
+
+inline constexpr int levelRemote = -1;
+inline constexpr int levelHuman = 0;
+inline constexpr int levelNovice = 1;
+inline constexpr int levelAcolyte = 2;
+
+inline constexpr int kindNone = 0;
+inline constexpr int kindOrvalis = 2;   // the wild tile: stands for any element
+inline constexpr int kindYinYang = 3;
+inline constexpr int kindMove = 4;
+inline constexpr int kindWood = 5;
+inline constexpr int kindFire = 6;
+inline constexpr int kindEarth = 7;
+inline constexpr int kindMetal = 8;
+inline constexpr int kindWater = 9;
+
+inline constexpr int styleTutorial = 0;
+inline constexpr int styleDragon = 1;
+inline constexpr int styleSnake = 2;
+inline constexpr int styleTiger = 3;
+inline constexpr int styleSolitaire = 4;
+inline constexpr int styleContinue = 5;   // only as an argument of TGame::create
+
+inline constexpr int deckSmall = 0;
+inline constexpr int deckLarge = 1;
+
+inline constexpr int actionNone = 0;
+inline constexpr int actionTransformed = 1;
+inline constexpr int actionDestroyed = 2;
+inline constexpr int actionCreated = 3;
+
+inline constexpr int kindSeng = 1;   // second index of TGame::score
+inline constexpr int kindKo = 2;
+
+inline constexpr int boardColumns = 8;
+inline constexpr int boardRows = 6;
+
+// Any code wrapped cyclically into 5..9, as the element cycles need it (the
+// cyclic mode of limitValue, written out because the resolution runs it hot).
+constexpr int wrapElement(int e) {
+    int m = (e - kindWood) % 5;
+    return (m < 0 ? m + 5 : m) + kindWood;
+}
+constexpr int nextElement(int e) { return wrapElement(e + 1); }       // Seng: e creates it
+constexpr int destroyedElement(int e) { return wrapElement(e + 2); }  // Ko: e destroys it
+constexpr int creatorElement(int e) { return wrapElement(e - 1); }    // the element that creates e
+
+constexpr bool isElement(int kind) { return kind >= kindWood && kind <= kindWater; }
+constexpr bool isSpecial(int kind) { return kind >= kindOrvalis && kind <= kindMove; }
+
+} // namespace orvalis

@@ -1,0 +1,136 @@
+#include "game/game.hpp"
+
+#include "game/pending_chat.hpp"
+#include "game/turn_data.hpp"
+#include "kit/dialog.hpp"
+#include "kit/gfx.hpp"
+#include "kit/message_queue.hpp"
+#include "kit/timer.hpp"
+#include "shell/shared_objects.hpp"
+#include "shell/system.hpp"
+
+namespace orvalis {
+
+namespace {
+
+// Used when the image set holds no dialog image (it is loaded unchecked).
+constexpr int fallbackDialogWidth = 420;
+constexpr int fallbackDialogHeight = 250;
+
+} // namespace
+
+void neighbourPosition(int c, int r, int n, int& nc, int& nr) {
+    int e = (r % 2 == 0) ? 1 : 0;
+    switch (n) {
+    case 1: nc = c + 1; nr = r; break;
+    case 2: nc = c + e; nr = r + 1; break;
+    case 3: nc = c + e - 1; nr = r + 1; break;
+    case 4: nc = c - 1; nr = r; break;
+    case 5: nc = c + e - 1; nr = r - 1; break;
+    case 6: nc = c + e; nr = r - 1; break;
+    default: nc = 0; nr = 0; break;
+    }
+}
+
+TGame::TGame() {
+    platform::ImageRef dialog = gfx ? gfx->dialogImg : nullptr;
+    int dw = dialog ? platform::imageWidth(dialog) : fallbackDialogWidth;
+    int dh = dialog ? platform::imageHeight(dialog) : fallbackDialogHeight;
+    diagX = 512 - dw / 2;
+    diagY = 384 - dh / 2;
+
+    messageQ = std::make_shared<TMessageQueue>();
+    turnData = std::make_shared<TTurnData>();
+
+    if (gfx) gfx->tarnwickImg.reset();
+    if (system) system->setStatus(10);
+
+    for (int r = 1; r <= boardRows; ++r) {
+        for (int c = 1; c <= boardColumns; ++c) {
+            tiles[c][r] = TTile();
+            tiles2[c][r] = TTile();
+            if (c == boardColumns && r % 2 == 0) continue;   // no slot there
+            tiles[c][r].x = boardX + 103 * (c - 1) + (r % 2 == 0 ? 52 : 0);
+            tiles[c][r].y = boardY + 90 * (r - 1);
+        }
+    }
+    scorePosX = {629, 695, 762, 830, 897};
+}
+
+TGame::~TGame() = default;
+
+std::shared_ptr<TGame> TGame::create(int style, int size, int level1, int level2, int mpType) {
+    if (timer) timer->seconds = 0;
+    if (system) system->lockInput = 1;
+    auto g = std::make_shared<TGame>();
+    g->style = style;
+    g->size = size;
+    g->mpType = mpType;
+    g->plrLevel[1] = level1;
+    g->plrLevel[2] = level2;
+    g->initialise();
+    return g;
+}
+
+int TGame::setBoardTile(int c, int r, int owner, int element, int score, int clearTarget) {
+    TTile& t = tiles[c][r];
+    t.plr = owner;
+    t.element = element;
+    t.score = score;
+    if (style == styleTutorial && clearTarget != 0) {
+        if (TTutorial* lesson = currentLesson()) {
+            lesson->c = 0;
+            lesson->r = 0;
+        }
+    }
+    return 0;
+}
+
+int TGame::setHandTile(int slot, int p, int owner, int element, int score) {
+    TTile& t = hand[slot][p];
+    t.plr = owner;
+    t.element = element;
+    t.score = score;
+    return 0;
+}
+
+TTile2 TGame::getNeighbour(int c, int r, int n) const {
+    TTile2 result;
+    if (n < 1 || n > 6) return result;
+    int nc, nr;
+    neighbourPosition(c, r, n, nc, nr);
+    // Deliberately no parity test: column 8 of an even row comes back as an
+    // existing, empty neighbour.
+    if (nc < 1 || nc > boardColumns || nr < 1 || nr > boardRows) return result;
+    const TTile& t = tiles[nc][nr];
+    result.plr = t.plr;
+    result.element = t.element;
+    result.score = t.score;
+    result.c = nc;
+    result.r = nr;
+    return result;
+}
+
+int TGame::nextPlayer(int p) {
+    return p + 1 <= 2 ? p + 1 : 1;
+}
+
+int TGame::removeDialog() {
+    tutDialog.reset();
+    handPointer = 0;
+    pointerX = 0;
+    pointerY = 0;
+    return 0;
+}
+
+TTutorial* TGame::currentLesson() {
+    if (tuTGameTextIndex < 0 || tuTGameTextIndex >= static_cast<int>(tuTGameText.size())) return nullptr;
+    return &tuTGameText[tuTGameTextIndex];
+}
+
+bool TGame::isTutorialTarget(int c, int r) {
+    const TTutorial* lesson = currentLesson();
+    return lesson && lesson->c == c && lesson->r == r;
+}
+
+} // namespace orvalis

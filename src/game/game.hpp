@@ -1,0 +1,206 @@
+#pragma once
+// TGame: one game, from set-up to its end. It holds the board (`tiles`,
+// columns 1..8 by rows 1..6; column 8 of the even rows has no slot and keeps
+// x = 0), both hands (slots 1..3 per side), both decks, the Seng and Ko points
+// and bonuses, the turn state and the tutorial's script. Index 0 of every
+// board, hand, side and element table is unused, so indices read as the
+// game's codes.
+//
+// The resolution (checkTiles) runs in two modes: visual 1 is a real move with
+// messages, effects and bonuses; visual 0 is the computer's trial, which
+// changes only owners, fades, points and counters and allocates nothing, so
+// that thousands of trials with backupBoard / restoreBoard fit in one frame.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/codes.hpp"
+#include "game/tile.hpp"
+#include "game/tutorial_data.hpp"
+#include "platform/gfx.hpp"
+#include "platform/text.hpp"
+
+namespace orvalis {
+
+class TMessageQueue;
+class TTurnData;
+class TDialog;
+class TChat;
+
+using Board = std::array<std::array<TTile, boardRows + 1>, boardColumns + 1>;   // [column][row]
+using Hands = std::array<std::array<TTile, 3>, 4>;                              // [slot][side]
+using ScoreTable = std::array<std::array<std::array<int, 3>, 3>, 10>;           // [element][kind][side]
+using BonusTable = std::array<std::array<int, 3>, 10>;                          // [row][side]
+
+class TGame {
+public:
+    // Builds a game and sets it up for its first turn; style 5 continues the
+    // quick save. The shell keeps the result in the shared `game`.
+    static std::shared_ptr<TGame> create(int style, int size, int level1, int level2, int mpType);
+
+    TGame();
+    ~TGame();
+    TGame(const TGame&) = delete;
+    TGame& operator=(const TGame&) = delete;
+
+    // Set-up: decks, the style's start, the tutorial tables, the first turn,
+    // then the board background. setUpGame is everything but the background,
+    // which needs the media pack.
+    int initialise();
+    int setUpGame();
+    int loadBackground();
+
+    int setBoardTile(int c, int r, int owner, int element, int score, int clearTarget);
+    int setHandTile(int slot, int p, int owner, int element, int score);
+    TTile2 getNeighbour(int c, int r, int n) const;
+    static int nextPlayer(int p);
+
+    // Turns.
+    int newTurn();
+    int dealHand();
+    TTile pullTile(int p, int anyTile);
+    int setValidTiles();
+    int validateTile(int c, int r);
+    // A local side that cannot place any tile passes (newTurn finds it; the
+    // computer passes too when its search finds no move); two passes in a row
+    // end the game. hasLegalPlacement refreshes the valid slots as it tests.
+    bool hasLegalPlacement();
+    int passTurn();
+
+    // Placing.
+    int placeTileElement(int c, int r, int slot);
+    int placeTileYinyang(int c, int r, int visual);
+    int placeTileMove(int c, int r, int slot, int sound);
+    int restoreTileMove(int slot);
+    int returnToHand();
+
+    // Resolution.
+    int checkTiles(int c, int r, int visual);
+    int checkTileSet(int c, int r, int visual, int pass, int depth);
+    int checkTileSet2(int c, int r, int visual, int pass, int depth, int favourMover);
+    int getFreeSlots(int c, int r, int n) const;
+
+    // Scores.
+    int calculateBonuses();
+    int getScore(int side, int withBonus) const;
+    int getScoreDifference() const;
+
+    // The computer's trials: board, points and bonuses saved and put back.
+    int backupBoard();
+    int restoreBoard();
+
+    int removeDialog();
+
+    // Operations whose screens and files come with later work; see
+    // pending_hooks.cpp.
+    int endGame();
+    int load();
+    int save();
+    int getLesson(int advance);
+    int gameScreen();
+    int scoreScreen();
+    int quitGame(int status);
+
+    // The current lesson, or null when the index lies outside the table.
+    TTutorial* currentLesson();
+
+    int diagX = 0;
+    int diagY = 0;
+    std::array<int, 3> plrLevel{};
+    int style = 0;
+    int size = 0;
+    int mpType = 0;
+    int fadeInDelay = 2;
+    int boardX = 151;
+    int boardY = 238;
+    int handX = 230;
+    int handY = 94;
+    Board tiles{};
+    Board tiles2{};
+    Hands hand{};
+    ScoreTable score{};
+    BonusTable bonus{};
+    ScoreTable score2{};
+    BonusTable bonus2{};
+    int yinCount = 1;
+    std::array<int, 5> scorePosX{};
+    int duration = 0;
+    int plr = 0;
+    int curTile = 0;
+    int turnNum = 0;
+    int nextTurn = 1;
+    int checkSlots = 1;
+    int showSlots = 0;
+    int showLast = 0;
+    std::array<std::vector<TTile>, 3> deck{};
+    std::array<int, 3> deckSize{};
+    int moveC = 0;
+    int moveR = 0;
+    int lastC = 0;
+    int lastR = 0;
+    int changeCount = 0;
+    int showPrompt = 0;
+    int scoreMode = 0;
+    std::shared_ptr<TMessageQueue> messageQ;
+    std::shared_ptr<TTurnData> turnData;
+    int dataID = 0;
+    std::shared_ptr<TDialog> netDialog;
+    std::shared_ptr<TChat> chat;
+    int chatMode = 0;
+    int scoreXOffset = 0;
+    int plrMe = 0;
+    std::shared_ptr<TDialog> quitDialog;
+    int quitConfirmed = 0;
+    int quitStatus = 0;
+    std::vector<TTile> tutTiles;
+    int tutTileIndex = 1;
+    std::vector<TTutorial> tuTGameText;
+    int tuTGameTextIndex = 0;
+    std::shared_ptr<TDialog> tutDialog;
+    int pointerX = 0;
+    int pointerY = 0;
+    int handPointer = 0;
+    float arrowColour = 208.0f;
+    int arrowInc = 1;
+    float arrowPosOffset = 0.0f;
+    float arrowX = 0.0f;
+    float arrowY = 0.0f;
+    int currentScore = 0;
+    int highestScore = 0;
+    int lowestScore = 0;
+    int highestRating = 0;
+    int lowestRating = 0;
+    int bonusScore = 0;
+    int transformCount = 0;
+    int cpuActive = 0;
+    int yinYangPlaced = 0;
+    int moveCpuTile = 0;
+    int cpuC = 0;
+    int cpuR = 0;
+    int cpuStartX = 0;
+    int cpuStartY = 0;
+    int cpuX = 0;
+    int cpuY = 0;
+    int cpuBezX = 0;
+    int cpuBezY = 0;
+    float cpuBezPos = 0.0f;
+    platform::ImageRef bgImg;
+    platform::ImageRef score_overlay;
+
+    // Consecutive passes, and whether the turn now ending was one.
+    int passCount = 0;
+    int passing = 0;
+
+private:
+    void buildDecks();
+    bool isTutorialTarget(int c, int r);
+};
+
+// Neighbour n (1..6, clockwise from the right) of slot (c, r); no bounds test.
+void neighbourPosition(int c, int r, int n, int& nc, int& nr);
+
+// "bg_" + the style's name + ".jpg"; the tutorial and any unknown style use the Dragon board.
+std::string backgroundEntry(int style);
+
+} // namespace orvalis

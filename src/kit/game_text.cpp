@@ -1,0 +1,112 @@
+#include "kit/game_text.hpp"
+
+#include "kit/image_utils.hpp"
+#include "kit/mouse.hpp"
+#include "kit/sfx.hpp"
+#include "kit/stream_font.hpp"
+#include "shell/shared_objects.hpp"
+#include "shell/system.hpp"
+
+namespace orvalis {
+
+namespace {
+
+struct FontSpec {
+    int size;
+    int style;
+};
+constexpr std::array<FontSpec, 3> fontSpecs{{{20, 5}, {16, 5}, {12, 4}}};
+
+// Windows-1252 for 0x80..0x9F; 0 where the code page leaves a hole.
+constexpr char16_t cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+float transition() { return system ? system->transition : 0.0f; }
+
+void registerStreamLoaderOnce() {
+    static bool registered = false;
+    if (registered) return;
+    platform::addFontLoader(std::make_unique<TFreeTypeFontLoaderStream>());
+    registered = true;
+}
+
+} // namespace
+
+Text drawableText(const Text& txt) {
+    Text out = txt;
+    for (auto& c : out) {
+        if (c >= 0x80 && c <= 0x9F && cp1252High[c - 0x80] != 0) c = cp1252High[c - 0x80];
+    }
+    return out;
+}
+
+TGameText::TGameText(const Text& packFile) {
+    // One stream loader serves every drawer; registering more would only lengthen the chain.
+    registerStreamLoaderOnce();
+    platform::StreamRef entry = readPackEntry(u"font.ttf", packFile, passPhrase());
+    if (!entry) return;
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        entry->seek(0);
+        fonts[i] = platform::loadImageFont(entry.get(), fontSpecs[i].size, fontSpecs[i].style);
+    }
+}
+
+int TGameText::setFont(int index) {
+    if (index >= 0 && index < int(fonts.size())) platform::setImageFont(fonts[size_t(index)]);
+    return 0;
+}
+
+int TGameText::draw(const Text& txt, int x, int y, int style, bool centred, float alpha, bool box) {
+    const Text shown = drawableText(txt);
+    const bool dark = style == 2;
+    const int textLevel = dark ? 0 : 255;
+    const int outlineLevel = dark ? 255 : 0;
+    const float outlineAlpha = dark ? alpha - 0.5f : alpha - 0.25f;
+    const float t = transition();
+    const int w = platform::textWidth(shown);
+    if (centred) x -= w / 2;
+
+    if (box) {
+        const int h = platform::textHeight(shown);
+        platform::setColour(255, 255, 255);
+        platform::setAlpha(outlineAlpha / 2 - t);
+        platform::drawRect(float(x - 2), float(y - 2), float(w + 4), float(h + 4));
+        platform::setAlpha(outlineAlpha - t);
+        drawRectOutline(float(x - 2), float(y - 2), float(w + 4), float(h + 4));
+    } else {
+        platform::setAlpha(outlineAlpha - t);
+    }
+
+    platform::setColour(outlineLevel, outlineLevel, outlineLevel);
+    platform::drawText(shown, float(x - 1), float(y));
+    platform::drawText(shown, float(x + 1), float(y));
+    platform::drawText(shown, float(x), float(y + 1));
+    platform::drawText(shown, float(x), float(y - 1));
+
+    platform::setColour(textLevel, textLevel, textLevel);
+    platform::setAlpha(alpha - t);
+    platform::drawText(shown, float(x), float(y));
+    platform::setColour(255, 255, 255);
+    return 0;
+}
+
+int TGameText::menuOption(const Text& txt, int x, int y, bool centred, bool enabled) {
+    const Text shown = drawableText(txt);
+    const int w = platform::textWidth(shown);
+    const int h = platform::textHeight(shown);
+    if (centred) x -= w / 2;
+
+    const bool hover = enabled && mouse && mouse->rectCollide(x, y, w, h);
+    int result = 0;
+    if (hover && transition() == 0.0f) {
+        result = mouse->clicked[1] ? -1 : mouse->clicked[2] ? 1 : 0;
+    }
+    const float alpha = hover || enabled ? 1.0f : 0.25f;
+    draw(txt, x, y, hover ? 1 : 2, false, alpha, false);
+    if (result != 0 && sfx && sfx->clicks) sfx->clicks->play(4);
+    return result;
+}
+
+} // namespace orvalis

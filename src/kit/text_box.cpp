@@ -1,0 +1,124 @@
+#include "kit/text_box.hpp"
+
+#include <algorithm>
+
+#include "kit/mouse.hpp"
+#include "platform/font.hpp"
+#include "platform/gfx.hpp"
+#include "platform/input.hpp"
+#include "platform/os.hpp"
+#include "shell/shared_objects.hpp"
+
+namespace orvalis {
+
+namespace {
+constexpr int32_t blinkMs = 500;
+constexpr int pointCode = 46;   // accepted in every box, so digit boxes take addresses
+} // namespace
+
+std::shared_ptr<TTextBox> TTextBox::Create(const Text& text, int maxChars, bool active,
+                                           bool digitsOnly, bool locked) {
+    auto box = std::make_shared<TTextBox>();
+    box->t1 = text;
+    box->cursor = box->txtLen = static_cast<int>(text.size());
+    box->maxChars = maxChars;
+    box->active = active;
+    box->locked = locked;
+    box->lowVal = digitsOnly ? 48 : 32;
+    box->highVal = digitsOnly ? 57 : 255;
+    return box;
+}
+
+Text TTextBox::update(int x, int y, int w, int h, int margin) {
+    returnHit = 0;
+    if (mouse && mouse->clicked[1] && !locked) {
+        active = 0;
+        // The input layer's pointer, not the mouse object's: the box answers the click where it is now.
+        const int px = platform::pointerX(), py = platform::pointerY();
+        if (px >= x && px <= x + w && py >= y && py <= y + h) setActive(true);
+    }
+    if (active) {
+        const int32_t now = platform::clockMs();
+        if (platform::clockDiff(now, timer) > blinkMs) {
+            timer = now;
+            showCursor = !showCursor;
+        }
+        typeChar(w - 2 * margin);
+        editKeys();
+        if (showCursor) {
+            platform::drawRect(float(x + platform::textWidth(t1) + 1), float(y + 1), 2.0f,
+                               float(h - 2));
+        }
+    }
+    const Text whole = t1 + t2;
+    platform::drawText(whole, float(x + margin), float(y + margin));
+    return whole;
+}
+
+void TTextBox::typeChar(int maxWidth) {
+    const int c = platform::nextChar();
+    if (c == 0) return;
+    resetCursor();
+    const bool accepted = (c >= lowVal && c <= highVal) || c == pointCode;
+    if (!accepted || (maxChars != 0 && txtLen >= maxChars)) return;
+    const Text widened = t1 + char16_t(c);
+    if (platform::textWidth(widened + t2) > maxWidth) return;
+    t1 = widened;
+    ++txtLen;
+    ++cursor;
+}
+
+void TTextBox::editKeys() {
+    // Each test asks for the key first, so a key whose condition fails loses its hits.
+    if (platform::keyHits(platform::vk::backspace) && !t1.empty()) {
+        t1.pop_back();
+        --txtLen;
+        --cursor;
+        resetCursor();
+    } else if (platform::keyHits(platform::vk::del) && !t2.empty()) {
+        t2.erase(0, 1);
+        --txtLen;
+        resetCursor();
+    } else if (platform::keyHits(platform::vk::left) && cursor > 0) {
+        moveCursor(-1);
+    } else if (platform::keyHits(platform::vk::right) && cursor < txtLen) {
+        moveCursor(1);
+    } else if (platform::keyHits(platform::vk::enter)) {
+        if (!locked) active = 0;
+        returnHit = 1;
+    }
+}
+
+int TTextBox::moveCursor(int n) {
+    const Text whole = t1 + t2;
+    cursor = std::clamp(cursor + n, 0, static_cast<int>(whole.size()));
+    t1 = whole.substr(0, size_t(cursor));
+    t2 = whole.substr(size_t(cursor));
+    resetCursor();
+    return 0;
+}
+
+int TTextBox::resetCursor() {
+    timer = platform::clockMs();
+    showCursor = 1;
+    return 0;
+}
+
+int TTextBox::setActive(bool flag) {
+    active = flag;
+    if (flag) {
+        resetCursor();
+        platform::flushKeys();
+    }
+    return 0;
+}
+
+int TTextBox::clearText() {
+    t1.clear();
+    t2.clear();
+    txtLen = 0;
+    cursor = 0;
+    return 0;
+}
+
+} // namespace orvalis

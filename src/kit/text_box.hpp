@@ -1,0 +1,45 @@
+#pragma once
+// TTextBox: a one-line text entry. The text is kept as t1 and t2 either side
+// of the cursor (cursor == length of t1, txtLen == both lengths). It takes at
+// most one typed character per frame, edits with Backspace, Delete, Left and
+// Right, blinks its cursor every 500 ms, and is (de)activated by clicks unless
+// locked. It draws in the current colour and font and leaves both as they are.
+#include <cstdint>
+#include <memory>
+
+#include "platform/text.hpp"
+
+namespace orvalis {
+
+class TTextBox {
+public:
+    static std::shared_ptr<TTextBox> Create(const Text& text, int maxChars, bool active,
+                                            bool digitsOnly, bool locked);
+
+    int maxChars = 0;   // 0: no limit
+    int active = 0;
+    int locked = 0;
+    Text t1, t2;
+    int txtLen = 0;
+    int cursor = 0;
+    int lowVal = 0, highVal = 0;   // accepted character codes; '.' is always accepted
+    int showCursor = 0;
+    int32_t timer = 0;
+    int returnHit = 0;
+
+    // One frame of input and drawing; returns the whole text.
+    Text update(int x, int y, int w, int h, int margin);
+    // The caller keeps the cursor within 0..txtLen.
+    int moveCursor(int n);
+    int resetCursor();
+    int setActive(bool flag);
+    int clearText();
+    int getActive() const { return active; }
+    int getReturn() const { return returnHit; }
+
+private:
+    void typeChar(int maxWidth);
+    void editKeys();
+};
+
+} // namespace orvalis

@@ -1,0 +1,256 @@
+#include "net/multiplayer.hpp"
+
+#include <algorithm>
+
+#include "net/enet_transport.hpp"
+#include "platform/net.hpp"
+#include "platform/os.hpp"
+
+#ifndef ORVALIS_LOOKUP_HOST
+#define ORVALIS_LOOKUP_HOST ""
+#endif
+
+namespace orvalis {
+
+namespace {
+
+constexpr const char* lookupPath = "/scripts/info.asp";
+constexpr size_t longestAddressText = 45;
+
+bool contains(const std::vector<PeerHandle>& handles, PeerHandle h) {
+    return std::find(handles.begin(), handles.end(), h) != handles.end();
+}
+
+} // namespace
+
+Text TNetMessageQueue::getFirst() {
+    if (messageList.empty())
+        return u"";
+    Text first = std::move(messageList.front());
+    messageList.pop_front();
+    return first;
+}
+
+TMultiplayer::TMultiplayer() : lookupHost(ORVALIS_LOOKUP_HOST) {
+    newHost();
+}
+
+TMultiplayer::~TMultiplayer() = default;
+
+void TMultiplayer::newHost() {
+    host = std::make_unique<ReplixHost>(makeEnetTransport());
+    localObj = host->CreateObject();
+    remoteObj.reset();
+    objList.clear();
+    opponent_ = nullptr;
+    candidate_ = nullptr;
+}
+
+int TMultiplayer::startHost() {
+    conType = 1;
+    createObjectIndexes();
+    if (!host->Listen(port)) {
+        conType = 0;
+        messageQ.add(u"Listen failed");
+    }
+    return 0;
+}
+
+int TMultiplayer::startClient() {
+    conType = -1;
+    createObjectIndexes();
+    return 0;
+}
+
+int TMultiplayer::connectToHost(const Text& address) {
+    if (conType != -1)
+        return 0;
+    if (host->Connect(platform::toUtf8(address), port, timeout)) {
+        const auto peers = host->peerHandles();
+        opponent_ = peers.empty() ? nullptr : peers.front();
+        setInt(netind_connect, 1);
+    } else {
+        conType = 0;
+        messageQ.add(u"Connect failed");
+    }
+    return 0;
+}
+
+int TMultiplayer::setInt(int slot, int value) {
+    localObj->SetInt(slot, value);
+    return 0;
+}
+
+int TMultiplayer::setString(int slot, const Text& value) {
+    localObj->SetString(slot, value);
+    return 0;
+}
+
+int TMultiplayer::createObjectIndexes() {
+    for (int i = 0; i < replixSlotCount; ++i)
+        localObj->SetInt(i, 0);
+    return 0;
+}
+
+int TMultiplayer::clearConnection() {
+    conType = 0;
+    connected = 0;
+    ping = 0;
+    lastPing = 0;
+    displayPing = 0;
+    return 0;
+}
+
+int TMultiplayer::disconnect() {
+    setInt(netind_disconnect, 1);
+    host->Sync();
+    clearConnection();
+    opponent_ = nullptr;
+    candidate_ = nullptr;
+    restartHost = restartTicks;
+    return 0;
+}
+
+// Before the handshake the newest connection replaces older ones, and one that
+// stays unfinished for the time-out is dropped. False when nothing may be read.
+bool TMultiplayer::keepOneOpponent() {
+    if (connected)
+        return true;
+    const auto peers = host->peerHandles();
+    if (peers.empty()) {
+        candidate_ = nullptr;
+        return true;
+    }
+    for (size_t i = 0; i + 1 < peers.size(); ++i)
+        host->disconnectPeer(peers[i]);
+    const int now = platform::clockMs();
+    if (peers.back() != candidate_) {
+        candidate_ = peers.back();
+        candidateSince_ = now;
+    } else if (platform::clockDiff(now, candidateSince_) > timeout) {
+        host->disconnectPeer(candidate_);
+        candidate_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool TMultiplayer::opponentLeft() const {
+    return opponent_ && !contains(host->peerHandles(), opponent_);
+}
+
+int TMultiplayer::update() {
+    if (restartHost > 0 && --restartHost == 0) {
+        if (localObj->state() != ReplixObject::dead && localObj->state() != ReplixObject::closed)
+            localObj->Close();
+        host->Close();
+        newHost();
+    }
+    if (conType == 0)
+        return 0;
+
+    host->Sync();
+    if (opponentLeft()) {
+        disconnect();
+        return 0;
+    }
+    if (conType == 1 && !keepOneOpponent())
+        return 0;
+    objList = host->ObjectsModified();
+
+    for (const ReplixObjectRef& o : objList) {
+        const PeerHandle from = o->ownerHandle();
+        if (!from || (conType == 1 && from != (connected ? opponent_ : candidate_)))
+            continue;   // a connection that was dropped or replaced meanwhile
+        remoteObj = o;
+        if (o->GetInt(netind_connect) != 0 && !connected) {
+            setInt(netind_connect, 1);
+            connected = 1;
+            // Count from the handshake, so a peer that stops before its first
+            // clock value still times out.
+            lastPing = platform::clockMs();
+            if (conType == 1) {
+                opponent_ = from;
+                host->setPeerLimit(1);
+            }
+        }
+        if (o->GetInt(netind_disconnect) != 0)
+            disconnect();
+        if (slotReader)
+            slotReader(*o);
+        currentMs = o->GetInt(netind_ping);
+        if (currentMs != lastMs) {
+            lastMs = currentMs;
+            lastPing = platform::clockMs();
+        }
+    }
+
+    if (connected) {
+        const int now = platform::clockMs();
+        setInt(netind_ping, now);
+        if (lastPing != 0)
+            ping = platform::clockDiff(now, lastPing);
+        if (platform::clockDiff(now, pingTimer) >= 1000) {
+            displayPing = ping;
+            pingTimer = now;
+        }
+        if (ping > timeout)
+            disconnect();
+    }
+    return 0;
+}
+
+int TMultiplayer::setPort(int value) {
+    port = value;
+    return 0;
+}
+
+int TMultiplayer::setTimeout(int value) {
+    timeout = value;
+    return 0;
+}
+
+Text TMultiplayer::getLocalIp() {
+    if (!localIp.empty())
+        return localIp;
+    localIp = u"Unknown";
+    if (auto address = platform::localIpv4()) {
+        const std::string text = platform::dottedIpv4(*address);
+        if (text.size() >= 7)
+            localIp = platform::fromUtf8(text);
+    }
+    return localIp;
+}
+
+Text TMultiplayer::getInternetIp() {
+    if (!internetIp.empty())
+        return internetIp;
+    internetIp = u"Unknown";
+    if (lookupHost.empty())
+        return internetIp;
+    if (auto page = platform::httpGet(lookupHost, lookupPort, lookupPath))
+        internetIp = internetIpFromPage(*page);
+    return internetIp;
+}
+
+Text internetIpFromPage(const std::string& page) {
+    std::string text;
+    for (char c : page) {
+        if (c != '\r' && c != '\n')
+            text.push_back(c);
+    }
+    const std::string open = "<IP_ADDRESS>";
+    const size_t start = text.find(open);
+    const size_t end = text.find("</IP_ADDRESS>");
+    if (start == std::string::npos || end == std::string::npos || end < start + open.size())
+        return u"Unknown";
+    std::string address = text.substr(start + open.size(), end - start - open.size());
+    const size_t first = address.find_first_not_of(" \t");
+    const size_t last = address.find_last_not_of(" \t");
+    address = first == std::string::npos ? "" : address.substr(first, last - first + 1);
+    if (address.size() > longestAddressText || !platform::parseDottedIpv4(address))
+        return u"Unknown";
+    return platform::fromUtf8(address);
+}
+
+} // namespace orvalis

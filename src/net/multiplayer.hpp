@@ -1,0 +1,95 @@
+#pragma once
+// TMultiplayer: the two-player network link, the one `multiplayer`. It owns the
+// replication host and this copy's replicated object, hosts or joins, runs the
+// handshake, keeps the ping, ends the connection on either side's request, a
+// time-out or a misbehaving peer, and rebuilds the host five updates after each
+// disconnect. The listening side keeps one opponent: before the handshake a new
+// connection replaces an unfinished one; after it, other connections are refused.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/replication.hpp"
+#include "platform/text.hpp"
+
+namespace orvalis {
+
+// Error texts of the link for the network set-up screen, oldest first.
+class TNetMessageQueue {
+public:
+    std::deque<Text> messageList;
+
+    void add(const Text& text) { messageList.push_back(text); }
+    Text getFirst();
+};
+
+class TMultiplayer {
+public:
+    static constexpr int netind_disconnect = 0;
+    static constexpr int netind_connect = 1;
+    static constexpr int netind_ping = 2;
+    static constexpr int restartTicks = 5;
+
+    std::unique_ptr<ReplixHost> host;
+    ReplixObjectRef localObj;
+    ReplixObjectRef remoteObj;
+    ReplixList objList;
+    int port = 8086;
+    int timeout = 10000;
+    int conType = 0;     // 0 none, 1 host, -1 client
+    int connected = 0;
+    int ping = 0;
+    int lastPing = 0;
+    int currentMs = 0;
+    int lastMs = 0;
+    int pingTimer = 0;
+    int displayPing = 0;
+    int restartHost = 0;
+    TNetMessageQueue messageQ;
+    Text localIp;
+    Text internetIp;
+
+    // Applies the peer's game slots; called for each modified peer object.
+    std::function<void(ReplixObject&)> slotReader;
+    // The internet-address look-up service; an empty host sends nothing.
+    std::string lookupHost;
+    int lookupPort = 80;
+
+    TMultiplayer();
+    ~TMultiplayer();
+
+    int startHost();
+    int startClient();
+    int connectToHost(const Text& address);
+    int setInt(int slot, int value);
+    int setString(int slot, const Text& value);
+    int update();
+    int disconnect();
+    int clearConnection();
+    int createObjectIndexes();
+    int getPing() const { return displayPing; }
+    int getConnectionType() const { return conType; }
+    int isConnected() const { return connected; }
+    Text getMessage() { return messageQ.getFirst(); }
+    Text getLocalIp();
+    Text getInternetIp();
+    int getPort() const { return port; }
+    int getTimeout() const { return timeout; }
+    int setPort(int value);
+    int setTimeout(int value);
+
+private:
+    void newHost();
+    bool keepOneOpponent();
+    bool opponentLeft() const;
+
+    PeerHandle opponent_ = nullptr;    // the peer whose handshake completed
+    PeerHandle candidate_ = nullptr;   // the newest peer still in its handshake
+    int candidateSince_ = 0;
+};
+
+// The address inside the look-up page, or "Unknown" when it holds no plausible one.
+Text internetIpFromPage(const std::string& page);
+
+} // namespace orvalis

@@ -1,0 +1,42 @@
+#pragma once
+// The packet carrier under a replication host: one reliable, ordered channel
+// per peer. The host talks to ENet only through this interface, so the
+// protocol's rules can also be driven by a scripted carrier in tests.
+#include <cstdint>
+#include <vector>
+
+namespace orvalis {
+
+// Identifies a connected peer of one carrier; stable until its disconnect.
+using PeerHandle = const void*;
+
+struct TransportEvent {
+    enum class Kind { connect, disconnect, receive, other };
+    Kind kind = Kind::other;
+    PeerHandle peer = nullptr;
+    std::vector<uint8_t> data;   // the packet of a receive event
+};
+
+class ReplixTransport {
+public:
+    virtual ~ReplixTransport() = default;
+
+    virtual bool isOpen() const = 0;
+    // Opens a carrier bound to every local address on the port (0: any free port).
+    virtual bool listen(int port) = 0;
+    // Opens an unbound carrier and starts connecting; null when that failed.
+    virtual PeerHandle connect(uint32_t ipv4NetworkOrder, int port) = 0;
+    // One pending event: 1 one was taken, 0 none, -1 the carrier failed.
+    virtual int service(TransportEvent& event) = 0;
+    // Queues a reliable packet; false when the carrier refuses it.
+    virtual bool send(PeerHandle peer, const uint8_t* data, size_t size) = 0;
+    // Polite: the peer hears of it after what is queued; a disconnect event follows.
+    virtual void disconnect(PeerHandle peer) = 0;
+    // At once: the peer is told and forgotten; no event follows for it.
+    virtual void disconnectNow(PeerHandle peer) = 0;
+    // Flushes what is queued and destroys the carrier.
+    virtual void close() = 0;
+    virtual int boundPort() const = 0;   // 0 when not listening
+};
+
+} // namespace orvalis

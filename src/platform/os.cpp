@@ -1,0 +1,190 @@
+// System services: title, message boxes, opening documents, folders, exit.
+// Headless, message boxes and opens are recorded instead, and endProgram
+// throws, so a test never blocks on a dialog, starts a browser or exits.
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/backend_state.hpp"
+#include "platform/os.hpp"
+#include "platform/stream.hpp"
+
+extern char** environ;
+
+namespace orvalis::platform {
+namespace {
+
+Text title;
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isWebAddress(const std::string& s) {
+    std::string l = lower(s);
+    return startsWith(l, "http://") || startsWith(l, "https://");
+}
+
+bool isAddress(const std::string& s) {
+    std::string l = lower(s);
+    return isWebAddress(l) || startsWith(l, "file://") || startsWith(l, "mailto:") || startsWith(l, "ftp://");
+}
+
+// The web address an internet shortcut points at, "" when it holds none.
+std::string shortcutTarget(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (lower(line.substr(0, 4)) != "url=") continue;
+        std::string url = line.substr(4);
+        return isWebAddress(url) ? url : "";
+    }
+    return "";
+}
+
+// What to hand to the desktop for a name; "" when it must not be opened.
+std::string openTarget(const std::string& name) {
+    if (isAddress(name)) return name;
+    std::string path = nativePath(name);
+    std::string l = lower(path);
+    if (endsWith(l, ".url")) return shortcutTarget(path);
+    if (endsWith(l, ".exe")) return "";   // a Windows program has no meaning here
+    return fileUrl(path);
+}
+
+void spawnOpener(const std::string& target) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    // Its own session, so closing the game's terminal does not take the viewer with it.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::string prog = "xdg-open", arg = target;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "xdg-open", &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return;
+    // Reap it without waiting in the game's thread.
+    std::thread([pid] {
+        int status;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+} // namespace
+
+void setAppTitle(const Text& t) {
+    title = t;
+    auto& v = detail::video();
+    if (v.window) SDL_SetWindowTitle(v.window, toUtf8(t).c_str());
+}
+
+const Text& appTitle() { return title; }
+
+void showNotice(const Text& message, Notice kind) {
+    if (headless()) {
+        detail::headlessState().record.notices.emplace_back(message, int(kind));
+        return;
+    }
+    auto& v = detail::video();
+    // A box behind a full-screen window could not be seen, let alone answered.
+    if (v.window && (SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(v.window, 0);
+    std::string caption = toUtf8(title), text = toUtf8(message);
+    uint32_t flags = kind == Notice::serious ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    SDL_Window* owner = kind == Notice::serious ? v.window : nullptr;
+    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), owner) != 0)
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+void shellOpen(const std::string& nameOrUrl) {
+    std::string target = openTarget(nameOrUrl);
+    if (target.empty()) return;
+    if (headless()) {
+        detail::headlessState().record.opened.push_back(target);
+        return;
+    }
+    spawnOpener(target);
+}
+
+std::string fileUrl(const std::string& path) {
+    std::string p = nativePath(path);
+    if (p.empty() || p[0] != '/') p = currentDir() + p;
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : p) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+std::string programFile() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+std::string programDir() {
+    std::string file = programFile();
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? currentDir() : file.substr(0, slash + 1);
+}
+
+std::string currentDir() {
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? withSlash(buf) : std::string();
+}
+
+bool changeDir(const std::string& dir) { return !dir.empty() && chdir(nativePath(dir).c_str()) == 0; }
+
+std::string specialFolder(int) { return ""; }
+
+void endProgram(int code) {
+    if (headless()) throw ProgramExit{code};
+    std::fflush(nullptr);
+    SDL_Quit();   // gives the desktop its own mode back
+    _Exit(code);
+}
+
+} // namespace orvalis::platform

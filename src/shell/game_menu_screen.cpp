@@ -1,0 +1,98 @@
+// The game set-up screen: five drop-down menus for the choices, the start
+// option and the tip line.
+#include "game/game.hpp"
+#include "kit/ddm.hpp"
+#include "kit/game_text.hpp"
+#include "kit/gfx.hpp"
+#include "kit/sfx.hpp"
+#include "platform/gfx.hpp"
+#include "shell/system.hpp"
+#include "shell/text_tables.hpp"
+
+namespace orvalis {
+
+namespace {
+
+enum MenuId { styleMenu = 1, deckMenu, yangMenu, yinMenu, multiplayerMenu };
+
+void playClick(int n) {
+    if (sfx && sfx->clicks) sfx->clicks->play(n);
+}
+
+} // namespace
+
+int TSystem::gameMenuScreen() {
+    platform::drawImage(gfx->menuImg, 0, 0);
+    gameText->setFont(0);
+    bool duel = gs >= 1 && gs <= 3;
+    bool twoHumans = p1 == 0 && p2 == 0;
+    float playersAlpha = gs == 0 || gs >= 4 ? 0.35f : 1.0f;
+    gameText->draw(u"NEW GAME", 530, 250, 1, false, 1.0f, false);
+    gameText->draw(u"Game Style:", 530, 300, 1, false, 1.0f, false);
+    gameText->draw(u"Deck Size:", 530, 330, 1, false, gs == 0 ? 0.35f : 1.0f, false);
+    gameText->draw(u"Yang Player:", 530, 360, 1, false, playersAlpha, false);
+    gameText->draw(u"Yin Player:", 530, 390, 1, false, playersAlpha, false);
+    gameText->draw(u"Multiplayer:", 530, 420, 1, false, twoHumans && duel ? 1.0f : 0.35f, false);
+
+    int next = 0;
+    bool network = mpType == 1 && twoHumans && duel;
+    if (gameText->menuOption(network ? u"SETUP GAME" : u"PLAY GAME", 530, 480, false, true) == -1)
+        next = network ? 14 : 10;
+    if (gameText->menuOption(u"MAIN MENU", 715, 480, false, true) == -1) next = 1;
+
+    gameText->setFont(1);
+    if (curTip > 0 && size_t(curTip) < tips.size())
+        gameText->draw(u"Tip: " + tips[size_t(curTip)], 675, 720, 1, true, 1.0f, false);
+
+    std::shared_ptr<TDdmMenu> changed;
+    if (!ddmSet) {
+        ddmSet = TDdmSet::Create(gfx->ddmImg, mouse, 10);
+        changed = ddmSet->addMenu(670, 294, gameStyleNames, gameStyleHelp, gs);
+        ddmSet->addMenu(670, 324, deckSizeNames, deckSizeHelp, ds);
+        ddmSet->addMenu(670, 354, playerTypeNames, playerTypeHelp, p1);
+        ddmSet->addMenu(670, 384, playerTypeNames, playerTypeHelp, p2);
+        ddmSet->addMenu(670, 414, multiplayerTypeNames, multiplayerTypeHelp, mpType);
+        ddmSet->setToolTip(508, 610, 4, 10, gfx->dialogSmallImg);
+    } else {
+        changed = ddmSet->update(transition, toolTips != 0);
+        if (ddmSet->playItemSound)
+            playClick(4);
+        else if (ddmSet->playMenuSound)
+            playClick(5);
+    }
+
+    if (changed) {
+        next = 0;   // a button click in the frame of a menu choice is dropped
+        int item = changed->selItem ? changed->selItem->num : -1;
+        switch (changed->id) {
+        case styleMenu:
+            if (item >= 0) gs = item;
+            if (gs == 0) {
+                for (int id : {deckMenu, yangMenu, yinMenu, multiplayerMenu}) ddmSet->menuDisable(id);
+            } else if (gs == 4) {
+                ddmSet->menuEnable(deckMenu);
+                for (int id : {yangMenu, yinMenu, multiplayerMenu}) ddmSet->menuDisable(id);
+            } else {
+                for (int id : {deckMenu, yangMenu, yinMenu, multiplayerMenu}) ddmSet->menuEnable(id);
+            }
+            break;
+        case deckMenu: if (item >= 0) ds = item; break;
+        case yangMenu: if (item >= 0) p1 = item; break;
+        case yinMenu: if (item >= 0) p2 = item; break;
+        case multiplayerMenu: if (item >= 0) mpType = item; break;
+        default: break;
+        }
+        if (p1 == 0 && p2 == 0 && gs >= 1 && gs <= 3)
+            ddmSet->menuEnable(multiplayerMenu);
+        else
+            ddmSet->menuDisable(multiplayerMenu);
+    }
+
+    if (next == 10)
+        game = TGame::create(gs, ds, p1, p2, 0);
+    else if (next == 14 || next == 1)
+        setStatus(next);
+    return 0;
+}
+
+} // namespace orvalis

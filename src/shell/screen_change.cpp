@@ -1,0 +1,151 @@
+// Screen changes (asked by setStatus, applied by newStatus at the end of the
+// fade out), the pause screen and the window's close request.
+#include "game/game.hpp"
+#include "kit/game_text.hpp"
+#include "kit/gfx.hpp"
+#include "kit/mouse.hpp"
+#include "kit/sfx.hpp"
+#include "kit/timer.hpp"
+#include "net/multiplayer.hpp"
+#include "platform/gfx.hpp"
+#include "platform/input.hpp"
+#include "platform/os.hpp"
+#include "platform/stream.hpp"
+#include "shell/hooks.hpp"
+#include "shell/system.hpp"
+
+namespace orvalis {
+
+namespace {
+
+// The other subsystems' tests run the screen changes without the sound set,
+// the text drawer or the network link; a missing one is simply skipped.
+TMusic* music() { return sfx && sfx->music ? sfx->music.get() : nullptr; }
+TSounds* effectSounds() { return sfx && sfx->sounds ? sfx->sounds.get() : nullptr; }
+
+void dropNetworkLink() {
+    if (multiplayer) multiplayer->disconnect();
+}
+
+int quickSaveKind() {
+    return platform::fileKind("quicksave.dat") == platform::FileKind::file ? 1 : 0;
+}
+
+} // namespace
+
+int TSystem::setStatus(int n) {
+    if (status == 10 && game && !game->quitGame(n)) return 0;
+    transStatus = n;
+    if (status == 0) {
+        newStatus();
+        return 0;
+    }
+    transInc = 0.04f;
+    if (game && n != 10 && n != 11 && saveGame) game->save();
+    return 0;
+}
+
+int TSystem::newStatus() {
+    transInc = -0.04f;
+    if (gameText) gameText->setFont(0);
+    if (mouse) mouse->setImage(0);
+    tutImg.reset();
+    switch (transStatus) {
+    case 12:
+        platform::setClearColour(255, 255, 255);
+        break;
+    case 1:
+        if (status == 11) game.reset();
+        platform::flushKeys();
+        platform::setClearColour(0, 0, 0);
+        if (gfx) gfx->tarnwickImg.reset();
+        if (auto* s = effectSounds()) s->pauseAll();
+        if (auto* m = music()) {
+            m->play(0, 0);
+            m->setVolume(musicVol);
+        }
+        destroyEffects();
+        updateScores = 0;
+        savedGame = quickSaveKind();
+        break;
+    case 2:
+        // The help screen picks its first page itself when it lands (setHelp(1)).
+        savedGame = quickSaveKind();
+        break;
+    case 3:
+        curTip = tipCount > 0 ? platform::randomInt(1, tipCount) : 0;
+        break;
+    case 14:
+        game.reset();
+        dropNetworkLink();
+        break;
+    case 10:
+        if (status != 2) {
+            if (auto* m = music()) {
+                m->setVolume(musicVol);
+                m->play(platform::randomInt(1, 2), 1);
+            }
+        }
+        break;
+    case 11:
+        activateChat();
+        if (multiplayer) multiplayer->setInt(5, 0);
+        break;
+    case -1:
+        exitgame = 1;
+        break;
+    default:
+        break;
+    }
+    if (transStatus != 10) {
+        lockInput = 0;
+        if (transStatus != 11) {
+            dropNetworkLink();
+            disableKeys = 0;
+        }
+    }
+    status = transStatus;
+    ddmSet.reset();
+    return 0;
+}
+
+int TSystem::waitForInput() {
+    if (transInc != 0) return 0;
+    platform::flushKeys();
+    if (auto* m = music()) m->pause();
+    if (auto* s = effectSounds()) s->pauseAll();
+    platform::setColour(0, 0, 0);
+    platform::setAlpha(0.5f);
+    platform::drawRect(0, 0, 1024, 768);
+    platform::setColour(255, 255, 255);
+    platform::setAlpha(1.0f - transition);
+    gameText->draw(u"GAME PAUSED", 512, 394, 1, true, 1.0f, false);
+    gameText->setFont(1);
+    gameText->draw(u"Click or press a key to continue", 512, 434, 1, true, 1.0f, false);
+    gameText->setFont(0);
+    platform::ImageRef picture = platform::grabImage(0, 0, 1024, 768);
+    for (;;) {
+        platform::drawImage(picture, 0, 0);
+        mouse->update();
+        platform::sleepMs(2);
+        platform::flip(platform::Sync::standard);
+        if (closeButton() || platform::mouseHits(1) > 0 || platform::nextChar() != 0) break;
+    }
+    platform::flushKeys();
+    platform::flushMouse();
+    if (auto* s = effectSounds()) s->resumeAll();
+    if (auto* m = music()) m->resume();
+    timer->resetDelta();
+    return 0;
+}
+
+int TSystem::closeButton() {
+    if (platform::takeCloseRequest() && !lockInput) {
+        if (sfx && sfx->clicks) sfx->clicks->play(5);
+        setStatus(-1);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace orvalis

@@ -1,0 +1,165 @@
+#include "shell/start_up.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "game/game.hpp"
+#include "kit/game_text.hpp"
+#include "kit/gfx.hpp"
+#include "kit/image_utils.hpp"
+#include "kit/mouse.hpp"
+#include "kit/sfx.hpp"
+#include "kit/timer.hpp"
+#include "kit/tool_tip.hpp"
+#include "kit/window_utils.hpp"
+#include "net/multiplayer.hpp"
+#include "platform/backend.hpp"
+#include "platform/gfx.hpp"
+#include "platform/input.hpp"
+#include "platform/os.hpp"
+#include "shell/hooks.hpp"
+#include "shell/system.hpp"
+#include "shell/velomar.hpp"
+
+namespace orvalis {
+
+namespace {
+
+// Frames passed since the loop began, counted up to 4: the first four draw at
+// alpha 0 and update the frame timer while the fade waits.
+int firstFrames = 0;
+
+void runStatusRoutine(TSystem& s) {
+    switch (s.status) {
+    case 1: s.menuScreen(); break;
+    case 3: s.gameMenuScreen(); break;
+    case 8: s.highscoreScreen(); break;
+    case 10:
+        if (game) game->gameScreen();
+        break;
+    case 11:
+        if (game) game->scoreScreen();
+        sfx->checkEndTune();
+        break;
+    case 12: s.introScreen(); break;
+    // 2 help, 4 to 7 the option screens, 9 credits and 14 network set-up are
+    // reached by their status; their routines come with their own screens.
+    default: break;
+    }
+}
+
+void advanceFade(TSystem& s) {
+    if (firstFrames <= 3) {
+        platform::setAlpha(0.0f);
+        ++firstFrames;
+        timer->update();
+    } else if (s.transInc != 0) {
+        s.transition += s.transInc * timer->delta;
+        if (s.transition >= 1.0f) {
+            s.transition = 1.0f;
+            s.newStatus();
+        } else if (s.transition <= 0.0f) {
+            s.transition = 0.0f;
+            s.transInc = 0.0f;
+        }
+        platform::setAlpha(1.0f - s.transition);
+    } else {
+        timer->update();
+    }
+}
+
+// The back buffer as it is, at most 1024 by 768, into a file that must not exist yet.
+void screenshot() {
+    int w = std::min(platform::graphicsWidth(), 1024);
+    int h = std::min(platform::graphicsHeight(), 768);
+    if (w <= 0 || h <= 0) return;
+    std::string name = "grab" + std::to_string(platform::clockMs()) + ".jpg";
+    platform::saveJpeg(platform::grabPixmap(0, 0, w, h), name, 85);
+}
+
+} // namespace
+
+void startUp() {
+    initWindowUtils();
+    initImageUtils();
+    platform::setAppTitle(u"Orvalis: The Veve Radorovo");
+    platform::seedRandom(uint32_t(platform::clockMs()));
+    sfx = std::make_shared<TSfx>();
+    // PLACEHOLDER: sparkList, the spark colour and fade-rate tables, yinYangList
+    // and moveList are created here once the effects and the opponent's move list exist.
+    timer = TTimer::create(60.0f);
+    mouse = TMouse::Create("gfx\\mouse_pointers.png", 40, 43, 2, 21, 4);
+    gfx = std::make_shared<TGfx>();
+    gameText = std::make_shared<TGameText>();
+    multiplayer = std::make_shared<TMultiplayer>();
+    system = std::make_shared<TSystem>();
+    system->New();
+    toolTip = std::make_shared<TToolTip>();
+    toolTip->setBg(244, 241, 230);
+    toolTip->setLook(gameText->fonts[2], 0.75f, 2);
+    firstFrames = 0;
+}
+
+bool runFrame() {
+    TSystem& s = *system;
+    if (s.exitgame) return false;
+    platform::clearScreen();
+    advanceFade(s);
+    runStatusRoutine(s);
+    if (s.status != 12) {
+        if (sfx->music) sfx->music->update(0);
+        s.effectsInProgress = 0;
+        updateEffects();
+        multiplayer->update();
+        if (platform::keyHits(platform::vk::escape) > 0 && !s.lockInput)
+            s.setStatus(s.status == 1 ? -1 : 1);
+        if (s.debugMode && s.status != 1) {
+            gameText->setFont(1);
+            gameText->draw(platform::fromUtf8(std::to_string(timer->FPS) + " FPS"), 944, 740, 1,
+                           true, 1.0f, false);
+            gameText->setFont(0);
+        }
+    }
+    s.closeButton();
+    if (platform::keyHits('P') > 0 && !s.disableKeys && s.status == 10) {
+        s.waitForInput();
+        return !s.exitgame;
+    }
+    if (platform::isZoomed(platform::activeWindow())) {
+        s.screenD = s.bestDepth;
+        s.setRes(1, 1024, 768);
+        return !s.exitgame;
+    }
+    if (s.status != 12) {
+        if (s.effectsInProgress) platform::setColour(255, 0, 0);
+        mouse->update();
+        if (s.effectsInProgress) platform::setColour(255, 255, 255);
+    }
+    if (platform::keyHits('F') > 0 && !s.disableKeys && !s.lockInput) s.debugMode = 1 - s.debugMode;
+    if (platform::keyHits(platform::vk::f12) > 0) screenshot();
+    platform::sleepMs(2);
+    platform::flip(s.vsync == 1 ? platform::Sync::on : platform::Sync::off);
+    return !s.exitgame;
+}
+
+int exitProgram() {
+    system->saveOptions();
+    platform::closeGraphics();
+    if (sfx->sounds) sfx->sounds->pauseAll();
+    if (sfx->music) sfx->music->pause();
+    if (velomar) velomar->quit();
+    return 0;
+}
+
+int runProgram(int, char**) {
+    platform::initPlatform(platform::BackendKind::window);
+    platform::changeDir(platform::programDir());
+    startUp();
+    while (runFrame()) {
+    }
+    int code = exitProgram();
+    platform::shutdownPlatform();
+    return code;
+}
+
+} // namespace orvalis

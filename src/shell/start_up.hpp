@@ -1,0 +1,18 @@
+#pragma once
+// The program's start-up, its main loop as one frame per call, and the exit
+// steps. runProgram is the whole program; a test initialises the headless
+// platform in a program folder, calls startUp and then steps runFrame.
+namespace orvalis {
+
+// Builds the shared objects in their fixed order; the system object's start-up
+// ends on the introduction. Fatal start-up messages end the program (code 1).
+void startUp();
+// One frame of the main loop; false once the exit flag is found set.
+bool runFrame();
+// Saves options and high scores, closes the graphics, silences the sounds and
+// runs the publisher's exit action. Returns the exit code, 0.
+int exitProgram();
+
+int runProgram(int argc, char** argv);
+
+} // namespace orvalis

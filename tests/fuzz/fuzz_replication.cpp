@@ -1,0 +1,101 @@
+// libFuzzer target: arbitrary packets and transport events reach a host with
+// two peers and a local object. The host must survive them, and everything it
+// sends on (relays, closes, its own changes) must itself be a well-formed packet.
+//
+// The input is a run of commands; each starts with a byte whose low 3 bits choose:
+//   0, 1  a packet from peer A or B: a 16-bit length, then that many bytes
+//   2     Sync
+//   3     a local write: slot (top 5 bits of the command), 4 value bytes
+//   4, 5  a disconnect or a connect event of A (bit 3 clear) or B (set)
+//   6     an event of an unknown kind from A or B
+//   7     a local text write of the following length-prefixed bytes
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "net/replication.hpp"
+#include "net/wire_reader.hpp"
+#include "script_transport.hpp"
+
+using namespace orvalis;
+using namespace orvalis::test;
+
+namespace {
+
+void require(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+// Everything the host sent since the last check is a packet a peer could decode.
+void checkSent(ScriptTransport& wire) {
+    for (const auto& s : wire.sent) {
+        require(s.data.size() >= 2 && s.data.size() <= 2 + replixMaxData);
+        const int state = s.data[0] >> 4;
+        require(state == 1 || state == 2 || state == 3 || state == 5);
+        std::vector<ReplixRecord> records;
+        require(unpackSlots(s.data.data() + 2, s.data.size() - 2, records));
+    }
+    wire.sent.clear();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const PeerHandle peers[2] = {peerHandle(1), peerHandle(2)};
+    auto owned = std::make_unique<ScriptTransport>();
+    ScriptTransport& wire = *owned;
+    ReplixHost host(std::move(owned));
+    host.Listen(8086);
+    auto mine = host.CreateObject();
+    for (int i = 0; i < replixSlotCount; ++i)
+        mine->SetInt(i, 0);
+    wire.connectPeer(peers[0]);
+    wire.connectPeer(peers[1]);
+    host.Sync();
+
+    WireReader in(data, size);
+    while (!in.atEnd()) {
+        const uint8_t command = in.u8();
+        const PeerHandle peer = peers[(command >> 3) & 1];
+        switch (command & 7) {
+        case 0:
+        case 1: {
+            const uint16_t n = in.u16();
+            const size_t take = n < in.remaining() ? n : in.remaining();
+            const uint8_t* bytes = in.bytes(take);
+            wire.receive(peers[command & 1], Bytes(bytes, bytes + take));
+            break;
+        }
+        case 2:
+            host.Sync();
+            checkSent(wire);
+            require(host.peerCount() <= 2);
+            break;
+        case 3: mine->SetInt(command >> 3, static_cast<int32_t>(in.u32())); break;
+        case 4: wire.hangUp(peer); break;
+        case 5: wire.connectPeer(peer); break;
+        case 6: wire.strangeEvent(peer); break;
+        case 7: {
+            const uint16_t n = in.u16();
+            const size_t take = n < in.remaining() ? n : in.remaining();
+            const uint8_t* bytes = in.bytes(take);
+            mine->SetString(command >> 3, Text(bytes, bytes + take));
+            break;
+        }
+        }
+        if (in.failed())
+            break;
+    }
+    host.Sync();
+    host.Sync();
+    checkSent(wire);
+
+    // The slot-data decoder alone, on the whole input.
+    std::vector<ReplixRecord> records;
+    if (unpackSlots(data, size, records)) {
+        for (const ReplixRecord& r : records)
+            require(r.slot >= 0 && r.slot < replixSlotCount);
+    }
+    return 0;
+}

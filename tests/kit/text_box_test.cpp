@@ -1,0 +1,212 @@
+#include "kit/text_box.hpp"
+
+#include "widget_fixture.hpp"
+
+namespace orvalis::testing {
+namespace {
+
+// Boxes are updated at (100, 100) with height 20 and margin 2, as the game does.
+class TextBoxTest : public WidgetTest {
+protected:
+    static constexpr int bx = 100, by = 100, bh = 20, margin = 2;
+    int boxW = 400;
+
+    Text frame(TTextBox& box) { return box.update(bx, by, boxW, bh, margin); }
+    // Types each character in its own frame, as a player would.
+    void typeEach(TTextBox& box, const std::string& chars) {
+        for (char c : chars) {
+            type(std::string(1, c));
+            frame(box);
+        }
+    }
+};
+
+TEST_F(TextBoxTest, DigitsOnlyBoxTakesDigitsAndPoints) {
+    auto box = TTextBox::Create(u"", 15, true, true, false);
+    typeEach(*box, "19a2. 168,x.0.1");
+    EXPECT_EQ(frame(*box), u"192.168.0.1");
+    EXPECT_EQ(box->cursor, 11);
+    EXPECT_EQ(box->txtLen, 11);
+}
+
+TEST_F(TextBoxTest, LengthLimitAndOpenLimit) {
+    auto limited = TTextBox::Create(u"", 15, true, true, false);
+    typeEach(*limited, "12345678901234567890");
+    EXPECT_EQ(frame(*limited), u"123456789012345");
+    auto name = TTextBox::Create(u"", 11, true, false, false);
+    typeEach(*name, "Abcdefghijklmn");
+    EXPECT_EQ(frame(*name), u"Abcdefghijk");
+    auto open = TTextBox::Create(u"", 0, true, false, true);
+    typeEach(*open, "no limit at all");
+    EXPECT_EQ(frame(*open), u"no limit at all");
+}
+
+TEST_F(TextBoxTest, ANarrowBoxStopsAtItsInnerWidth) {
+    boxW = 3 * platform::textWidth(u"W") + 2 * margin;   // room for three
+    auto box = TTextBox::Create(u"", 11, true, false, false);
+    typeEach(*box, "WWWWW");
+    EXPECT_EQ(frame(*box), u"WWW");
+}
+
+TEST_F(TextBoxTest, OneCharacterPerFrame) {
+    auto box = TTextBox::Create(u"", 0, true, false, false);
+    type("abc");
+    EXPECT_EQ(frame(*box), u"a");
+    EXPECT_EQ(frame(*box), u"ab");
+    EXPECT_EQ(frame(*box), u"abc");
+}
+
+TEST_F(TextBoxTest, EditingAtTheCursor) {
+    auto box = TTextBox::Create(u"abcd", 0, true, false, false);
+    EXPECT_EQ(box->cursor, 4);
+    tapKey(platform::vk::left);
+    frame(*box);
+    tapKey(platform::vk::left);
+    frame(*box);
+    EXPECT_EQ(box->t1, u"ab");
+    EXPECT_EQ(box->t2, u"cd");
+    typeEach(*box, "X");
+    EXPECT_EQ(frame(*box), u"abXcd");
+    tapKey(platform::vk::del);
+    EXPECT_EQ(frame(*box), u"abXd");
+    tapKey(platform::vk::backspace);
+    EXPECT_EQ(frame(*box), u"abd");
+    EXPECT_EQ(box->cursor, 2);
+    EXPECT_EQ(box->txtLen, 3);
+    tapKey(platform::vk::right);
+    frame(*box);
+    tapKey(platform::vk::right);   // at the end already: nothing moves
+    frame(*box);
+    EXPECT_EQ(box->cursor, 3);
+    tapKey(platform::vk::del);     // nothing right of the cursor
+    EXPECT_EQ(frame(*box), u"abd");
+}
+
+TEST_F(TextBoxTest, OnlyTheFirstEditKeyThatActsActsInAFrame) {
+    auto box = TTextBox::Create(u"abc", 0, true, false, false);
+    tapKey(platform::vk::backspace);
+    tapKey(platform::vk::left);
+    EXPECT_EQ(frame(*box), u"ab");
+    EXPECT_EQ(box->cursor, 2);     // the Left waits
+    frame(*box);
+    EXPECT_EQ(box->cursor, 1);
+
+    // A key whose condition fails loses its hit: Backspace at the start.
+    box->moveCursor(-1);
+    tapKey(platform::vk::backspace);
+    tapKey(platform::vk::right);
+    frame(*box);
+    EXPECT_EQ(box->cursor, 1);     // Backspace was asked first and failed, Right acted
+    EXPECT_EQ(platform::keyHits(platform::vk::backspace), 0);
+}
+
+TEST_F(TextBoxTest, ClearTextStartsOver) {
+    auto box = TTextBox::Create(u"old", 0, true, false, false);
+    box->clearText();
+    EXPECT_EQ(box->cursor, 0);
+    tapKey(platform::vk::left);
+    frame(*box);
+    EXPECT_EQ(box->cursor, 0);
+    typeEach(*box, "n");
+    tapKey(platform::vk::right);
+    EXPECT_EQ(frame(*box), u"n");
+    EXPECT_EQ(box->cursor, 1);
+}
+
+TEST_F(TextBoxTest, EnterReportsAndDeactivatesUnlessLocked) {
+    auto box = TTextBox::Create(u"go", 0, true, false, false);
+    tapKey(platform::vk::enter);
+    frame(*box);
+    EXPECT_EQ(box->getReturn(), 1);
+    EXPECT_EQ(box->getActive(), 0);
+    frame(*box);
+    EXPECT_EQ(box->getReturn(), 0);
+
+    auto chat = TTextBox::Create(u"hi", 0, false, false, true);
+    chat->setActive(true);
+    tapKey(platform::vk::enter);
+    frame(*chat);
+    EXPECT_EQ(chat->getReturn(), 1);
+    EXPECT_EQ(chat->getActive(), 1);
+}
+
+TEST_F(TextBoxTest, ClicksActivateAndDeactivateUnlessLocked) {
+    auto box = TTextBox::Create(u"", 0, false, false, false);
+    movePointer(bx + boxW, by + bh);   // the rectangle includes its far edges
+    clickNow(1);
+    frame(*box);
+    EXPECT_EQ(box->getActive(), 1);
+    movePointer(bx + boxW + 1, by);
+    clickNow(1);
+    frame(*box);
+    EXPECT_EQ(box->getActive(), 0);
+
+    // A click inside discards what was typed before it.
+    type("z");
+    movePointer(bx + 5, by + 5);
+    clickNow(1);
+    EXPECT_EQ(frame(*box), u"");
+
+    auto locked = TTextBox::Create(u"", 0, false, false, true);
+    clickNow(1);
+    frame(*locked);
+    EXPECT_EQ(locked->getActive(), 0);
+    locked->setActive(true);
+    movePointer(900, 700);
+    clickNow(1);
+    frame(*locked);
+    EXPECT_EQ(locked->getActive(), 1);
+}
+
+TEST_F(TextBoxTest, InactiveBoxTakesNoKeysButShowsItsText) {
+    auto box = TTextBox::Create(u"shown", 0, false, false, false);
+    type("x");
+    tapKey(platform::vk::backspace);
+    clearTo(0, 0, 0);
+    EXPECT_EQ(frame(*box), u"shown");
+    int lit = 0;
+    const auto& pm = present();
+    for (int y = by; y < by + bh; ++y) {
+        for (int x = bx; x < bx + 100; ++x) lit += rgbOf(pm.at(x, y)).r > 0;
+    }
+    EXPECT_GT(lit, 0);
+}
+
+TEST_F(TextBoxTest, CursorPlaceAndBlink) {
+    auto box = TTextBox::Create(u"ab", 0, false, false, false);
+    box->setActive(true);
+    const int cx = bx + platform::textWidth(u"ab") + 1;
+    platform::setColour(255, 0, 0);
+    auto cursorShown = [&] {
+        clearTo(0, 0, 0);
+        frame(*box);
+        const auto& pm = present();
+        bool all = true;
+        for (int y = by + 1; y < by + bh - 1; ++y) {
+            all = all && rgbOf(pm.at(cx, y)).r == 255 && rgbOf(pm.at(cx + 1, y)).r == 255;
+        }
+        EXPECT_EQ(rgbOf(pm.at(cx, by)).r, 0);
+        EXPECT_EQ(rgbOf(pm.at(cx, by + bh - 1)).r, 0);
+        EXPECT_EQ(rgbOf(pm.at(cx + 2, by + bh / 2)).r, 0);
+        return all;
+    };
+    EXPECT_TRUE(cursorShown());
+    advanceClock(500);
+    EXPECT_TRUE(cursorShown());
+    advanceClock(1);
+    EXPECT_FALSE(cursorShown());
+    advanceClock(501);
+    EXPECT_TRUE(cursorShown());
+    advanceClock(501);
+    EXPECT_FALSE(cursorShown());
+    type("c");   // typing shows the cursor again, one character further on
+    frame(*box);
+    EXPECT_EQ(box->showCursor, 1);
+    int r, g, b;
+    platform::getColour(r, g, b);
+    EXPECT_EQ(r, 255);   // the box leaves the colour it drew in
+    EXPECT_EQ(g, 0);
+}
+
+} // namespace
+} // namespace orvalis::testing

@@ -1,0 +1,123 @@
+#include "kit/utils.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/os.hpp"
+
+namespace orvalis {
+namespace {
+
+TEST(UtilsTest, InRangeIsInclusive) {
+    EXPECT_TRUE(inRange(5, 5, 5));
+    EXPECT_FALSE(inRange(4, 5, 9));
+    EXPECT_TRUE(inRange(9, 5, 9));
+    EXPECT_FALSE(inRange(10, 5, 9));
+}
+
+TEST(UtilsTest, LimitValueClampsWrapsAndCycles) {
+    struct Case { int v, lo, hi; bool wrap, cycle; int expected; };
+    const Case cases[] = {
+        {7, 1, 4, false, false, 4},   {-3, 1, 4, false, false, 1},  {3, 1, 4, false, false, 3},
+        {0, 1, 4, true, false, 4},    {5, 1, 4, true, false, 1},    {3, 5, 9, true, false, 9},
+        {100, 5, 9, true, false, 5},  {-100, 5, 9, true, false, 9}, {7, 5, 9, true, false, 7},
+        {11, 5, 9, true, true, 6},    {4, 5, 9, true, true, 9},     {10, 5, 9, true, true, 5},
+        {3, 5, 9, true, true, 8},     {5, 5, 9, true, true, 5},     {9, 5, 9, true, true, 9},
+        {-21, 5, 9, true, true, 9},   {1000003, 5, 9, true, true, 8},
+        {INT_MAX, 5, 9, true, true, 7}, {INT_MIN, 5, 9, true, true, 7},
+        {INT_MAX, INT_MIN, INT_MAX, true, true, INT_MAX},
+        {8, 9, 5, false, false, 8},   {12, 9, 5, true, true, 7},   // bounds given the wrong way round
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(limitValue(c.v, c.lo, c.hi, c.wrap, c.cycle), c.expected)
+            << c.v << " into " << c.lo << ".." << c.hi << " wrap " << c.wrap << " cycle " << c.cycle;
+    }
+}
+
+TEST(UtilsTest, LimitFloatCyclesOnTruncatedValues) {
+    struct Case { float v, lo, hi; bool wrap, cycle; float expected; };
+    const Case cases[] = {
+        {7.5f, 1, 4, false, false, 4},  {0.5f, 1, 4, true, false, 4},  {4.5f, 1, 4, true, false, 1},
+        {9.5f, 5, 9, true, true, 9.5f}, {10.25f, 5, 9, true, true, 5.25f},
+        {4.5f, 5, 9, true, true, 9.5f},  // the repeated additions never ended here
+        {-1.5f, 0, 4, true, true, 3.5f}, {-0.5f, 0, 4, true, true, -0.5f},
+        {1e9f, 0, 9, true, true, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(limitFloat(c.v, c.lo, c.hi, c.wrap, c.cycle), c.expected)
+            << c.v << " into " << c.lo << ".." << c.hi << " wrap " << c.wrap << " cycle " << c.cycle;
+    }
+}
+
+TEST(UtilsTest, DistanceIsTruncated) {
+    EXPECT_EQ(getDistance(0, 0, 3, 4), 5);
+    EXPECT_EQ(getDistance(0, 0, 1, 1), 1);
+    EXPECT_EQ(getDistance(10, 10, 10, 10), 0);
+    EXPECT_EQ(getDistance(5, 9, 2, 5), 5);
+    EXPECT_EQ(getDistance(0, 0, 50000, 50000), 70710) << "the squares exceed 32 bits";
+}
+
+TEST(UtilsTest, CurveRunsFromStartToTheThirdArgument) {
+    for (float t : {0.0f, 1.0f}) {
+        EXPECT_DOUBLE_EQ(curvePointX(10, -500, 90, 700, t), t == 0 ? 10 : 90);
+        EXPECT_DOUBLE_EQ(curvePointY(-20, 33, 40, 1000, t), t == 0 ? -20 : 40);
+    }
+    // Halfway: (a + 3b + 3d + c) / 8, so the control point next to the end weighs like the one next to the start.
+    EXPECT_DOUBLE_EQ(curvePointX(0, 8, 0, 0, 0.5f), 3.0);
+    EXPECT_DOUBLE_EQ(curvePointX(0, 0, 0, 8, 0.5f), 3.0);
+    EXPECT_DOUBLE_EQ(curvePointX(0, 0, 8, 0, 0.5f), 1.0);
+    EXPECT_DOUBLE_EQ(curvePointX(0, 0, 8, 0, 0.25f), 8 * 0.25 * 0.25 * 0.25);
+}
+
+TEST(UtilsTest, HexToIntSkipsOtherCharacters) {
+    struct Case { const char16_t* text; int expected; };
+    const Case cases[] = {
+        {u"ff", 255}, {u"FF", 255}, {u"1G2", 18}, {u"", 0}, {u"0x1A", 26}, {u"7fffffff", INT_MAX},
+        {u"FFFFFFFF", -1}, {u"100000000", 0},   // 32-bit arithmetic wraps
+    };
+    for (const auto& c : cases) EXPECT_EQ(hexToInt(c.text), c.expected) << std::string(c.text, c.text + 3);
+}
+
+TEST(UtilsTest, RoundToIntTakesHalvesAwayFromZero) {
+    struct Case { double x; int expected; };
+    const Case cases[] = {{2.5, 3}, {-2.5, -3}, {0.0, 0}, {2.4999, 2}, {-2.6, -3}, {0.5, 1}, {-0.4, 0},
+                          {1e300, INT_MAX}, {-1e300, INT_MIN}};
+    for (const auto& c : cases) EXPECT_EQ(roundToInt(c.x), c.expected) << c.x;
+}
+
+TEST(UtilsTest, RotateBitsWithinTheWidth) {
+    struct Case { int value, width, amount, expected; };
+    const Case cases[] = {
+        {1, 8, 1, 2},       {0x80, 8, 1, 1},       {1, 8, -1, 0x80},      {0x1FF, 8, 0, 0xFF},
+        {0x81, 8, 8, 0x81}, {0x81, 8, -8, 0x81},   {0b0011, 4, 3, 0b1001}, {0x12, 8, 4, 0x21},
+        {int(0x80000001u), 32, 1, 3}, {1, 32, -1, INT_MIN}, {5, 3, 1, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rotateBits(c.value, c.width, c.amount), c.expected)
+            << c.value << " width " << c.width << " by " << c.amount;
+    }
+}
+
+TEST(UtilsTest, SwapIntsExchanges) {
+    int a = 3, b = -7;
+    EXPECT_EQ(swapInts(a, b), 0);
+    EXPECT_EQ(a, -7);
+    EXPECT_EQ(b, 3);
+}
+
+TEST(UtilsTest, RandomFloatStaysInItsRangeAndRepeats) {
+    platform::seedRandom(5);
+    float first[20];
+    for (float& f : first) {
+        f = randomFloat(-2.0f, 3.0f);
+        EXPECT_GE(f, -2.0f);
+        EXPECT_LE(f, 3.0f);
+    }
+    platform::seedRandom(5);
+    for (float f : first) EXPECT_EQ(randomFloat(-2.0f, 3.0f), f);
+    EXPECT_EQ(randomFloat(1.5f, 1.5f), 1.5f);
+}
+
+} // namespace
+} // namespace orvalis

@@ -1,0 +1,163 @@
+// The replication layer over real ENet hosts on the loopback interface.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "net/enet_transport.hpp"
+#include "net/replication.hpp"
+
+namespace orvalis::test {
+namespace {
+
+class EnetEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(netStartup()); }
+    void TearDown() override { netShutdown(); }
+};
+const auto* const enetEnvironment = ::testing::AddGlobalTestEnvironment(new EnetEnvironment);
+
+std::unique_ptr<ReplixHost> newHost() {
+    return std::make_unique<ReplixHost>(makeEnetTransport());
+}
+
+// Syncs every host until the condition holds; false after two seconds.
+bool syncUntil(std::initializer_list<ReplixHost*> hosts, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        for (ReplixHost* h : hosts)
+            h->Sync();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A client connects to the listening server; both have handled the connection
+// after it. Connect blocks, so the server answers from a thread meanwhile.
+void join(ReplixHost& server, ReplixHost& client) {
+    const int peers = server.peerCount();
+    std::atomic<bool> joined{false};
+    std::thread answer([&] {
+        while (!joined && server.peerCount() == peers) {
+            server.Sync();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const bool connected = client.Connect("127.0.0.1", server.boundPort(), 2000);
+    joined = true;
+    answer.join();
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(syncUntil({&server}, [&] { return server.peerCount() == peers + 1; }));
+}
+
+const ReplixObjectRef* findCreated(ReplixHost& h) {
+    return h.ObjectsCreated().empty() ? nullptr : &h.ObjectsCreated().front();
+}
+
+TEST(ReplixLoopback, NewPeerReceivesSyncedObjectsAtOnce) {
+    auto server = newHost();
+    ASSERT_TRUE(server->Listen(0));
+    ASSERT_NE(server->boundPort(), 0);
+    EXPECT_FALSE(server->Listen(0));
+    auto o = server->CreateObject();
+    o->SetInt(7, 123456);
+    o->SetString(31, u"hello");
+    server->Sync();
+
+    auto client = newHost();
+    join(*server, *client);
+    ReplixObjectRef replica;
+    ASSERT_TRUE(syncUntil({client.get()}, [&] {
+        if (auto* c = findCreated(*client))
+            replica = *c;
+        return replica != nullptr;
+    }));
+    EXPECT_TRUE(replica->isRemote());
+    EXPECT_EQ(replica->GetInt(7), 123456);
+    EXPECT_EQ(replica->GetString(31), u"hello");
+    EXPECT_FALSE(client->Listen(0));
+}
+
+TEST(ReplixLoopback, LargestSlotDataTravelsAndOneByteMoreDisconnects) {
+    auto server = newHost();
+    ASSERT_TRUE(server->Listen(0));
+    auto client = newHost();
+    auto mine = client->CreateObject();
+    client->Sync();
+    join(*server, *client);
+    ReplixObjectRef replica;
+    ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] {
+        if (auto* c = findCreated(*server))
+            replica = *c;
+        return replica != nullptr;
+    }));
+
+    const Text full(replixMaxData - 3, u'z');
+    mine->SetString(0, full);
+    ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] { return replica->GetString(0) == full; }));
+
+    mine->SetString(0, full + u"z");
+    bool closed = false;
+    ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] {
+        closed = closed || !server->ObjectsClosed().empty();
+        return closed && client->peerCount() == 0;
+    }));
+    EXPECT_EQ(replica->GetString(0), full);
+    EXPECT_EQ(server->peerCount(), 0);
+}
+
+TEST(ReplixLoopback, ThreeHostsRelayAndCloseOnDisconnect) {
+    auto hub = newHost();
+    ASSERT_TRUE(hub->Listen(0));
+    auto a = newHost();
+    auto b = newHost();
+    join(*hub, *a);
+    join(*hub, *b);
+
+    auto objA = a->CreateObject();
+    objA->SetInt(1, 11);
+    ReplixObjectRef atHub, atB;
+    ASSERT_TRUE(syncUntil({a.get(), hub.get(), b.get()}, [&] {
+        if (auto* c = findCreated(*hub))
+            atHub = *c;
+        if (auto* c = findCreated(*b))
+            atB = *c;
+        return atHub && atB;
+    }));
+    EXPECT_EQ(atB->GetInt(1), 11);
+
+    objA->SetInt(1, 70000);
+    ASSERT_TRUE(syncUntil({a.get(), hub.get(), b.get()}, [&] { return atB->GetInt(1) == 70000; }));
+
+    a->Close();
+    bool hubClosed = false, bClosed = false;
+    ASSERT_TRUE(syncUntil({hub.get(), b.get()}, [&] {
+        for (const auto& o : hub->ObjectsClosed())
+            hubClosed = hubClosed || o == atHub;
+        for (const auto& o : b->ObjectsClosed())
+            bClosed = bClosed || o == atB;
+        return hubClosed && bClosed;
+    }));
+    EXPECT_EQ(hub->peerCount(), 1);
+    EXPECT_EQ(atB->state(), ReplixObject::closed);
+}
+
+TEST(ReplixLoopback, ConnectToNobodyFailsAfterTheTimeOutAndMayBeRetried) {
+    auto probe = newHost();
+    ASSERT_TRUE(probe->Listen(0));
+    const int port = probe->boundPort();
+    probe->Close();
+
+    auto client = newHost();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client->Connect("127.0.0.1", port, 150));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_TRUE(client->Listen(0));
+}
+
+} // namespace
+} // namespace orvalis::test

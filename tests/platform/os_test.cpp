@@ -1,0 +1,129 @@
+// System services on the headless backend: the fake clock, display and
+// window state, notices, opens, folders and the exit path.
+#include <climits>
+#include <fstream>
+
+#include "headless_fixture.hpp"
+#include "platform/os.hpp"
+
+namespace orvalis::platform {
+namespace {
+
+namespace hc = headless_control;
+
+class OsTest : public testing::HeadlessTest {};
+
+TEST_F(OsTest, ClockWrapsAsSignedAndFramesAdvanceIt) {
+    hc::setClock(INT32_MAX - 20);
+    int32_t before = clockMs();
+    for (int i = 0; i < 3; ++i) flip(Sync::on);   // 3 x 1000/60 ms = exactly 50
+    int32_t after = clockMs();
+    EXPECT_LT(after, 0);   // past 2^31 the signed reading goes negative
+    EXPECT_EQ(clockDiff(after, before), 50);
+    EXPECT_EQ(clockDiff(before, after), -50);
+    sleepMs(7);
+    EXPECT_EQ(clockDiff(clockMs(), before), 57);
+
+    hc::setClock(0);
+    for (int i = 0; i < 60; ++i) flip(Sync::off);
+    EXPECT_EQ(clockMs(), 1000);
+    hc::setFramePeriodMs(10);
+    flip(Sync::off);
+    EXPECT_EQ(clockMs(), 1010);
+}
+
+TEST_F(OsTest, FlipBudgetEndsARunawayLoop) {
+    hc::setFlipBudget(2);
+    flip(Sync::off);
+    flip(Sync::off);
+    try {
+        flip(Sync::off);
+        FAIL() << "the third flip went through";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.code, -2);
+    }
+}
+
+TEST_F(OsTest, EndProgramThrowsItsCode) {
+    try {
+        endProgram(1);
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.code, 1);
+        return;
+    }
+    FAIL();
+}
+
+TEST_F(OsTest, DisplayModesDriversAndZoomFollowTheControls) {
+    EXPECT_TRUE(displayModeExists(1024, 768, 32));
+    hc::setDisplayModes({{1024, 768, 16}});
+    EXPECT_FALSE(displayModeExists(1024, 768, 32));
+    EXPECT_FALSE(displayModeExists(1024, 768, 24));
+    EXPECT_TRUE(displayModeExists(1024, 768, 16));
+
+    EXPECT_TRUE(driverAvailable(Driver::standard));
+    EXPECT_FALSE(driverAvailable(Driver::openGL));
+    hc::setOpenGLAvailable(true);
+    EXPECT_TRUE(driverAvailable(Driver::openGL));
+
+    EXPECT_FALSE(isZoomed(activeWindow()));
+    hc::setZoomed(true);
+    EXPECT_TRUE(isZoomed(activeWindow()));
+    openGraphics(1024, 768, 32, 60);   // full screen is never "zoomed"
+    EXPECT_FALSE(isZoomed(activeWindow()));
+    closeGraphics();
+    EXPECT_EQ(activeWindow(), nullptr);
+    EXPECT_EQ(graphicsHeight(), 0);
+}
+
+TEST_F(OsTest, NoticesAndOpensAreRecorded) {
+    showNotice(u"Missing data file", Notice::plain);
+    ASSERT_EQ(hc::record().notices.size(), 1u);
+    EXPECT_EQ(hc::record().notices[0].first, u"Missing data file");
+    EXPECT_EQ(hc::record().notices[0].second, int(Notice::plain));
+
+    std::string dir = scratch(), home = currentDir();
+    ASSERT_TRUE(changeDir(dir));
+    std::ofstream(dir + "site.url") << "[InternetShortcut]\r\nURL=https://example.org/a\r\n";
+    std::ofstream(dir + "evil.url") << "[InternetShortcut]\nURL=file:///etc/passwd\n";
+    shellOpen("http://example.org/");
+    shellOpen("docs\\Network Help.rtf");
+    shellOpen("site.url");
+    shellOpen("evil.url");
+    shellOpen("fscommand/portex.exe");
+    const std::vector<std::string> expected = {
+        "http://example.org/",
+        "file://" + currentDir() + "docs/Network%20Help.rtf",
+        "https://example.org/a",
+    };
+    EXPECT_EQ(hc::record().opened, expected);
+    changeDir(home);
+}
+
+TEST_F(OsTest, FileUrlIsPercentEncoded) {
+    EXPECT_EQ(fileUrl("/tmp/a b/x#1%.rtf"), "file:///tmp/a%20b/x%231%25.rtf");
+    EXPECT_EQ(fileUrl("/d/\xC3\xA9"), "file:///d/%C3%A9");
+}
+
+TEST_F(OsTest, FoldersEndInASlash) {
+    std::string dir = programDir(), file = programFile();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_EQ(file.compare(0, dir.size(), dir), 0);
+    EXPECT_EQ(currentDir().back(), '/');
+    EXPECT_FALSE(changeDir(scratch() + "not-there"));
+    EXPECT_EQ(specialFolder(5), "");
+}
+
+TEST_F(OsTest, WindowCallsAreRecorded) {
+    enableMaximiseBox(activeWindow());
+    setWindowIcon(activeWindow(), programFile(), 1);
+    auto& calls = hc::record().windowCalls;
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "open 1024x768x0");
+    EXPECT_EQ(calls[calls.size() - 2], "maximiseBox");
+    EXPECT_EQ(calls.back(), "icon");
+}
+
+} // namespace
+} // namespace orvalis::platform

@@ -1,0 +1,316 @@
+// The main loop frame by frame: first frames, fades, keys, pause, close,
+// the maximise switch and screenshots.
+#include "game/pending_hooks.hpp"
+#include "shell_fixture.hpp"
+
+namespace orvalis::testing {
+namespace {
+
+using MainLoopTest = ShellTest;
+
+TEST_F(MainLoopTest, TheFirstFourFramesDrawAtAlphaZeroAndOnlyUpdateTheTimer) {
+    writeImage("gfx/logo_tarnwick.png", 64, 64, 0xff000000);
+    start();
+    for (int f = 1; f <= 4; ++f) {
+        int32_t before = timer->currentTicks;
+        runFrame();
+        EXPECT_FLOAT_EQ(system->transition, 1.0f) << "frame " << f;
+        EXPECT_NE(timer->currentTicks, before) << "frame " << f << " updates the timer";
+        EXPECT_EQ(platform::redOf(hc::presented().at(512, 384)), 255) << "frame " << f;
+    }
+    int32_t ticks = timer->currentTicks;
+    runFrame();
+    EXPECT_LT(system->transition, 1.0f) << "the fade starts in the fifth frame";
+    EXPECT_EQ(timer->currentTicks, ticks) << "a fading frame leaves the timer alone";
+    frames(30);
+    EXPECT_EQ(system->transInc, 0.0f);
+    EXPECT_EQ(platform::redOf(hc::presented().at(512, 384)), 0) << "the logo is fully shown";
+    EXPECT_EQ(platform::redOf(hc::presented().at(100, 100)), 255) << "on white";
+}
+
+TEST_F(MainLoopTest, TheIntroductionLeadsToTheMenuAfterThreeSeconds) {
+    start();
+    runUntilStatus(1, 400);
+    EXPECT_GT(timer->seconds, 3);
+    EXPECT_FALSE(gfx->tarnwickImg) << "the intro logo is released";
+}
+
+TEST_F(MainLoopTest, EscapeIsIgnoredOnTheIntroductionAndFlushedOnEnteringTheMenu) {
+    start();
+    frames(5);
+    tapKey(platform::vk::escape);
+    frames(3);
+    EXPECT_EQ(system->status, 12);
+    EXPECT_EQ(system->transStatus, 12);
+    clickAndRun(10, 10);
+    runUntilStatus(1);
+    settle();
+    frames(3);
+    EXPECT_EQ(system->exitgame, 0);
+    EXPECT_EQ(system->transStatus, 1);
+}
+
+TEST_F(MainLoopTest, EscapeQuitsFromTheMenuAndReturnsToItFromOtherScreens) {
+    toMainMenu();
+    system->setStatus(9);
+    runUntilStatus(9);
+    settle();
+    tapKey(platform::vk::escape);
+    frames(2);
+    EXPECT_EQ(system->transStatus, 1);
+    runUntilStatus(1);
+    settle();
+    tapKey(platform::vk::escape);
+    frames(2);
+    EXPECT_EQ(system->transStatus, -1);
+    for (int i = 0; i < 100 && runFrame(); ++i) {
+    }
+    EXPECT_EQ(system->exitgame, 1);
+    EXPECT_EQ(system->status, -1);
+}
+
+TEST_F(MainLoopTest, KeysThatDoNotActAreUsedUp) {
+    writeMediaPack();
+    toMainMenu();
+    system->setStatus(4);
+    runUntilStatus(4);
+    settle();
+    system->lockInput = 1;
+    tapKey(platform::vk::escape);
+    tapKey('F');
+    tapKey('P');
+    frames(2);
+    EXPECT_EQ(system->transStatus, 4);
+    EXPECT_EQ(system->debugMode, 0);
+    system->lockInput = 0;
+    frames(2);
+    EXPECT_EQ(system->transStatus, 4) << "the Escape press was used up";
+    EXPECT_EQ(system->debugMode, 0) << "the F press was used up";
+    game = TGame::create(1, 0, 0, 2, 0);
+    runUntilStatus(10);
+    settle();
+    system->lockInput = 0;
+    hc::setFlipBudget(50);   // a pause screen would never end and run out of flips
+    frames(3);
+    EXPECT_EQ(system->status, 10) << "no pause screen from the P pressed elsewhere";
+    tapKey('F');
+    frames(2);
+    EXPECT_EQ(system->debugMode, 1);
+}
+
+TEST_F(MainLoopTest, AScreenChangeFadesOutQuickSavesAndFadesIn) {
+    writeMediaPack();
+    toMainMenu();
+    game = TGame::create(1, 0, 0, 2, 0);
+    runUntilStatus(10);
+    settle();
+    int saves = pendingHookCalls.save;
+    system->lockInput = 0;
+    tapKey(platform::vk::escape);
+    frames(2);
+    EXPECT_EQ(system->transStatus, 1);
+    EXPECT_EQ(system->status, 10) << "the game screen stays while it fades out";
+    EXPECT_FLOAT_EQ(system->transInc, 0.04f);
+    EXPECT_EQ(pendingHookCalls.save, saves + 1) << "quick-saved when the fade out begins";
+    int fadeOut = 0;
+    while (system->status == 10 && fadeOut < 100) {
+        runFrame();
+        ++fadeOut;
+    }
+    EXPECT_NEAR(fadeOut, 25, 2);
+    EXPECT_EQ(system->status, 1);
+    EXPECT_FLOAT_EQ(system->transInc, -0.04f);
+    int fadeIn = 0;
+    while (system->transInc != 0 && fadeIn < 100) {
+        runFrame();
+        ++fadeIn;
+    }
+    EXPECT_NEAR(fadeIn, 25, 2);
+    EXPECT_TRUE(game) << "the game stays in memory for CONTINUE GAME";
+    EXPECT_EQ(pendingHookCalls.save, saves + 1);
+}
+
+TEST_F(MainLoopTest, LeavingTheScoreScreenForTheMenuReleasesTheGame) {
+    writeMediaPack();
+    toMainMenu();
+    game = TGame::create(1, 0, 0, 2, 0);
+    runUntilStatus(10);
+    system->setStatus(11);
+    runUntilStatus(11);
+    settle();
+    EXPECT_TRUE(game);
+    system->setStatus(1);
+    runUntilStatus(1);
+    EXPECT_FALSE(game);
+}
+
+class PauseTest : public ShellTest {
+protected:
+    void onGameScreen() {
+        writeMediaPack();
+        toMainMenu();
+        game = TGame::create(1, 0, 0, 2, 0);
+        runUntilStatus(10);
+        ASSERT_TRUE(settle());
+        hc::setFlipBudget(400);
+    }
+    // P, then the frame that shows the pause screen; the pause ends by `resume`.
+    int64_t pauseUntil(const std::function<void()>& resume) {
+        tapKey('P');
+        frames(1);   // P is delivered at this frame's flip
+        resume();
+        int64_t before = hc::frameNumber();
+        runFrame();  // the pause screen runs inside this frame
+        return hc::frameNumber() - before;
+    }
+};
+
+TEST_F(PauseTest, AClickEndsThePauseAndNothingRunsMeanwhile) {
+    onGameScreen();
+    int64_t flips = pauseUntil([] {
+        hc::ScriptedEvent e;
+        e.frame = hc::frameNumber() + 5;
+        e.kind = hc::EventKind::press;
+        e.x = 1;
+        hc::schedule(e);
+    });
+    EXPECT_GE(flips, 5);
+    EXPECT_LT(flips, 20);
+    EXPECT_EQ(system->status, 10);
+    EXPECT_EQ(platform::mouseHits(1), 0) << "the ending click reaches no screen";
+    runFrame();
+    EXPECT_LT(timer->delta, 3.0f) << "delta measures only the time since the pause";
+}
+
+TEST_F(PauseTest, TheGameClockStandsStillWhilePaused) {
+    onGameScreen();
+    int s0 = timer->seconds;
+    for (int i = 0; i < 100 && timer->seconds == s0; ++i) runFrame();   // a second was just counted
+    int seconds = timer->seconds;
+    pauseUntil([] {
+        hc::ScriptedEvent e;
+        e.frame = hc::frameNumber() + 180;   // three seconds of pause
+        e.kind = hc::EventKind::press;
+        e.x = 1;
+        hc::schedule(e);
+    });
+    frames(30);
+    EXPECT_EQ(timer->seconds, seconds);
+}
+
+TEST_F(PauseTest, ATypedCharacterEndsThePauseButAKeyWithoutOneDoesNot) {
+    onGameScreen();
+    int64_t flips = pauseUntil([] {
+        hc::ScriptedEvent shift;
+        shift.frame = hc::frameNumber() + 3;
+        shift.kind = hc::EventKind::keyDown;
+        shift.vk = platform::vk::shift;
+        hc::schedule(shift);
+        hc::ScriptedEvent text;
+        text.frame = hc::frameNumber() + 10;
+        text.kind = hc::EventKind::text;
+        text.text = "q";
+        hc::schedule(text);
+    });
+    EXPECT_GE(flips, 10) << "the key without a character did not end the pause";
+    EXPECT_LT(flips, 20);
+}
+
+TEST_F(PauseTest, PDuringAFadeDoesNothingAndTheFrameIsNotFlipped) {
+    onGameScreen();
+    system->transInc = -0.04f;
+    system->transition = 0.5f;
+    tapKey('P');
+    frames(1);
+    int64_t before = hc::frameNumber();
+    runFrame();
+    EXPECT_EQ(hc::frameNumber(), before) << "that frame is never shown";
+    runFrame();
+    EXPECT_EQ(hc::frameNumber(), before + 1);
+}
+
+TEST_F(PauseTest, PInANetworkGameIsUsedUpAndIgnored) {
+    onGameScreen();
+    system->disableKeys = 1;
+    hc::setFlipBudget(10);
+    tapKey('P');
+    frames(3);
+    EXPECT_EQ(system->status, 10);
+}
+
+TEST_F(MainLoopTest, TheCloseRequestQuitsUnlessInputIsLocked) {
+    start();
+    frames(2);
+    system->lockInput = 1;
+    hc::requestClose();
+    frames(3);
+    EXPECT_EQ(system->transStatus, 12) << "dropped while input is locked";
+    system->lockInput = 0;
+    frames(3);
+    EXPECT_EQ(system->transStatus, 12) << "and it does not come back";
+    hc::requestClose();
+    frames(2);
+    EXPECT_EQ(system->transStatus, -1) << "on the introduction too";
+    for (int i = 0; i < 100 && runFrame(); ++i) {
+    }
+    EXPECT_EQ(system->exitgame, 1);
+}
+
+TEST_F(MainLoopTest, AMaximisedWindowSwitchesToFullScreenWithoutAFlip) {
+    writeText("options.dat", "gfxDepth:\t0\r\nplayed:\t1\r\n");
+    start();
+    frames(6);
+    hc::record().windowCalls.clear();
+    hc::setZoomed(true);
+    bool switched = false;
+    for (int i = 0; i < 3 && !switched; ++i) {
+        int64_t before = hc::frameNumber();
+        runFrame();
+        switched = system->screenD == 32;
+        if (switched) {
+            EXPECT_EQ(hc::frameNumber(), before) << "the switching frame is not flipped";
+        }
+    }
+    ASSERT_TRUE(switched);
+    const auto& calls = hc::record().windowCalls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "open 1024x768x32"), calls.end());
+    int64_t before = hc::frameNumber();
+    runFrame();
+    EXPECT_EQ(hc::frameNumber(), before + 1) << "the loop goes on in full screen";
+}
+
+TEST_F(MainLoopTest, F12WritesOneScreenshotPerFrame) {
+    start();
+    frames(5);
+    tapKey(platform::vk::f12);
+    tapKey(platform::vk::f12);
+    frames(2);
+    int shots = 0;
+    for (const auto& e : fs::directory_iterator(".")) {
+        std::string name = e.path().filename().string();
+        if (name.starts_with("grab") && name.ends_with(".jpg")) ++shots;
+    }
+    EXPECT_EQ(shots, 1);
+}
+
+TEST_F(MainLoopTest, DebugModeDrawsTheFrameRateOutsideTheMenu) {
+    toMainMenu();
+    system->setStatus(9);
+    runUntilStatus(9);
+    settle();
+    auto brightAround = [] {
+        int bright = 0;
+        for (int y = 735; y < 760; ++y)
+            for (int x = 900; x < 990; ++x) bright += platform::redOf(hc::presented().at(x, y)) > 200;
+        return bright;
+    };
+    frames(1);
+    EXPECT_EQ(brightAround(), 0);
+    tapKey('F');
+    frames(3);
+    EXPECT_EQ(system->debugMode, 1);
+    EXPECT_GT(brightAround(), 0);
+}
+
+} // namespace
+} // namespace orvalis::testing

@@ -1,0 +1,114 @@
+// The start-up in its order, its fatal paths, and the display and driver choice.
+#include "shell_fixture.hpp"
+
+namespace orvalis::testing {
+namespace {
+
+using StartUpTest = ShellTest;
+
+bool called(const std::string& call) {
+    const auto& calls = hc::record().windowCalls;
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+TEST_F(StartUpTest, EndsOnTheIntroductionWithEveryObjectCreated) {
+    writeText("tips.dat", "short\r\nThis tip is long enough.\r\n");
+    start();
+    EXPECT_EQ(platform::appTitle(), u"Orvalis: The Veve Radorovo");
+    EXPECT_TRUE(sfx && timer && mouse && gfx && gameText && multiplayer && system && toolTip && velomar);
+    EXPECT_FALSE(game);
+    EXPECT_EQ(system->status, 12);
+    EXPECT_FLOAT_EQ(system->transition, 1.0f);
+    EXPECT_FLOAT_EQ(system->transInc, -0.04f);
+    EXPECT_EQ(system->bestDepth, 32);
+    EXPECT_EQ(system->screenD, 32);
+    EXPECT_TRUE(called("open 1024x768x32"));
+    EXPECT_EQ(system->lastName[1], u"Yang Player");
+    EXPECT_EQ(system->lastName[2], u"Yin Player");
+    EXPECT_EQ(system->tipCount, 1);
+    EXPECT_EQ(tips.at(1), u"This tip is long enough.");
+    EXPECT_TRUE(sfx->music && sfx->sounds && sfx->clicks) << "the sound set is loaded";
+    EXPECT_EQ(toolTip->bg_r, 244);
+    EXPECT_EQ(toolTip->bg_g, 241);
+    EXPECT_EQ(toolTip->bg_b, 230);
+    EXPECT_FLOAT_EQ(toolTip->alpha, 0.75f);
+    EXPECT_EQ(toolTip->padding, 2);
+    EXPECT_EQ(toolTip->font, gameText->fonts[2]);
+}
+
+TEST_F(StartUpTest, TipsOfTenCharactersOrFewerAreSkipped) {
+    writeText("tips.dat", std::string("0123456789\n\n\r\n") + "0123456789A\r\n" + "x\r" + std::string(1, '\0') +
+                              "Another usable tip");
+    start();
+    EXPECT_EQ(system->tipCount, 2);
+    EXPECT_EQ(tips.at(1), u"0123456789A");
+    EXPECT_EQ(tips.at(2), u"Another usable tip");
+}
+
+TEST_F(StartUpTest, FatalMessagesEndWithExitCodeOne) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        const char16_t* message;
+    };
+    const std::vector<Case> cases = {
+        {"no high-score file", [] { fs::remove("data.dat"); }, u"ERROR: Missing data file. Please reinstall."},
+        {"high-score file is a folder", [] { fs::remove("data.dat"); fs::create_directory("data.dat"); },
+         u"ERROR: Missing data file. Please reinstall."},
+        {"no usable display mode", [] { hc::setDisplayModes({{800, 600, 32}, {1024, 768, 8}}); },
+         u"Error: Your graphics card is not sufficient to run the game!"},
+    };
+    for (const Case& c : cases) {
+        resetWorld();
+        c.prepare();
+        EXPECT_EQ(exitCodeOf([] { startUp(); }), 1) << c.what;
+        ASSERT_FALSE(hc::record().notices.empty()) << c.what;
+        EXPECT_EQ(hc::record().notices.back().first, c.message) << c.what;
+        EXPECT_FALSE(called("open 1024x768x32")) << c.what << ": before any window opens";
+    }
+}
+
+TEST_F(StartUpTest, TheBestDepthFallsBackTo24And16) {
+    struct Case { std::vector<hc::DisplayMode> modes; int depth; };
+    for (const Case& c : {Case{{{1024, 768, 24}, {1024, 768, 16}}, 24}, Case{{{1024, 768, 16}}, 16}}) {
+        resetWorld();
+        hc::setDisplayModes(c.modes);
+        start();
+        EXPECT_EQ(system->bestDepth, c.depth);
+        EXPECT_EQ(system->screenD, c.depth);
+        EXPECT_TRUE(called("open 1024x768x" + std::to_string(c.depth)));
+    }
+}
+
+TEST_F(StartUpTest, ADepthTheDisplayRefusesFallsBackToTheBestDepth) {
+    writeText("options.dat", "gfxDepth:\t24\r\n");
+    hc::setDisplayModes({{1024, 768, 32}});
+    start();
+    EXPECT_EQ(system->screenD, 32);
+    EXPECT_TRUE(platform::graphicsOpen());
+    EXPECT_EQ(platform::graphicsWidth(), 1024);
+}
+
+TEST_F(StartUpTest, AWindowStartGetsItsIconAndMaximiseBox) {
+    writeText("options.dat", "gfxDepth:\t0\r\n");
+    start();
+    EXPECT_TRUE(called("open 1024x768x0"));
+    EXPECT_TRUE(called("icon"));
+    EXPECT_TRUE(called("maximiseBox"));
+}
+
+TEST_F(StartUpTest, TheOrderlyExitSavesBothFilesAndKeepsCodeZero) {
+    start();
+    system->setStatus(-1);
+    for (int i = 0; i < 100 && !system->exitgame; ++i) runFrame();
+    EXPECT_EQ(system->exitgame, 1);
+    EXPECT_FALSE(runFrame());
+    fs::remove("data.dat");
+    EXPECT_EQ(exitProgram(), 0);
+    EXPECT_TRUE(fs::exists("options.dat"));
+    EXPECT_EQ(fileBytes("data.dat").size(), 965u);
+    EXPECT_FALSE(platform::graphicsOpen());
+}
+
+} // namespace
+} // namespace orvalis::testing
