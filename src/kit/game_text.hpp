@@ -30,8 +30,8 @@ public:
 
 // The game's texts are read one byte per character, so a Windows-1252 dash or
 // quote arrives as a C1 control code (U+0080..U+009F) that no font draws; this
-// maps them to the characters they stand for. Every widget measures and draws
-// through it.
+// maps them to the characters they stand for. The text drawer, the dialog, the
+// tool tip and the drop-down menus measure and draw through it.
 Text drawableText(const Text& txt);
 
 } // namespace orvalis

@@ -29,7 +29,7 @@ public:
 
     // One frame of input and drawing; returns the whole text.
     Text update(int x, int y, int w, int h, int margin);
-    // The caller keeps the cursor within 0..txtLen.
+    // Kept within 0..txtLen.
     int moveCursor(int n);
     int resetCursor();
     int setActive(bool flag);

@@ -69,13 +69,6 @@ TEST_F(ImageUtilsTest, MissingImageEndsTheProgramWithCodeOne) {
               u"Image file could not be loaded.\n\n\nPlease try reinstalling.\nThe application will now terminate.");
 }
 
-TEST_F(ImageUtilsTest, FatalErrorEndsWithCodeOneAfterAPlainBox) {
-    EXPECT_EQ(exitCode([] { fatalError(u"ERROR: Missing data file. Please reinstall."); }), 1);
-    ASSERT_EQ(hc::record().notices.size(), 1u);
-    EXPECT_EQ(hc::record().notices[0].first, u"ERROR: Missing data file. Please reinstall.");
-    EXPECT_EQ(hc::record().notices[0].second, int(platform::Notice::plain));
-}
-
 TEST_F(ImageUtilsTest, LoadedImagesAreReturned) {
     platform::Pixmap pm(8, 4, white);
     EXPECT_NE(loadImageOrQuit(&pm, 0), nullptr);

@@ -4,10 +4,28 @@
 
 #include <climits>
 
+#include "platform/backend.hpp"
 #include "platform/os.hpp"
 
 namespace orvalis {
 namespace {
+
+TEST(UtilsTest, FatalErrorEndsWithCodeOneAfterAPlainBox) {
+    namespace hc = platform::headless_control;
+    platform::initPlatform(platform::BackendKind::headless);
+    hc::reset();
+    int code = -100;
+    try {
+        fatalError(u"ERROR: Missing data file. Please reinstall.");
+    } catch (const platform::ProgramExit& e) {   // the headless endProgram
+        code = e.code;
+    }
+    EXPECT_EQ(code, 1) << "a failure is not reported as success";
+    ASSERT_EQ(hc::record().notices.size(), 1u);
+    EXPECT_EQ(hc::record().notices[0].first, u"ERROR: Missing data file. Please reinstall.");
+    EXPECT_EQ(hc::record().notices[0].second, int(platform::Notice::plain));
+    hc::reset();
+}
 
 TEST(UtilsTest, InRangeIsInclusive) {
     EXPECT_TRUE(inRange(5, 5, 5));

@@ -2,6 +2,7 @@
 // same way, so that a change that moves or recolours a widget shows up.
 // ORVALIS_UPDATE_REFERENCE=1 writes the picture anew instead of comparing.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "kit/ddm.hpp"
@@ -95,9 +96,9 @@ protected:
 };
 
 TEST_F(WidgetReferenceTest, EveryWidgetWhereItWasDrawnBefore) {
-    const char* source = std::getenv("ORVALIS_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "ORVALIS_SOURCE_DIR is not set";
-    const std::string path = std::string(source) + "/tests/kit/reference/widgets.png";
+    // Beside this source file, wherever the build runs the test from.
+    const std::string path =
+        (std::filesystem::path(__FILE__).parent_path() / "reference" / "widgets.png").string();
 
     renderScreen();
     present();
