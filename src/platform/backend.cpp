@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio.hpp"
 #include "platform/backend_state.hpp"
 #include "platform/font.hpp"
 #include "platform/input_state.hpp"
@@ -138,6 +139,7 @@ void initPlatform(BackendKind k) {
 void shutdownPlatform() {
     if (!initialised) return;
     closeGraphics();
+    shutdownAudio();   // the mixer lets go of the device before SDL closes it
     SDL_Quit();
     detail::video().videoReady = false;
     initialised = false;

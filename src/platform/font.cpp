@@ -6,13 +6,19 @@
 
 #include "platform/builtin_font.hpp"
 #include "platform/font.hpp"
+#include "platform/freetype_font.hpp"
 #include "platform/image.hpp"
 
 namespace orvalis::platform {
 namespace {
 
+// The layer's own file loader is always first in the chain.
 std::vector<std::unique_ptr<FontLoader>>& loaders() {
-    static std::vector<std::unique_ptr<FontLoader>> list;
+    static std::vector<std::unique_ptr<FontLoader>> list = [] {
+        std::vector<std::unique_ptr<FontLoader>> l;
+        l.push_back(std::make_unique<FreeTypeFileLoader>());
+        return l;
+    }();
     return list;
 }
 

@@ -18,12 +18,6 @@ FT_Library library() {
     return lib;
 }
 
-// The layer's own file loader joins the chain at start-up, before any font is asked for.
-const bool fileLoaderRegistered = [] {
-    addFontLoader(std::make_unique<FreeTypeFileLoader>());
-    return true;
-}();
-
 } // namespace
 
 FreeTypeFont::~FreeTypeFont() {

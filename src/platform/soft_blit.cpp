@@ -110,12 +110,34 @@ int blendRowSimd(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // Four clear texels change nothing (the corners of every tile).
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero)) == 0xFFFF) continue;
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i lo = blendPair<mode>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), mod);
         __m128i hi = blendPair<mode>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), mod);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
     }
     return i;
+}
+
+// One bilinear texel in 16-bit lanes: the four texels weighted with 8-bit
+// weights, rows first, then columns, each step truncated like mix4's lanes.
+inline __m128i mix4Lanes(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t wx, uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p00)), _mm_cvtsi32_si128(int(p01))), zero);
+    __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p10)), _mm_cvtsi32_si128(int(p11))), zero);
+    __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - wx))),
+                                             _mm_mullo_epi16(right, _mm_set1_epi16(short(wx)))), 8);
+    __m128i bottom = _mm_srli_si128(h, 8);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(short(256 - wy))),
+                                        _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))), 8);
+}
+
+template <Blend mode>
+inline void putLanes(uint32_t& d, __m128i texel, __m128i mod) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d)), zero);
+    d = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(blendPair<mode>(texel, d16, mod), zero)));
 }
 #endif
 
@@ -181,13 +203,23 @@ void scaledPixels(SDL_Surface* s, const SoftBlit& p, const Mod& m) {
         const uint32_t* rowA = &src.pixels[size_t(std::clamp(ty, 0, maxY)) * src.width];
         const uint32_t* rowB = &src.pixels[size_t(std::clamp(ty + 1, 0, maxY)) * src.width];
         int32_t U = int32_t((u0 - 0.5f) * 65536);
+#ifdef __SSE2__
+        const __m128i mod = _mm_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r),
+                                          short(m.g), short(m.b));
+#endif
         for (int x = x0; x < x1; ++x, U += dU) {
             int tx = U >> 16;   // arithmetic shift: floor, also below 0
             uint32_t wx = uint32_t(U >> 8) & 255;
             int xa = std::clamp(tx, 0, maxX), xb = std::clamp(tx + 1, 0, maxX);
-            uint32_t t = mix4(rowA[xa], rowA[xb], rowB[xa], rowB[xb], wx, wy);
-            if (mode == Blend::light && (t & 0xFFFFFF) == 0) continue;   // adds nothing
-            put<mode>(d[x], t, m);
+            // Black adds nothing to a light blend.
+            if (mode == Blend::light && ((rowA[xa] | rowA[xb] | rowB[xa] | rowB[xb]) & 0xFFFFFF) == 0) continue;
+#ifdef __SSE2__
+            if constexpr (mode != Blend::solid) {
+                putLanes<mode>(d[x], mix4Lanes(rowA[xa], rowA[xb], rowB[xa], rowB[xb], wx, wy), mod);
+                continue;
+            }
+#endif
+            put<mode>(d[x], mix4(rowA[xa], rowA[xb], rowB[xa], rowB[xb], wx, wy), m);
         }
     }
 }
@@ -233,9 +265,10 @@ void blitAs(SDL_Surface* s, const SoftBlit& p, const Mod& m) {
         scaledPixels<mode>(s, p, m);
         return;
     }
-    // A pixel centre at px + 0.5 falls on texel floor(px + 0.5 - left).
+    // Pixel px shows texel floor(px + 0.5 - left), so the cell starts at ceil(left - 0.5),
+    // the rule the collision test and the scaled path use too.
     bool copy = mode == Blend::solid ? !m.tint && m.a == 255 : mode == Blend::alpha && p.opaque && !m.tint && m.a == 255;
-    alignedRows<mode>(s, *p.src, int(std::floor(left + 0.5f)), int(std::floor(top + 0.5f)), m, copy);
+    alignedRows<mode>(s, *p.src, int(std::ceil(left - 0.5f)), int(std::ceil(top - 0.5f)), m, copy);
 }
 
 } // namespace

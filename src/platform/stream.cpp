@@ -198,7 +198,8 @@ public:
     explicit BankStream(BankRef bank) : bank_(std::move(bank)) {}
 
     size_t read(void* dst, size_t n) override {
-        const size_t k = std::min(n, bank_->size() - pos_);
+        // The bank is shared, so it may have shrunk under the position.
+        const size_t k = pos_ < bank_->size() ? std::min(n, bank_->size() - pos_) : 0;
         if (k > 0) std::memcpy(dst, bank_->data() + pos_, k);
         pos_ += k;
         if (k < n) setFailed();

@@ -197,6 +197,27 @@ TEST_F(GfxTest, PixelExactCollisionWithHexagon) {
     EXPECT_FALSE(collideRect(300, 400, 1, 1, 1, 0));   // cleared layers hold nothing
 }
 
+TEST_F(GfxTest, HitsMatchDrawnPixelsAtFractionalPositions) {
+    Pixmap block(4, 3, 0xFFFFFFFF);
+    ImageRef img = loadImage(&block, 0);
+    for (float offset : {0.0f, 0.25f, 0.5f, 0.75f}) {
+        SCOPED_TRACE(offset);
+        clearScreen();
+        drawImage(img, 10 + offset, 20 + offset);
+        const Pixmap& out = present();
+        clearCollisions();
+        collideImage(img, 10 + offset, 20 + offset, 0, 0, 1);
+        int lit = 0;
+        for (int y = 17; y < 27; ++y)
+            for (int x = 7; x < 17; ++x) {
+                bool drawn = redOf(out.at(x, y)) == 255;
+                lit += drawn;
+                EXPECT_EQ(drawn, collideRect(float(x), float(y), 1, 1, 1, 0)) << x << "," << y;
+            }
+        EXPECT_EQ(lit, 12);
+    }
+}
+
 TEST_F(GfxTest, GrabbedBackBufferIsOpaqueAndClamped) {
     setBlend(Blend::solid);
     setAlpha(0.5f);

@@ -141,6 +141,10 @@ TEST(StreamTest, BankStreamsShareAndGrowTheBank) {
     writeI32(*s, 0x04030201);
     EXPECT_EQ(*bank, (Bank{1, 2, 1, 2, 3, 4}));
     EXPECT_EQ(s->size(), 6);
+    bank->resize(1);   // shrunk by its other owner
+    EXPECT_EQ(readU8(*s), 0);
+    EXPECT_TRUE(s->failed());
+    EXPECT_TRUE(s->eof());
     auto empty = bankStream(nullptr);
     EXPECT_EQ(empty->size(), 0);
     EXPECT_TRUE(empty->eof());

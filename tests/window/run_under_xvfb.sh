@@ -17,6 +17,10 @@ fi
 
 inner=$(mktemp)
 trap 'rm -f "$inner"' EXIT
+# In a sanitizer build the desktop libraries (D-Bus, X11, Mesa, the loader)
+# leave allocations behind at exit that are not ours and cannot all be
+# attributed; leaks are checked by the unit tests, not by this run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
