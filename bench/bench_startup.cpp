@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/computer_opponent.hpp"
 #include "game/game.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
@@ -37,6 +38,7 @@ void releaseShared() {
     timer.reset();
     sfx.reset();
     velomar.reset();
+    moveList.reset();
 }
 
 // The build's program folder, or a scratch folder holding just "data.dat".

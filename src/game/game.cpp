@@ -1,6 +1,6 @@
 #include "game/game.hpp"
 
-#include "game/pending_chat.hpp"
+#include "net/chat.hpp"
 #include "game/turn_data.hpp"
 #include "kit/dialog.hpp"
 #include "kit/gfx.hpp"

@@ -90,17 +90,49 @@ public:
     int backupBoard();
     int restoreBoard();
 
+    // The computer opponent (computer_opponent.cpp): one frame of its turn,
+    // the search filling moveList, the rating of one trial, the strength's
+    // filters, and the hand-over of the chosen move to the flying tile.
+    int cpuTurn(int search);
+    int doMoves();
+    int checkMoves(int slot, int mc, int mr, int minRating);
+    int getTileRating(int c, int r, int slot);
+    int calcMoves();
+    int filterMoves();
+    int setTileMovement(int c, int r, int mc, int mr, int e, int s);
+
     int removeDialog();
 
-    // Operations whose screens and files come with later work; see
-    // pending_hooks.cpp.
-    int endGame();
-    int load();
+    // The quick save "quicksave.dat" (quick_save.cpp): save writes it unless
+    // the game has ended or is a network game; load applies a file that passed
+    // every check, and leaves the game as set up otherwise.
     int save();
+    int load();
+
+    // The tutorial's lessons (tutorial.cpp): one frame of the human's
+    // tutorial turn, and the lesson dialog, advanced or shown again.
+    int tutorialTurn();
     int getLesson(int advance);
+
+    // The flight of a tile that this computer's human does not place
+    // (flying_tile.cpp): one frame of it, or its landing and resolution.
+    int cpuMoveTile();
+
+    // The game screen (game_screen.cpp): the frame's routine, its drawing
+    // with the human's clicks, the arrow, the human's and the peer's turns,
+    // and whether the screen may be left for a status.
     int gameScreen();
-    int scoreScreen();
+    int drawGameScreen();
+    int drawArrow();
+    int humanTurn();
+    int networkTurn();
     int quitGame(int status);
+
+    // The end of the game (end_game.cpp) and the score screen
+    // (score_screen.cpp); getPlayerType names a side's kind on it.
+    int endGame();
+    int scoreScreen();
+    Text getPlayerType(int level, int bracket) const;
 
     // The current lesson, or null when the index lies outside the table.
     TTutorial* currentLesson();

@@ -1,7 +1,7 @@
 // Setting up a new game: the network side, both decks, the style's start
 // position, the tutorial's tables, the first turn and the board background.
 #include "game/game.hpp"
-#include "game/pending_chat.hpp"
+#include "net/chat.hpp"
 #include "kit/image_utils.hpp"
 #include "kit/media_pack.hpp"
 #include "kit/utils.hpp"

@@ -1,17 +1,16 @@
 #pragma once
-// Record of the calls into the game's operations that later work completes
-// (the end of the game, the quick save, the lesson dialogs, the game and score
-// screens); pending_hooks.cpp holds their placeholder bodies. Tests read the
-// record to see that the rules called them, and how often.
-#include <vector>
-
+// Record of the calls into the game's operations that later work completes.
+// Tests read the record to see that the rules called them, and how often.
 namespace orvalis {
 
 struct PendingHookCalls {
+    // The end of the game is real (end_game.cpp); its count stays only until
+    // the opponent's tests look at the game's scoreMode instead.
     int endGame = 0;
+    // The quick save is real (quick_save.cpp); these two counts stay only
+    // until the shell's tests look at the file instead.
     int load = 0;
     int save = 0;
-    std::vector<int> getLesson;   // the advance flag of each call
 };
 
 inline PendingHookCalls pendingHookCalls;

@@ -1,15 +1,70 @@
 #include "game/yin_yang.hpp"
 
+#include <algorithm>
+
+#include "kit/gfx.hpp"
+#include "kit/sfx.hpp"
+#include "kit/timer.hpp"
+#include "platform/gfx.hpp"
+#include "platform/os.hpp"
 #include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {
 
-std::vector<TYinYang::Request> TYinYang::requests;
+namespace {
+
+float frameDelta() { return timer ? timer->delta : 1.0f; }
+float transition() { return system ? system->transition : 0.0f; }
+
+} // namespace
 
 int TYinYang::create(int x, int y) {
-    requests.push_back({x, y});
+    bool taken = std::any_of(yinYangList.begin(), yinYangList.end(),
+                             [&](const TYinYang& s) { return s.x == x && s.y == y; });
+    if (taken) return 0;
+    TYinYang s;
+    s.x = x;
+    s.y = y;
+    s.timeout = static_cast<int32_t>(static_cast<uint32_t>(platform::clockMs()) + lifeMs);
+    yinYangList.push_back(s);
     if (system) system->effectsInProgress = 1;
+    if (sfx && sfx->sounds) sfx->sounds->play(3);
+    return 0;
+}
+
+int TYinYang::updateAll() {
+    const int32_t now = platform::clockMs();
+    const float delta = frameDelta();
+    const platform::ImageRef image = gfx ? gfx->tileImg : nullptr;
+    size_t kept = 0;
+    for (size_t i = 0; i < yinYangList.size(); ++i) {
+        TYinYang& s = yinYangList[i];
+        s.rotation -= delta;
+        s.alpha += s.fadeInc * delta;
+        if (s.alpha > 1.0f) {
+            s.alpha = 1.0f;
+            s.fadeInc = -s.fadeInc;
+        }
+        if (image) {
+            platform::setAlpha(s.alpha - transition());
+            platform::setRotation(s.rotation);
+            platform::drawImage(image, float(s.x), float(s.y), 0);
+        }
+        // The sign is drawn in the frame it ends, but no longer holds the turn.
+        if (s.alpha < 0 || platform::clockDiff(now, s.timeout) > 0) continue;
+        if (system) system->effectsInProgress = 1;
+        if (kept != i) yinYangList[kept] = s;
+        ++kept;
+    }
+    yinYangList.resize(kept);
+    platform::setRotation(0.0f);
+    platform::setAlpha(1.0f - transition());
+    return 0;
+}
+
+int TYinYang::destroyAll() {
+    yinYangList.clear();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/enet_transport.hpp"
+#include "net/game_slots.hpp"
 #include "platform/net.hpp"
 #include "platform/os.hpp"
 
@@ -176,8 +177,7 @@ int TMultiplayer::update() {
         }
         if (o->GetInt(netind_disconnect) != 0)
             disconnect();
-        if (slotReader)
-            slotReader(*o);
+        readNetObject(*this, *o);
         currentMs = o->GetInt(netind_ping);
         if (currentMs != lastMs) {
             lastMs = currentMs;

@@ -6,7 +6,6 @@
 // disconnect. The listening side keeps one opponent: before the handshake a new
 // connection replaces an unfinished one; after it, other connections are refused.
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,8 +49,6 @@ public:
     Text localIp;
     Text internetIp;
 
-    // Applies the peer's game slots; called for each modified peer object.
-    std::function<void(ReplixObject&)> slotReader;
     // The internet-address look-up service; an empty host sends nothing.
     std::string lookupHost;
     int lookupPort = 80;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend_state.hpp"
 #include "platform/font.hpp"
@@ -74,6 +75,36 @@ void prepareDraw() {
 
 int floorInt(float v) { return int(std::floor(v)); }
 
+// Headless, the surface draws into pixels of our own, so a flip hands them to
+// presented() by swapping buffers rather than copying. The canvas then holds
+// an older frame, and a clear is only noted: both are settled when something
+// reads or blends into the canvas, and dropped when a draw replaces every
+// pixel anyway, as the background drawn over each frame's clear does.
+enum class CanvasDebt { none, clear, restore };
+
+struct HeadlessCanvas {
+    std::vector<uint32_t> pixels;
+    CanvasDebt debt = CanvasDebt::none;
+    int clearR = 0, clearG = 0, clearB = 0;   // the colour of a noted clear
+};
+HeadlessCanvas headlessCanvas;
+
+// Makes the headless canvas hold what has been drawn, before SDL or the blitter touches it.
+void settleCanvas() {
+    HeadlessCanvas& c = headlessCanvas;
+    if (c.debt == CanvasDebt::clear) {
+        SDL_Renderer* r = detail::video().renderer;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, uint8_t(c.clearR), uint8_t(c.clearG), uint8_t(c.clearB), 255);
+        SDL_RenderClear(r);
+    } else if (c.debt == CanvasDebt::restore) {
+        // Nothing was queued since the flip, so the presented frame can come straight back.
+        const Pixmap& shown = detail::headlessState().presented;
+        std::copy(shown.pixels.begin(), shown.pixels.end(), c.pixels.begin());
+    }
+    c.debt = CanvasDebt::none;
+}
+
 void fillCells(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
     SDL_Rect rc{x, y, w, h};
@@ -111,7 +142,10 @@ bool openWindowed(int w, int h, int depth) {
 
 bool openHeadless(int w, int h) {
     auto& v = detail::video();
-    v.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    headlessCanvas.pixels.assign(size_t(w) * h, 0);
+    headlessCanvas.debt = CanvasDebt::none;
+    v.surface = SDL_CreateRGBSurfaceWithFormatFrom(headlessCanvas.pixels.data(), w, h, 32, w * 4,
+                                                   SDL_PIXELFORMAT_ARGB8888);
     if (!v.surface) return false;
     v.renderer = SDL_CreateSoftwareRenderer(v.surface);
     return v.renderer != nullptr;
@@ -166,17 +200,17 @@ void presentWindow(Sync sync) {
 }
 
 void presentHeadless() {
+    HeadlessCanvas& c = headlessCanvas;
+    if (c.debt == CanvasDebt::restore) return;   // nothing drawn since the last flip showed it
+    settleCanvas();
     auto& v = detail::video();
-    auto& h = detail::headlessState();
     SDL_RenderFlush(v.renderer);
     SDL_Surface* s = v.surface;
-    Pixmap& out = h.presented;
+    Pixmap& out = detail::headlessState().presented;
     if (out.width != s->w || out.height != s->h) out = Pixmap(s->w, s->h);
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out.pixels[size_t(y) * s->w], static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch,
-                    size_t(s->w) * 4);
-    SDL_UnlockSurface(s);
+    std::swap(out.pixels, c.pixels);
+    s->pixels = c.pixels.data();
+    c.debt = CanvasDebt::restore;
 }
 
 } // namespace
@@ -275,6 +309,7 @@ void closeGraphics() {
     v.canvas = nullptr;
     v.window = nullptr;
     v.surface = nullptr;
+    headlessCanvas = HeadlessCanvas();
     v.handle.sdl = nullptr;
     v.width = v.height = 0;
     v.fullScreen = false;
@@ -331,6 +366,13 @@ void setClearColour(int r, int g, int b) {
 void clearScreen() {
     SDL_Renderer* r = video().renderer;
     if (!r) return;
+    if (headless()) {
+        headlessCanvas.debt = CanvasDebt::clear;
+        headlessCanvas.clearR = state.clearR;
+        headlessCanvas.clearG = state.clearG;
+        headlessCanvas.clearB = state.clearB;
+        return;
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, uint8_t(state.clearR), uint8_t(state.clearG), uint8_t(state.clearB), 255);
     SDL_RenderClear(r);
@@ -384,7 +426,6 @@ void drawImage(const ImageRef& img, float x, float y, int frame) {
     if (state.sx == 0 || state.sy == 0) return;
     bool half = (img->flags & mipmapped) && state.sx <= 0.5f && state.sy <= 0.5f && img->cellW >= 2 && img->cellH >= 2;
     if (headless()) {
-        SDL_RenderFlush(r);   // rects queued before this draw land first
         const Pixmap& src = half ? img->halfFrame(frame) : img->frames[frame];
         float f = half ? float(src.width) / img->cellW : 1.0f, fy = half ? float(src.height) / img->cellH : 1.0f;
         detail::SoftBlit p;
@@ -403,6 +444,11 @@ void drawImage(const ImageRef& img, float x, float y, int frame) {
         p.b = state.b;
         p.alpha = alphaByte();
         p.blend = state.blend;
+        if (detail::replacesCanvas(video().surface, p))
+            headlessCanvas.debt = CanvasDebt::none;
+        else
+            settleCanvas();
+        SDL_RenderFlush(r);   // rects queued before this draw land first
         detail::softBlit(video().surface, p);
         return;
     }
@@ -427,6 +473,7 @@ void drawImage(const ImageRef& img, float x, float y, int frame) {
 void drawRect(float x, float y, float w, float h) {
     SDL_Renderer* r = video().renderer;
     if (!r || w <= 0 || h <= 0 || invisible()) return;
+    settleCanvas();
     prepareDraw();
     SDL_FRect rc{x, y, w, h};
     SDL_RenderFillRectF(r, &rc);
@@ -436,6 +483,7 @@ void drawLine(float x1f, float y1f, float x2f, float y2f, bool lastPixel) {
     SDL_Renderer* r = video().renderer;
     if (!r || invisible()) return;
     int x1 = floorInt(x1f), y1 = floorInt(y1f), x2 = floorInt(x2f), y2 = floorInt(y2f);
+    settleCanvas();
     prepareDraw();
     // Straight lines as one rect each, so no pixel is drawn twice and the end rule is exact.
     if (y1 == y2) {
@@ -475,6 +523,7 @@ void drawLine(float x1f, float y1f, float x2f, float y2f, bool lastPixel) {
 void plot(float x, float y) {
     SDL_Renderer* r = video().renderer;
     if (!r || invisible()) return;
+    settleCanvas();
     prepareDraw();
     SDL_RenderDrawPoint(r, floorInt(x), floorInt(y));
 }
@@ -486,6 +535,7 @@ Pixmap grabPixmap(int x, int y, int w, int h) {
     int x1 = int(std::min<int64_t>(v.width, int64_t(x) + std::max(0, w)));
     int y1 = int(std::min<int64_t>(v.height, int64_t(y) + std::max(0, h)));
     if (x1 <= x0 || y1 <= y0) return {};
+    settleCanvas();
     Pixmap pm(x1 - x0, y1 - y0);
     SDL_Rect rc{x0, y0, pm.width, pm.height};
     if (SDL_RenderReadPixels(v.renderer, &rc, SDL_PIXELFORMAT_ARGB8888, pm.pixels.data(), pm.width * 4) != 0) return {};

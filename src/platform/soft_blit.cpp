@@ -81,6 +81,12 @@ inline uint32_t bilinear(const Pixmap& pm, float u, float v) {
 }
 
 #ifdef __SSE2__
+// The tint and alpha of put() for two pixels in 16-bit lanes.
+inline __m128i modLanes(const Mod& m) {
+    return _mm_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g),
+                         short(m.b));
+}
+
 inline __m128i div255x8(__m128i x) {
     x = _mm_add_epi16(x, _mm_set1_epi16(128));
     return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
@@ -105,13 +111,21 @@ inline __m128i blendPair(__m128i s8, __m128i d8, __m128i mod) {
 template <Blend mode>
 int blendRowSimd(uint32_t* d, const uint32_t* s, int n, const Mod& m) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i mod = _mm_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r),
-                                      short(m.g), short(m.b));
+    const __m128i mod = modLanes(m);
+    const bool fullAlpha = mode == Blend::alpha && m.a == 255;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i alpha = _mm_srli_epi32(sv, 24);
         // Four clear texels change nothing (the corners of every tile).
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        // Four opaque ones at full alpha cover what is under them: the blend leaves the tinted texels.
+        if (fullAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            __m128i lo = div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), mod));
+            __m128i hi = div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), mod));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+            continue;
+        }
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i lo = blendPair<mode>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), mod);
         __m128i hi = blendPair<mode>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), mod);
@@ -170,6 +184,91 @@ inline void sampleAndPut(uint32_t& d, const SoftBlit& p, float u, float v, const
     put<mode>(d, t, m);
 }
 
+// The texel columns of a run of screen columns, the same on every row of a
+// scaled draw, so they are worked out once per draw rather than per pixel.
+struct Columns {
+    static constexpr int run = 256;
+    int a[run], b[run];                  // the left and right texels (nearest: a alone)
+    alignas(16) uint16_t wx[run][4];     // b's 8-bit weight, once per channel lane
+};
+
+// Fills n columns from the 16.16 texel column U, stepping by dU; returns the U after them.
+int32_t fillColumns(Columns& c, int n, int32_t U, int32_t dU, int maxX, bool filtered) {
+    for (int i = 0; i < n; ++i, U += dU) {
+        if (!filtered) {
+            c.a[i] = std::min(U >> 16, maxX);
+            continue;
+        }
+        int tx = U >> 16;   // arithmetic shift: floor, also below 0
+        c.a[i] = std::clamp(tx, 0, maxX);
+        c.b[i] = std::clamp(tx + 1, 0, maxX);
+        std::fill_n(c.wx[i], 4, uint16_t(uint32_t(U >> 8) & 255));
+    }
+    return U;
+}
+
+template <Blend mode>
+void nearestRow(uint32_t* d, int n, const uint32_t* row, const Columns& c, const Mod& m) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t t = row[c.a[i]];
+        if (mode == Blend::light && (t & 0xFFFFFF) == 0) continue;   // adds nothing
+        put<mode>(d[i], t, m);
+    }
+}
+
+#ifdef __SSE2__
+// Two screen pixels at a time, each bilinear texel worked out as mix4Lanes does.
+template <Blend mode>
+int filteredPairsSimd(uint32_t* d, int n, const uint32_t* rowA, const uint32_t* rowB, const Columns& c, uint32_t wy,
+                      const Mod& m) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), colour = _mm_set1_epi32(0xFFFFFF);
+    const __m128i mod = modLanes(m), wyB = _mm_set1_epi16(short(wy)), wyA = _mm_sub_epi16(full, wyB);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        int a0 = c.a[i], a1 = c.a[i + 1], b0 = c.b[i], b1 = c.b[i + 1];
+        __m128i left = _mm_set_epi32(int(rowB[a1]), int(rowB[a0]), int(rowA[a1]), int(rowA[a0]));
+        __m128i right = _mm_set_epi32(int(rowB[b1]), int(rowB[b0]), int(rowA[b1]), int(rowA[b0]));
+        if constexpr (mode == Blend::light) {   // black adds nothing
+            __m128i black = _mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(left, right), colour), zero);
+            if (_mm_movemask_epi8(black) == 0xFFFF) continue;
+        }
+        __m128i wxB = _mm_load_si128(reinterpret_cast<const __m128i*>(c.wx[i])), wxA = _mm_sub_epi16(full, wxB);
+        __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), wxA),
+                                                   _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), wxB)), 8);
+        __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(left, zero), wxA),
+                                                      _mm_mullo_epi16(_mm_unpackhi_epi8(right, zero), wxB)), 8);
+        __m128i texels = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wyA), _mm_mullo_epi16(bottom, wyB)), 8);
+        __m128i dv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(blendPair<mode>(texels, dv, mod), zero));
+    }
+    return i;
+}
+#endif
+
+template <Blend mode>
+void filteredRow(uint32_t* d, int n, const Pixmap& src, float v, const Columns& c, const Mod& m) {
+    float fv = v - 0.5f;
+    int ty = floorSmall(fv);
+    uint32_t wy = uint32_t((fv - ty) * 256);
+    const uint32_t* rowA = &src.pixels[size_t(std::clamp(ty, 0, src.height - 1)) * src.width];
+    const uint32_t* rowB = &src.pixels[size_t(std::clamp(ty + 1, 0, src.height - 1)) * src.width];
+    int i = 0;
+#ifdef __SSE2__
+    if constexpr (mode != Blend::solid) i = filteredPairsSimd<mode>(d, n, rowA, rowB, c, wy, m);
+#endif
+    for (; i < n; ++i) {
+        uint32_t p00 = rowA[c.a[i]], p10 = rowA[c.b[i]], p01 = rowB[c.a[i]], p11 = rowB[c.b[i]], wx = c.wx[i][0];
+        if (mode == Blend::light && ((p00 | p10 | p01 | p11) & 0xFFFFFF) == 0) continue;
+#ifdef __SSE2__
+        if constexpr (mode != Blend::solid) {
+            putLanes<mode>(d[i], mix4Lanes(p00, p10, p01, p11, wx, wy), modLanes(m));
+            continue;
+        }
+#endif
+        put<mode>(d[i], mix4(p00, p10, p01, p11, wx, wy), m);
+    }
+}
+
 // Scaled but not rotated: each row's span of covered pixels is known
 // outright, and the texel column steps in 16.16 fixed point.
 template <Blend mode>
@@ -181,45 +280,21 @@ void scaledPixels(SDL_Surface* s, const SoftBlit& p, const Mod& m) {
     int x0 = std::max(0, int(std::ceil(left - 0.5f))), x1 = std::min(s->w, int(std::ceil(right - 0.5f)));
     int y0 = std::max(0, int(std::ceil(top - 0.5f))), y1 = std::min(s->h, int(std::ceil(bottom - 0.5f)));
     if (x0 >= x1) return;
-    const int maxX = src.width - 1, maxY = src.height - 1;
     const float u0 = std::max(0.0f, (x0 + 0.5f - left) / p.sx);
     const int32_t dU = int32_t(65536 / p.sx);
-    for (int y = y0; y < y1; ++y) {
-        float v = std::max(0.0f, (y + 0.5f - top) / p.sy);
-        uint32_t* d = rowOf(s, y);
-        if (!p.filtered) {
-            const uint32_t* row = &src.pixels[size_t(std::min(int(v), maxY)) * src.width];
-            int32_t U = int32_t(u0 * 65536);
-            for (int x = x0; x < x1; ++x, U += dU) {
-                uint32_t t = row[std::min(U >> 16, maxX)];
-                if (mode == Blend::light && (t & 0xFFFFFF) == 0) continue;
-                put<mode>(d[x], t, m);
-            }
-            continue;
-        }
-        float fv = v - 0.5f;
-        int ty = floorSmall(fv);
-        uint32_t wy = uint32_t((fv - ty) * 256);
-        const uint32_t* rowA = &src.pixels[size_t(std::clamp(ty, 0, maxY)) * src.width];
-        const uint32_t* rowB = &src.pixels[size_t(std::clamp(ty + 1, 0, maxY)) * src.width];
-        int32_t U = int32_t((u0 - 0.5f) * 65536);
-#ifdef __SSE2__
-        const __m128i mod = _mm_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r),
-                                          short(m.g), short(m.b));
-#endif
-        for (int x = x0; x < x1; ++x, U += dU) {
-            int tx = U >> 16;   // arithmetic shift: floor, also below 0
-            uint32_t wx = uint32_t(U >> 8) & 255;
-            int xa = std::clamp(tx, 0, maxX), xb = std::clamp(tx + 1, 0, maxX);
-            // Black adds nothing to a light blend.
-            if (mode == Blend::light && ((rowA[xa] | rowA[xb] | rowB[xa] | rowB[xb]) & 0xFFFFFF) == 0) continue;
-#ifdef __SSE2__
-            if constexpr (mode != Blend::solid) {
-                putLanes<mode>(d[x], mix4Lanes(rowA[xa], rowA[xb], rowB[xa], rowB[xb], wx, wy), mod);
-                continue;
-            }
-#endif
-            put<mode>(d[x], mix4(rowA[xa], rowA[xb], rowB[xa], rowB[xb], wx, wy), m);
+    // Filtered, U is the centre of the left texel, and its fraction weighs the right one.
+    int32_t U = p.filtered ? int32_t((u0 - 0.5f) * 65536) : int32_t(u0 * 65536);
+    Columns cols;
+    for (int cx = x0; cx < x1; cx += Columns::run) {
+        int n = std::min(Columns::run, x1 - cx);
+        U = fillColumns(cols, n, U, dU, src.width - 1, p.filtered);
+        for (int y = y0; y < y1; ++y) {
+            float v = std::max(0.0f, (y + 0.5f - top) / p.sy);
+            uint32_t* d = rowOf(s, y) + cx;
+            if (p.filtered)
+                filteredRow<mode>(d, n, src, v, cols, m);
+            else
+                nearestRow<mode>(d, n, &src.pixels[size_t(std::min(int(v), src.height - 1)) * src.width], cols, m);
         }
     }
 }
@@ -252,35 +327,54 @@ void rotatedPixels(SDL_Surface* s, const SoftBlit& p, const Mod& m) {
     }
 }
 
+// Neither turned nor scaled, and on whole pixels where filtering would blend neighbours.
+bool aligned(const SoftBlit& p) {
+    float left = p.x - p.hx, top = p.y - p.hy;
+    return p.rotation == 0 && p.sx == 1 && p.sy == 1 &&
+           (!p.filtered || (left == std::floor(left) && top == std::floor(top)));
+}
+
+// The canvas pixel an aligned draw starts at: pixel px shows texel floor(px + 0.5 - left),
+// so the cell starts at ceil(left - 0.5), the rule the collision test and the scaled path use too.
+int alignedStart(float position, float handle) { return int(std::ceil(position - handle - 0.5f)); }
+
+bool drawable(const SDL_Surface* canvas, const SoftBlit& p) {
+    return canvas && p.src && !p.src->empty() && p.sx > 0 && p.sy > 0;
+}
+
 template <Blend mode>
 void blitAs(SDL_Surface* s, const SoftBlit& p, const Mod& m) {
-    float left = p.x - p.hx, top = p.y - p.hy;
-    bool aligned = p.rotation == 0 && p.sx == 1 && p.sy == 1 &&
-                   (!p.filtered || (left == std::floor(left) && top == std::floor(top)));
     if (p.rotation != 0) {
         rotatedPixels<mode>(s, p, m);
         return;
     }
-    if (!aligned) {
+    if (!aligned(p)) {
         scaledPixels<mode>(s, p, m);
         return;
     }
-    // Pixel px shows texel floor(px + 0.5 - left), so the cell starts at ceil(left - 0.5),
-    // the rule the collision test and the scaled path use too.
     bool copy = mode == Blend::solid ? !m.tint && m.a == 255 : mode == Blend::alpha && p.opaque && !m.tint && m.a == 255;
-    alignedRows<mode>(s, *p.src, int(std::ceil(left - 0.5f)), int(std::ceil(top - 0.5f)), m, copy);
+    alignedRows<mode>(s, *p.src, alignedStart(p.x, p.hx), alignedStart(p.y, p.hy), m, copy);
 }
 
 } // namespace
 
 void softBlit(SDL_Surface* canvas, const SoftBlit& p) {
-    if (!canvas || !p.src || p.src->empty() || p.sx <= 0 || p.sy <= 0) return;
+    if (!drawable(canvas, p)) return;
     Mod m{uint32_t(p.r), uint32_t(p.g), uint32_t(p.b), uint32_t(p.alpha), p.r != 255 || p.g != 255 || p.b != 255};
     switch (p.blend) {
     case Blend::solid: blitAs<Blend::solid>(canvas, p, m); break;
     case Blend::alpha: blitAs<Blend::alpha>(canvas, p, m); break;
     case Blend::light: blitAs<Blend::light>(canvas, p, m); break;
     }
+}
+
+bool replacesCanvas(const SDL_Surface* canvas, const SoftBlit& p) {
+    if (!drawable(canvas, p) || !aligned(p)) return false;
+    // A solid draw ignores what is under it; an alpha draw does where every texel is opaque at full alpha.
+    bool ignoresCanvas = p.blend == Blend::solid || (p.blend == Blend::alpha && p.opaque && p.alpha == 255);
+    int left = alignedStart(p.x, p.hx), top = alignedStart(p.y, p.hy);
+    return ignoresCanvas && left <= 0 && top <= 0 && left + p.src->width >= canvas->w &&
+           top + p.src->height >= canvas->h;
 }
 
 } // namespace orvalis::platform::detail

@@ -25,5 +25,8 @@ struct SoftBlit {
 };
 
 void softBlit(SDL_Surface* canvas, const SoftBlit& p);
+// Whether softBlit would set every canvas pixel to a value that does not
+// depend on the one under it, so what the canvas held before does not matter.
+bool replacesCanvas(const SDL_Surface* canvas, const SoftBlit& p);
 
 } // namespace orvalis::platform::detail

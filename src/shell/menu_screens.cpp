@@ -1,5 +1,6 @@
 // The introduction and the main menu with its first-run welcome.
 #include "game/game.hpp"
+#include "game/quick_save.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/mouse.hpp"
@@ -49,9 +50,10 @@ int TSystem::menuScreen() {
         if (clicked(u"NEW GAME", menuX, y(0))) setStatus(3);
         bool canContinue = game ? timer->seconds >= game->fadeInDelay : savedGame != 0;
         if (clicked(u"CONTINUE GAME", menuX, y(1), canContinue)) {
+            // A quick save that fails its checks starts nothing; the menu stays.
             if (game)
                 setStatus(10);
-            else
+            else if (quickSaveReadable())
                 game = TGame::create(5, 0, 0, 0, 0);
         }
         if (clicked(u"HIGH SCORES", menuX, y(2), highScores != 0)) setStatus(8);

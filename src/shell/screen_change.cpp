@@ -1,17 +1,20 @@
 // Screen changes (asked by setStatus, applied by newStatus at the end of the
 // fade out), the pause screen and the window's close request.
 #include "game/game.hpp"
+#include "game/quick_save.hpp"
+#include "game/spark.hpp"
+#include "game/yin_yang.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
+#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
 #include "platform/stream.hpp"
-#include "shell/hooks.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {
@@ -27,9 +30,8 @@ void dropNetworkLink() {
     if (multiplayer) multiplayer->disconnect();
 }
 
-int quickSaveKind() {
-    return platform::fileKind("quicksave.dat") == platform::FileKind::file ? 1 : 0;
-}
+// A quick save that fails its checks counts as none, so CONTINUE GAME stays off.
+int quickSaveKind() { return quickSaveReadable() ? 1 : 0; }
 
 } // namespace
 
@@ -64,12 +66,13 @@ int TSystem::newStatus() {
             m->play(0, 0);
             m->setVolume(musicVol);
         }
-        destroyEffects();
+        TSpark::destroyAll();
+        TYinYang::destroyAll();
         updateScores = 0;
         savedGame = quickSaveKind();
         break;
     case 2:
-        // The help screen picks its first page itself when it lands (setHelp(1)).
+        setHelp(1);
         savedGame = quickSaveKind();
         break;
     case 3:
@@ -88,7 +91,7 @@ int TSystem::newStatus() {
         }
         break;
     case 11:
-        activateChat();
+        if (game && game->chat) game->chat->setActive(1);
         if (multiplayer) multiplayer->setInt(5, 0);
         break;
     case -1:

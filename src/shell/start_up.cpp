@@ -1,9 +1,13 @@
 #include "shell/start_up.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "game/computer_opponent.hpp"
 #include "game/game.hpp"
+#include "game/spark.hpp"
+#include "game/yin_yang.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/image_utils.hpp"
@@ -17,7 +21,6 @@
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
-#include "shell/hooks.hpp"
 #include "shell/system.hpp"
 #include "shell/velomar.hpp"
 
@@ -32,8 +35,14 @@ int firstFrames = 0;
 void runStatusRoutine(TSystem& s) {
     switch (s.status) {
     case 1: s.menuScreen(); break;
+    case 2: s.helpScreen(); break;
     case 3: s.gameMenuScreen(); break;
+    case 4: s.optionsScreen(); break;
+    case 5: s.optAudioScreen(); break;
+    case 6: s.optVideoScreen(); break;
+    case 7: s.optGameScreen(); break;
     case 8: s.highscoreScreen(); break;
+    case 9: s.creditsScreen(); break;
     case 10:
         if (game) game->gameScreen();
         break;
@@ -42,8 +51,7 @@ void runStatusRoutine(TSystem& s) {
         sfx->checkEndTune();
         break;
     case 12: s.introScreen(); break;
-    // 2 help, 4 to 7 the option screens, 9 credits and 14 network set-up are
-    // reached by their status; their routines come with their own screens.
+    case 14: s.networkScreen(); break;
     default: break;
     }
 }
@@ -85,8 +93,9 @@ void startUp() {
     platform::setAppTitle(u"Orvalis: The Veve Radorovo");
     platform::seedRandom(uint32_t(platform::clockMs()));
     sfx = std::make_shared<TSfx>();
-    // PLACEHOLDER: sparkList, the spark colour and fade-rate tables, yinYangList
-    // and moveList are created here once the effects and the opponent's move list exist.
+    // sparkList with its colour and fade-rate tables and yinYangList are the
+    // effects' own lists, ready before the start-up runs.
+    moveList = std::make_shared<TMoveList>();
     timer = TTimer::create(60.0f);
     mouse = TMouse::Create("gfx\\mouse_pointers.png", 40, 43, 2, 21, 4);
     gfx = std::make_shared<TGfx>();
@@ -109,7 +118,8 @@ bool runFrame() {
     if (s.status != 12) {
         if (sfx->music) sfx->music->update(0);
         s.effectsInProgress = 0;
-        updateEffects();
+        TSpark::updateAll();
+        TYinYang::updateAll();
         multiplayer->update();
         if (platform::keyHits(platform::vk::escape) > 0 && !s.lockInput)
             s.setStatus(s.status == 1 ? -1 : 1);
@@ -152,12 +162,20 @@ int exitProgram() {
 }
 
 int runProgram(int, char**) {
-    platform::initPlatform(platform::BackendKind::window);
+    // ORVALIS_HEADLESS=1 runs the program without a display, as the tests do.
+    const char* headless = std::getenv("ORVALIS_HEADLESS");
+    bool useHeadless = headless && std::string(headless) == "1";
+    platform::initPlatform(useHeadless ? platform::BackendKind::headless : platform::BackendKind::window);
     platform::changeDir(platform::programDir());
-    startUp();
-    while (runFrame()) {
+    int code = 0;
+    try {
+        startUp();
+        while (runFrame()) {
+        }
+        code = exitProgram();
+    } catch (const platform::ProgramExit& e) {   // the headless backend's way of ending
+        code = e.code;
     }
-    int code = exitProgram();
     platform::shutdownPlatform();
     return code;
 }

@@ -91,9 +91,17 @@ public:
     int introScreen();
     int menuScreen();
     int gameMenuScreen();
+    int networkScreen();
+    int optionsScreen();
+    int optAudioScreen();
+    int optVideoScreen();
+    int optGameScreen();
     int highscoreScreen();
+    int creditsScreen();
+    int helpScreen();
     int drawLogos(int x, int y);
     int drawCopyrightText(int x, int y, int showVersion);
+    int setHelp(int page);
     int setStatus(int n);
     int newStatus();
     int updateScore(int side, int opponent, int deck, int duration, int score, int style);

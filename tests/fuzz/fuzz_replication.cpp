@@ -1,10 +1,13 @@
 // libFuzzer target: arbitrary packets and transport events reach a host with
 // two peers and a local object. The host must survive them, and everything it
 // sends on (relays, closes, its own changes) must itself be a well-formed packet.
+// After each Sync the slot reader applies every modified remote object to a
+// network game, as a host or as a client, and what it stored must be usable.
 //
 // The input is a run of commands; each starts with a byte whose low 3 bits choose:
 //   0, 1  a packet from peer A or B: a 16-bit length, then that many bytes
-//   2     Sync
+//   2     Sync, then the slot reader on what it modified: bit 3 reads as a
+//         client (else as the host), bit 4 with no game in memory
 //   3     a local write: slot (top 5 bits of the command), 4 value bytes
 //   4, 5  a disconnect or a connect event of A (bit 3 clear) or B (set)
 //   6     an event of an unknown kind from A or B
@@ -13,9 +16,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/game.hpp"
+#include "game/turn_data.hpp"
+#include "net/chat.hpp"
+#include "net/game_slots.hpp"
+#include "net/multiplayer.hpp"
 #include "net/replication.hpp"
 #include "net/wire_reader.hpp"
+#include "platform/backend.hpp"
+#include "platform/gfx.hpp"
 #include "script_transport.hpp"
+#include "shell/shared_objects.hpp"
+#include "shell/system.hpp"
 
 using namespace orvalis;
 using namespace orvalis::test;
@@ -39,7 +51,50 @@ void checkSent(ScriptTransport& wire) {
     wire.sent.clear();
 }
 
+void newNetworkGame() {
+    orvalis::game = std::make_shared<TGame>();
+    orvalis::game->mpType = 1;
+    orvalis::game->plrMe = 1;
+    orvalis::game->chat = std::make_shared<TChat>();
+}
+
+// The shell's and the game's state as the reader may leave it.
+void checkApplied() {
+    require(validSetUp(orvalis::system->gs, orvalis::system->ds, orvalis::system->plr1, orvalis::system->plr2));
+    if (!orvalis::game)
+        return;
+    const TTurnData& t = *orvalis::game->turnData;
+    if (t.dataID != 0)
+        require(validTurn({t.dataID, t.curTile, t.hc, t.hr, t.mc, t.mr, t.e, t.s}));
+    for (const TMessage& line : orvalis::game->chat->messageList) {
+        require(!line.txt.empty());
+        for (char16_t c : line.txt)
+            require(c >= 32 && c <= 255);
+    }
+}
+
+void readSlots(TMultiplayer& link, const ReplixHost& host, uint8_t command) {
+    const bool client = (command >> 3) & 1;
+    std::shared_ptr<TGame> held;
+    if ((command >> 4) & 1)
+        held = std::move(orvalis::game);
+    for (const ReplixObjectRef& o : host.ObjectsModified()) {
+        link.conType = client ? -1 : 1;
+        link.connected = 1;
+        readNetObject(link, *o);
+    }
+    checkApplied();
+    if (held)
+        orvalis::game = std::move(held);
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::initPlatform(platform::BackendKind::headless);
+    platform::openGraphics(1024, 768, 0, 60);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PeerHandle peers[2] = {peerHandle(1), peerHandle(2)};
@@ -53,6 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wire.connectPeer(peers[0]);
     wire.connectPeer(peers[1]);
     host.Sync();
+
+    orvalis::system = std::make_shared<TSystem>();
+    orvalis::system->status = 11;
+    orvalis::system->gs = 1;
+    orvalis::system->ds = 0;
+    orvalis::system->plr1 = 0;
+    orvalis::system->plr2 = -1;
+    newNetworkGame();
+    TMultiplayer link;
 
     WireReader in(data, size);
     while (!in.atEnd()) {
@@ -71,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             host.Sync();
             checkSent(wire);
             require(host.peerCount() <= 2);
+            readSlots(link, host, command);
             break;
         case 3: mine->SetInt(command >> 3, static_cast<int32_t>(in.u32())); break;
         case 4: wire.hangUp(peer); break;
@@ -88,8 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
     }
     host.Sync();
+    readSlots(link, host, 0);
     host.Sync();
     checkSent(wire);
+    orvalis::game.reset();
+    orvalis::system.reset();
 
     // The slot-data decoder alone, on the whole input.
     std::vector<ReplixRecord> records;

@@ -4,7 +4,9 @@
 // test lays out the tiles it needs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "game/game.hpp"
 #include "game/pending_hooks.hpp"
@@ -24,8 +26,8 @@ protected:
         platform::initPlatform(platform::BackendKind::headless);
         platform::seedRandom(20240601);
         system = std::make_shared<TSystem>();
-        TSpark::requests.clear();
-        TYinYang::requests.clear();
+        TSpark::destroyAll();
+        TYinYang::destroyAll();
         pendingHookCalls = PendingHookCalls{};
         g = std::make_shared<TGame>();
         g->style = styleTiger;
@@ -51,6 +53,15 @@ protected:
     }
 
     const TTile& at(int c, int r) const { return g->tiles[c][r]; }
+
+    // The sparks of the burst at (x, y): every spark of a burst starts within
+    // 77 pixels of its tile on each axis, and tiles lie 90 or more apart.
+    static std::vector<TSpark> sparksAt(int x, int y) {
+        std::vector<TSpark> out;
+        for (const TSpark& s : sparkList)
+            if (std::abs(s.originX - x) <= 80 && std::abs(s.originY - y) <= 80) out.push_back(s);
+        return out;
+    }
 
     std::vector<Text> messages() const {
         std::vector<Text> out;

@@ -60,8 +60,8 @@ TEST_P(YinYangTest, FlipsAnyOwnedTile) {
     EXPECT_EQ(at(4, 3).element, k.element);
     EXPECT_FLOAT_EQ(at(4, 3).alpha, k.alpha);
     EXPECT_EQ(messages(), std::vector<Text>{k.message});
-    ASSERT_EQ(TYinYang::requests.size(), 1u);
-    EXPECT_EQ(TYinYang::requests[0].x, at(4, 3).x);
+    ASSERT_EQ(yinYangList.size(), 1u);
+    EXPECT_EQ(yinYangList[0].x, at(4, 3).x);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +78,7 @@ TEST_F(PlacementTest, YinYangRefusesAnEmptySlotAndIsSilentInTrials) {
     EXPECT_EQ(g->placeTileYinyang(4, 3, 0), 1);
     EXPECT_EQ(at(4, 3).plr, yang);
     EXPECT_TRUE(messages().empty());
-    EXPECT_TRUE(TYinYang::requests.empty());
+    EXPECT_TRUE(yinYangList.empty());
 }
 
 TEST_F(PlacementTest, MoveTileLiftsOnlyTheMoversTiles) {

@@ -166,9 +166,9 @@ TEST_F(GameTest, TransformInFavourOfTheMover) {
     EXPECT_EQ(g->changeCount, 1);
     EXPECT_EQ(g->getScore(yang, 1), 0);
     EXPECT_EQ(messages(), std::vector<Text>{u"Wood Transformed to Yang"});
-    ASSERT_EQ(TYinYang::requests.size(), 1u);
-    EXPECT_EQ(TYinYang::requests[0].x, at(C.c, C.r).x);
-    EXPECT_EQ(TYinYang::requests[0].y, at(C.c, C.r).y);
+    ASSERT_EQ(yinYangList.size(), 1u);
+    EXPECT_EQ(yinYangList[0].x, at(C.c, C.r).x);
+    EXPECT_EQ(yinYangList[0].y, at(C.c, C.r).y);
     EXPECT_EQ(at(C.c, C.r).action, actionNone);
 }
 
@@ -345,8 +345,8 @@ TEST_F(MixedResolution, TrialChangesOnlyOwnersFadesPointsAndCounters) {
     EXPECT_EQ(g->bonusScore, 77);
     EXPECT_EQ(g->bonus[4][yang], 3);
     EXPECT_TRUE(g->messageQ->messageList.empty());
-    EXPECT_TRUE(TSpark::requests.empty());
-    EXPECT_TRUE(TYinYang::requests.empty());
+    EXPECT_TRUE(sparkList.empty());
+    EXPECT_TRUE(yinYangList.empty());
 }
 
 TEST_F(MixedResolution, RealMoveAnnouncesStartsEffectsAndRecomputesBonuses) {
@@ -354,13 +354,18 @@ TEST_F(MixedResolution, RealMoveAnnouncesStartsEffectsAndRecomputesBonuses) {
     EXPECT_EQ(messages(),
               (std::vector<Text>{u"Wood Transformed to Yang", u"Yang Fire Created", u"Yin Earth Destroyed"}));
     for (const TMessage& m : g->messageQ->messageList) EXPECT_EQ(m.plr, yang);
-    ASSERT_EQ(TSpark::requests.size(), 2u);
-    EXPECT_EQ(TSpark::requests[0].x, at(3, 2).x);
-    EXPECT_EQ(TSpark::requests[0].element, F);
-    EXPECT_EQ(TSpark::requests[0].action, actionCreated);
-    EXPECT_EQ(TSpark::requests[1].y, at(5, 4).y);
-    EXPECT_EQ(TSpark::requests[1].action, actionDestroyed);
-    EXPECT_EQ(TYinYang::requests.size(), 1u);
+    // A created Fire burst at (3, 2): turning sparks in Fire's colour; a
+    // destroyed tile's burst at (5, 4): flying sparks; nothing anywhere else.
+    const std::vector<TSpark> created = sparksAt(at(3, 2).x, at(3, 2).y);
+    const std::vector<TSpark> destroyed = sparksAt(at(5, 4).x, at(5, 4).y);
+    ASSERT_EQ(created.size(), 892u);
+    ASSERT_EQ(destroyed.size(), 892u);
+    EXPECT_EQ(sparkList.size(), 2 * 892u);
+    EXPECT_EQ(created[0].colourIndex, F - kindWood);
+    EXPECT_FLOAT_EQ(created[0].radius, float(TSpark::sengRadius));
+    EXPECT_EQ(destroyed[0].colourIndex, E - kindWood);
+    EXPECT_FLOAT_EQ(destroyed[0].radius, 0.0f);
+    EXPECT_EQ(yinYangList.size(), 1u);
     EXPECT_EQ(g->bonus[4][yang], 0);
     EXPECT_EQ(system->effectsInProgress, 1);
 }

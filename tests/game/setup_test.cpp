@@ -2,7 +2,7 @@
 // and the continue path.
 #include <map>
 
-#include "game/pending_chat.hpp"
+#include "net/chat.hpp"
 #include "game_fixture.hpp"
 #include "net/multiplayer.hpp"
 
@@ -160,8 +160,8 @@ TEST_F(SetupTest, TutorialPlaysAHumanYangAgainstANoviceYin) {
     EXPECT_EQ(g->hand[3][yang].element, kindWood);
     EXPECT_EQ(g->hand[3][yang].score, 2);
     EXPECT_EQ(g->tutTileIndex, 4);
-    EXPECT_EQ(pendingHookCalls.getLesson, std::vector<int>{1});
     EXPECT_EQ(g->tuTGameTextIndex, 1);
+    ASSERT_TRUE(g->tutDialog) << "the first lesson's dialog";
     EXPECT_EQ(g->showSlots, 1);
 }
 

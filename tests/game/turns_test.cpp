@@ -136,6 +136,8 @@ protected:
     void give(int side, int slot, int element, int value = 1) {
         g->hand[slot][side] = TTile::create(element, value, side);
     }
+    // The game has ended and asked the shell for the score screen.
+    int ended() const { return g->scoreMode == 1 && system->transStatus == 11 ? 1 : 0; }
 };
 
 TEST_F(TurnTest, GameEndsWhenYangStartsATurnWithoutTiles) {
@@ -143,7 +145,7 @@ TEST_F(TurnTest, GameEndsWhenYangStartsATurnWithoutTiles) {
     give(yin, 1, kindWood);
     g->newTurn();
     EXPECT_EQ(g->plr, yang);
-    EXPECT_EQ(pendingHookCalls.endGame, 1);
+    EXPECT_EQ(ended(), 1);
     EXPECT_EQ(g->scoreMode, 1);
 }
 
@@ -152,7 +154,7 @@ TEST_F(TurnTest, YinWithoutTilesPassesInsteadOfEnding) {
     give(yang, 1, kindWood);
     g->newTurn();
     EXPECT_EQ(g->plr, yin);
-    EXPECT_EQ(pendingHookCalls.endGame, 0);
+    EXPECT_EQ(ended(), 0);
     EXPECT_EQ(g->nextTurn, 1) << "the turn passes at once";
     g->newTurn();
     EXPECT_EQ(g->plr, yang);
@@ -166,7 +168,7 @@ TEST_F(TurnTest, SideWithOnlyAMoveTileAndNoOwnTilePasses) {
     g->newTurn();
     EXPECT_EQ(g->plr, yang);
     EXPECT_EQ(g->nextTurn, 1);
-    EXPECT_EQ(pendingHookCalls.endGame, 0);
+    EXPECT_EQ(ended(), 0);
 }
 
 TEST_F(TurnTest, SideWithAPlaceableTileDoesNotPass) {
@@ -192,7 +194,7 @@ TEST_F(TurnTest, TwoPassesInARowEndTheGame) {
     g->newTurn();
     EXPECT_EQ(g->nextTurn, 1);
     g->newTurn();                 // Yin: empty hand, passes too
-    EXPECT_EQ(pendingHookCalls.endGame, 1);
+    EXPECT_EQ(ended(), 1);
     EXPECT_EQ(g->scoreMode, 1);
 }
 
@@ -208,7 +210,7 @@ TEST_F(TurnTest, APlacementBetweenPassesStartsTheCountAgain) {
     g->nextTurn = 1;
     g->newTurn();                 // Yang passes again
     EXPECT_EQ(g->nextTurn, 1);
-    EXPECT_EQ(pendingHookCalls.endGame, 0);
+    EXPECT_EQ(ended(), 0);
 }
 
 TEST_F(TurnTest, TheComputersPassCountsLikeAnyOther) {
@@ -217,22 +219,23 @@ TEST_F(TurnTest, TheComputersPassCountsLikeAnyOther) {
     g->newTurn();
     g->passTurn();                // e.g. its search found no candidate
     EXPECT_EQ(g->nextTurn, 1);
-    EXPECT_EQ(pendingHookCalls.endGame, 0);
+    EXPECT_EQ(ended(), 0);
     give(yin, 1, kindWood);
     g->newTurn();
     EXPECT_EQ(g->plr, yin);
     g->passTurn();
-    EXPECT_EQ(pendingHookCalls.endGame, 1);
+    EXPECT_EQ(ended(), 1);
 }
 
 TEST_F(TurnTest, EndedGameGetsNoFurtherTurnAndIsNotEndedTwice) {
     g->plr = yin;
     g->newTurn();
-    ASSERT_EQ(pendingHookCalls.endGame, 1);
+    ASSERT_EQ(ended(), 1);
+    system->transStatus = 0;   // forget the first request
     g->nextTurn = 1;
     g->newTurn();
     g->passTurn();
-    EXPECT_EQ(pendingHookCalls.endGame, 1);
+    EXPECT_EQ(system->transStatus, 0) << "no second change of screen is asked for";
     EXPECT_EQ(g->plr, yang);
     EXPECT_EQ(g->nextTurn, 0);
 }
@@ -293,7 +296,7 @@ TEST_F(SolitaireEnd, EndsWhenNoYinTileIsLeftOnTheStartSlots) {
     put(3, 4, yang, kindFire);   // a start tile turned to Yang
     g->newTurn();
     EXPECT_EQ(g->yinCount, 0);
-    EXPECT_EQ(pendingHookCalls.endGame, 1);
+    EXPECT_EQ(ended(), 1);
 }
 
 TEST_F(SolitaireEnd, GoesOnWhileOneYinStartTileRemains) {
@@ -301,14 +304,14 @@ TEST_F(SolitaireEnd, GoesOnWhileOneYinStartTileRemains) {
     g->newTurn();
     EXPECT_EQ(g->plr, yang);
     EXPECT_EQ(g->yinCount, 1);
-    EXPECT_EQ(pendingHookCalls.endGame, 0);
+    EXPECT_EQ(ended(), 0);
 }
 
 TEST_F(SolitaireEnd, EndsWhenYangsHandIsEmpty) {
     put(7, 6, yin, kindFire);
     g->hand[1][yang] = TTile();
     g->newTurn();
-    EXPECT_EQ(pendingHookCalls.endGame, 1);
+    EXPECT_EQ(ended(), 1);
 }
 
 TEST_F(GameTest, DealingFillsEmptySlotsWhileTheDeckLasts) {

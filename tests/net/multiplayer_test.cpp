@@ -9,10 +9,14 @@
 #include <functional>
 #include <thread>
 
+#include "game/game.hpp"
+#include "net/chat.hpp"
 #include "net/enet_transport.hpp"
+#include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
+#include "shell/shared_objects.hpp"
 
 namespace orvalis::test {
 namespace {
@@ -95,12 +99,20 @@ TEST_F(Link, HandshakeInBothRoles) {
     EXPECT_TRUE(hostLink.remoteObj->isRemote());
 }
 
-TEST_F(Link, SlotsReachThePeersReader) {
+TEST_F(Link, PeerSlotsReachTheGameThroughTheSlotReader) {
     handshake();
-    std::vector<int> seen;
-    client.slotReader = [&](ReplixObject& o) { seen.push_back(o.GetInt(12)); };
-    hostLink.setInt(12, 7);
-    ASSERT_TRUE(framesUntil({&hostLink, &client}, [&] { return !seen.empty() && seen.back() == 7; }));
+    game = std::make_shared<TGame>();
+    game->mpType = 1;
+    game->plrMe = 2;
+    game->chat = std::make_shared<TChat>();
+    hostLink.setInt(netind_chatId, 1);
+    hostLink.setString(netind_chatText, u"hello");
+    const bool arrived = framesUntil({&hostLink, &client}, [&] { return !game->chat->messageList.empty(); });
+    const std::shared_ptr<TGame> g = std::move(game);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(g->chat->messageList.back().txt, u"hello");
+    EXPECT_EQ(g->chat->messageList.back().plr, 1) << "the peer of a Yin copy writes as Yang";
+    EXPECT_EQ(g->chat->messageList.size(), 1u) << "both links read the same game, the line comes once";
 }
 
 TEST_F(Link, ConnectBeforeAnyUpdateNeverCompletesTheHandshake) {

@@ -219,6 +219,25 @@ TEST_F(HighScoreTest, TheScreenKeepsItsStyleWithinTheFourTables) {
     EXPECT_EQ(system->scoreStyle, 4);
 }
 
+TEST_F(HighScoreTest, PrevAndNextWrapAroundTheFourStylesAndEndTheNameEntry) {
+    toMainMenu();
+    system->gs = 1;
+    system->setStatus(8);
+    runUntilStatus(8);
+    settle();
+    EXPECT_EQ(system->scoreStyle, 1);
+    clickAndRun(430, 658);
+    EXPECT_EQ(system->scoreStyle, 4) << "Prev on Dragon shows Solitaire";
+    clickAndRun(590, 658);
+    EXPECT_EQ(system->scoreStyle, 1) << "Next on Solitaire shows Dragon";
+    system->updateScores = 1;
+    clickAndRun(590, 658);
+    EXPECT_EQ(system->scoreStyle, 2);
+    EXPECT_EQ(system->updateScores, 0);
+    clickAndRun(512, 658);
+    EXPECT_EQ(system->transStatus, 1);
+}
+
 TEST_F(HighScoreTest, DamagedEntriesDrawWithoutFault) {
     std::vector<uint8_t> bytes(965, 0xFF);   // opponents and decks 255, durations -1
     writeBytes("data.dat", bytes);

@@ -1,6 +1,5 @@
 // The main loop frame by frame: first frames, fades, keys, pause, close,
 // the maximise switch and screenshots.
-#include "game/pending_hooks.hpp"
 #include "shell_fixture.hpp"
 
 namespace orvalis::testing {
@@ -104,14 +103,15 @@ TEST_F(MainLoopTest, AScreenChangeFadesOutQuickSavesAndFadesIn) {
     game = TGame::create(1, 0, 0, 2, 0);
     runUntilStatus(10);
     settle();
-    int saves = pendingHookCalls.save;
     system->lockInput = 0;
+    ASSERT_FALSE(fs::exists("quicksave.dat"));
     tapKey(platform::vk::escape);
     frames(2);
     EXPECT_EQ(system->transStatus, 1);
     EXPECT_EQ(system->status, 10) << "the game screen stays while it fades out";
     EXPECT_FLOAT_EQ(system->transInc, 0.04f);
-    EXPECT_EQ(pendingHookCalls.save, saves + 1) << "quick-saved when the fade out begins";
+    EXPECT_TRUE(fs::exists("quicksave.dat")) << "quick-saved when the fade out begins";
+    fs::remove("quicksave.dat");
     int fadeOut = 0;
     while (system->status == 10 && fadeOut < 100) {
         runFrame();
@@ -127,7 +127,7 @@ TEST_F(MainLoopTest, AScreenChangeFadesOutQuickSavesAndFadesIn) {
     }
     EXPECT_NEAR(fadeIn, 25, 2);
     EXPECT_TRUE(game) << "the game stays in memory for CONTINUE GAME";
-    EXPECT_EQ(pendingHookCalls.save, saves + 1);
+    EXPECT_FALSE(fs::exists("quicksave.dat")) << "saved once, not again on entering the menu";
 }
 
 TEST_F(MainLoopTest, LeavingTheScoreScreenForTheMenuReleasesTheGame) {

@@ -1,5 +1,4 @@
 // The main menu with its first-run welcome, and the game set-up screen.
-#include "game/pending_hooks.hpp"
 #include "kit/ddm.hpp"
 #include "shell_fixture.hpp"
 
@@ -41,34 +40,58 @@ TEST_F(MenuTest, TheWelcomesTutorialChoiceStartsTheTutorial) {
     runUntilStatus(10);
 }
 
-TEST_F(MenuTest, ContinueGameNeedsAGameOrAQuickSave) {
+TEST_F(MenuTest, ContinueGameNeedsAGameOrAReadableQuickSave) {
     writeMediaPack();
     toMainMenu();
     clickAndRun(TSystem::menuX, menuOptionY(1));
     EXPECT_FALSE(game) << "disabled without a game or a quick save";
     EXPECT_EQ(system->transStatus, 1);
 
-    writeText("quicksave.dat", "x");
+    // A damaged quick save leaves the option disabled and starts nothing.
+    writeText("quicksave.dat", "GAME");
     system->setStatus(9);
     runUntilStatus(9);
     system->setStatus(1);
     runUntilStatus(1);
     settle();
-    EXPECT_EQ(system->savedGame, 1);
-    int loads = pendingHookCalls.load;
+    EXPECT_EQ(system->savedGame, 0);
     clickAndRun(TSystem::menuX, menuOptionY(1));
-    ASSERT_TRUE(game);
-    EXPECT_EQ(pendingHookCalls.load, loads + 1) << "continues the quick save";
+    EXPECT_FALSE(game);
+    EXPECT_TRUE(fs::exists("quicksave.dat")) << "a damaged quick save is left where it is";
+    EXPECT_EQ(system->transStatus, 1);
+    fs::remove("quicksave.dat");
+
+    // A game left for the menu is saved, and continues from the file once released.
+    game = TGame::create(2, 1, 0, 3, 0);
+    runUntilStatus(10);
+    settle();
+    system->lockInput = 0;
+    system->setStatus(1);
+    runUntilStatus(1);
+    settle();
+    ASSERT_TRUE(fs::exists("quicksave.dat"));
+    game.reset();
+    system->setStatus(9);
+    runUntilStatus(9);
+    system->setStatus(1);
+    runUntilStatus(1);
+    settle();
+    clickAndRun(TSystem::menuX, menuOptionY(1));
+    ASSERT_TRUE(game) << "continues the quick save";
+    EXPECT_EQ(game->style, 2);
+    EXPECT_EQ(game->size, 1);
     runUntilStatus(10);
 
+    // A game in memory is returned to once its fade-in delay has passed.
+    system->lockInput = 0;
     system->setStatus(1);
     runUntilStatus(1);
     settle();
     auto kept = game;
-    timer->seconds = 1;
+    timer->seconds = game->fadeInDelay - 1;
     clickAndRun(TSystem::menuX, menuOptionY(1));
     EXPECT_EQ(system->transStatus, 1) << "not before the game's fade-in delay";
-    timer->seconds = 2;
+    timer->seconds = game->fadeInDelay;
     clickAndRun(TSystem::menuX, menuOptionY(1));
     EXPECT_EQ(game, kept) << "returns to the game in memory";
     EXPECT_EQ(system->transStatus, 10);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/computer_opponent.hpp"
 #include "game/game.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
@@ -122,6 +123,7 @@ protected:
         timer.reset();
         sfx.reset();
         velomar.reset();
+        moveList.reset();
         tips.clear();
     }
 

@@ -80,6 +80,14 @@ TEST_F(StartUpTest, TheBestDepthFallsBackTo24And16) {
     }
 }
 
+TEST_F(StartUpTest, TheOptionsAreReadAfterTheDisplayModeTest) {
+    hc::setDisplayModes({{1024, 768, 16}});
+    writeText("options.dat", "gfxDepth:\t-1\r\n");
+    start();
+    EXPECT_EQ(system->screenD, 16) << "a negative depth means the best depth found before";
+    EXPECT_TRUE(called("open 1024x768x16"));
+}
+
 TEST_F(StartUpTest, ADepthTheDisplayRefusesFallsBackToTheBestDepth) {
     writeText("options.dat", "gfxDepth:\t24\r\n");
     hc::setDisplayModes({{1024, 768, 32}});

@@ -16,7 +16,10 @@ if [ ! -x "$program" ]; then
 fi
 
 inner=$(mktemp)
-trap 'rm -f "$inner"' EXIT
+# The program writes its options next to itself on exit: run a copy of its folder.
+work=$(mktemp -d)
+trap 'rm -rf "$inner" "$work"' EXIT
+cp -r "$(dirname "$program")"/. "$work"/
 # In a sanitizer build the desktop libraries (D-Bus, X11, Mesa, the loader)
 # leave allocations behind at exit that are not ours and cannot all be
 # attributed; leaks are checked by the unit tests, not by this run.
@@ -104,5 +107,5 @@ exit "$code"
 INNER
 chmod +x "$inner"
 
-cd "$(dirname "$program")"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$inner" "$program"
+cd "$work"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$inner" "$work/$(basename "$program")"

@@ -1,0 +1,40 @@
+// The end of a game: the final scores and duration are fixed, a local game's
+// quick save is removed, the shell shows the score screen, a winning human of
+// this computer is offered to the high-score table, and the music starts to
+// fade toward the end tune. A game ends once: scoreMode 1 is never saved.
+#include "game/game.hpp"
+#include "game/pending_hooks.hpp"
+#include "kit/sfx.hpp"
+#include "kit/timer.hpp"
+#include "platform/stream.hpp"
+#include "shell/shared_objects.hpp"
+#include "shell/system.hpp"
+
+namespace orvalis {
+
+int TGame::endGame() {
+    ++pendingHookCalls.endGame;
+    const int a = getScore(yang, 1);
+    const int b = getScore(yin, 1);
+    scoreMode = 1;
+    duration = timer ? timer->seconds : 0;
+    if (system && system->saveGame && mpType == 0) platform::deleteFile("quicksave.dat");
+    quitConfirmed = 1;
+    if (!system) return 0;
+    system->setStatus(11);
+    // updateScore itself decides whether the result takes a place; equal totals never do.
+    if (plrLevel[yang] == levelHuman && a > b)
+        system->updateScore(yang, plrLevel[yin], size, duration, a, style);
+    if (plrLevel[yin] == levelHuman && b > a && style != styleSolitaire)
+        system->updateScore(yin, plrLevel[yang], size, duration, b, style);
+    if (sfx && sfx->music) system->musicVol = sfx->playEndTune();
+    return 0;
+}
+
+Text TGame::getPlayerType(int level, int bracket) const {
+    Text kind = mpType == 1 ? (level == levelHuman ? u"YOU" : u"OPPONENT")
+                            : (level == levelHuman ? u"HUMAN" : u"CPU");
+    return bracket ? u"(" + kind + u")" : kind;
+}
+
+} // namespace orvalis

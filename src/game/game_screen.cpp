@@ -1,0 +1,398 @@
+// The game screen, status 10. Each frame runs the game's own fade-in, keeps
+// the valid slots current, hands the frame to whoever is to move (flying
+// tile, new turn, computer, tutorial, peer, human) and runs the two dialogs
+// of a network game. drawGameScreen draws the whole screen and also takes the
+// human's clicks on the hand and the board, as the screen's design has it.
+//
+// Clicks on the hand, the board and the hotseat prompt are dropped while an
+// effect runs or input is locked; the four game buttons always react.
+#include <string>
+
+#include "game/game.hpp"
+#include "game/turn_data.hpp"
+#include "kit/dialog.hpp"
+#include "kit/game_text.hpp"
+#include "kit/gfx.hpp"
+#include "kit/image_utils.hpp"
+#include "kit/message_queue.hpp"
+#include "kit/mouse.hpp"
+#include "kit/sfx.hpp"
+#include "kit/timer.hpp"
+#include "kit/tool_tip.hpp"
+#include "net/chat.hpp"
+#include "net/multiplayer.hpp"
+#include "platform/font.hpp"
+#include "platform/gfx.hpp"
+#include "platform/os.hpp"
+#include "shell/shared_objects.hpp"
+#include "shell/system.hpp"
+#include "shell/text_tables.hpp"
+
+namespace orvalis {
+
+namespace {
+
+constexpr float gameFadeStep = 0.025f;   // of the game's fade-in per target frame
+constexpr int handBandBottom = 167;      // a click at or above this y puts a held tile back
+constexpr int buttonX = 978;
+constexpr int buttonSize = 30;
+constexpr float arrowDim = 208.0f;
+constexpr float arrowBright = 255.0f;
+
+const Text quitText = u"Network games can not be saved.\\n\\nDo you really want to end this game?";
+const Text disconnectText = u"Opponent disconnected.\\n\\nGame has ended.";
+
+Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
+
+void playClick(int n) {
+    if (sfx && sfx->clicks) sfx->clicks->play(n);
+}
+
+float fade() { return system->transition; }
+
+bool effectsRunning() { return system->effectsInProgress != 0; }
+
+// Draws at (x, y) in style, left-aligned at full alpha.
+void say(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, false, 1.0f, false); }
+
+bool optionClicked(const Text& txt, int x, int y) { return gameText->menuOption(txt, x, y, false, true) != 0; }
+
+bool isSlot(int c, int r) {
+    return c >= 1 && c <= boardColumns && r >= 1 && r <= boardRows && !(c == boardColumns && r % 2 == 0);
+}
+
+// A received turn names a hand slot and an existing board slot, a lifted
+// slot or none, and a tile the decks hold (or none, to fly the slot's own).
+bool isPlausibleTurn(const TTurnData& t) {
+    const bool lift = t.mc != 0 || t.mr != 0;
+    const bool tile = (t.e == kindNone && t.s == 0) || (t.e >= kindOrvalis && t.e <= kindWater && t.s >= 0 && t.s <= 2);
+    return t.curTile >= 1 && t.curTile <= 3 && isSlot(t.hc, t.hr) && (!lift || isSlot(t.mc, t.mr)) && tile;
+}
+
+std::shared_ptr<TDialog> centredDialog(int x, int y, const Text& txt) {
+    return TDialog::Create(x, y, 10, gfx->dialogImg, gameText->fonts[1], txt, 0.2f);
+}
+
+} // namespace
+
+int TGame::gameScreen() {
+    const int32_t clock = timer->seconds;
+    if (fadeInDelay != 0 && clock == fadeInDelay) system->transition = 1.0f;
+    if (clock < fadeInDelay) {
+        platform::drawImage(bgImg, 0, 0, 0);
+        return 0;
+    }
+
+    system->played = 1;
+    drawGameScreen();
+
+    if (system->transInc == 0.0f && system->transition > 0.0f) {
+        system->transition -= gameFadeStep * timer->delta;
+        if (system->transition <= 0.0f) {
+            system->transition = 0.0f;
+            timer->seconds = duration;
+            fadeInDelay = 0;
+            // A computer's first tile may already wait to fly: it keeps the lock until it lands.
+            if (!moveCpuTile) system->lockInput = 0;
+        }
+    }
+
+    if (checkSlots == 2) {
+        setValidTiles();
+        checkSlots = 1;
+    }
+    drawArrow();
+
+    if (!effectsRunning()) {
+        if (checkSlots == 1) {
+            setValidTiles();
+            checkSlots = 0;
+        }
+        if (mouse) mouse->setImage(curTile != 0 && plrLevel[plr] == levelHuman ? 1 : 0);
+        if (moveCpuTile) {
+            if (system->transition == 0.0f) cpuMoveTile();
+        } else if (nextTurn) {
+            newTurn();
+        } else if (plrLevel[plr] >= levelNovice) {
+            cpuTurn(1);
+        } else if (style == styleTutorial) {
+            tutorialTurn();
+        } else if (plrLevel[plr] == levelRemote) {
+            networkTurn();
+        } else {
+            humanTurn();
+        }
+    }
+
+    if (pointerX != 0 && curTile != handPointer) {
+        arrowX = static_cast<float>(pointerX) + arrowPosOffset;
+        arrowY = static_cast<float>(pointerY) - arrowPosOffset;
+        drawArrow();
+    }
+    messageQ->update();
+
+    if (mpType != 1) {
+        quitConfirmed = 1;
+        return 0;
+    }
+    if (multiplayer && !multiplayer->isConnected() && !netDialog) {
+        if (chat) chat->setActive(0);
+        netDialog = centredDialog(diagX, diagY, disconnectText);
+        returnToHand();
+    }
+    if (netDialog) {
+        quitConfirmed = 1;
+        system->lockInput = 0;
+        netDialog->update();
+        if (optionClicked(u"OK", netDialog->x + 340, netDialog->y + 210)) {
+            netDialog.reset();
+            if (multiplayer) multiplayer->disconnect();
+            endGame();
+        } else {
+            system->lockInput = 1;
+        }
+    } else if (quitDialog) {
+        quitConfirmed = 0;
+        system->lockInput = 0;
+        quitDialog->update();
+        if (optionClicked(u"YES", quitDialog->x + 15, quitDialog->y + 210)) {
+            quitConfirmed = 1;
+            system->setStatus(quitStatus);
+        } else if (optionClicked(u"NO", quitDialog->x + 350, quitDialog->y + 210)) {
+            quitDialog.reset();
+        } else {
+            system->lockInput = 1;
+        }
+    }
+    return 0;
+}
+
+int TGame::drawGameScreen() {
+    arrowX = arrowY = -1.0f;
+    arrowColour += static_cast<float>(arrowInc) * timer->delta;
+    if (arrowColour > arrowBright)
+        arrowInc = -1;
+    else if (arrowColour < arrowDim)
+        arrowInc = 1;
+    arrowPosOffset = -(arrowColour - arrowDim) / 2.0f;
+
+    if (system->transInc == 0.0f) platform::setAlpha(1.0f);
+    platform::drawImage(bgImg, 0, 0, 0);
+    platform::setAlpha(1.0f - fade());
+    platform::drawImage(gfx->bg_overlay, 0, 0, 0);
+
+    const int level = plrLevel[plr];
+    const bool humanHere = level == levelHuman;
+    const bool remote = level == levelRemote;
+
+    // Status texts and the score table (or the chat panel).
+    if (style == styleSolitaire) {
+        gameText->setFont(0);
+        Text clockText = fadeInDelay == 0 ? timer->getTime(-1, false, false) : Text();
+        say(number(yinCount) + u" tiles left. " + clockText, 180, 14, plr);
+    } else {
+        gameText->setFont(1);
+        if (!remote) say(u"Tiles in deck: " + number(deckSize[plr]), 330, 16, plr);
+        if (level >= levelNovice && level < static_cast<int>(playerTypeNames.size()))
+            say(u"(" + playerTypeNames[level] + u")", 180, 44, plr);
+        if (chatMode == 0) {
+            platform::drawImage(gfx->symbolImg, static_cast<float>(625 + scoreXOffset), 30, 0);
+            for (int p = 1; p <= 2; ++p) {
+                const int y = p == 1 ? 83 : 117;
+                say(sideNames[p], 560 + scoreXOffset, y, p);
+                for (int e = kindWood; e <= kindWater; ++e) {
+                    int x = scorePosX[e - kindWood];
+                    const int seng = score[e][kindSeng][p];
+                    const int ko = score[e][kindKo][p];
+                    if (seng >= 10) x += 2;
+                    const Text sengText = number(seng) + u"/";
+                    say(sengText, x + scoreXOffset, y, p);
+                    x += platform::textWidth(drawableText(sengText)) + 2;
+                    if (ko >= 10) x += 2;
+                    say(number(ko), x + scoreXOffset, y, p + 1);
+                }
+            }
+        } else if (chat) {
+            chat->update(0, 0, 0);
+        }
+        gameText->setFont(0);
+        say(remote ? Text(u"Opponent turn, please wait...") : sideNames[plr] + u" Turn", 180, 14, plr);
+    }
+
+    // The four game buttons react whatever the locks say.
+    for (int i = 0; i <= 3; ++i) {
+        const int y = 15 + 34 * i;
+        const bool over = mouse->imageCollide(gfx->gameButImg, buttonX, static_cast<float>(y), i);
+        const bool pressed = over && mouse->down[1] != 0;
+        const bool network = i == 3 && mpType == 1;
+        int frame = i;
+        switch (i) {
+        case 0: frame = pressed ? 8 : 0; break;
+        case 1: frame = pressed || showSlots ? 9 : 1; break;
+        case 2: frame = pressed || showLast ? 10 : 2; break;
+        default: frame = network ? (chatMode ? 12 : 4) : (pressed ? 11 : 3); break;
+        }
+        platform::drawImage(gfx->gameButImg, buttonX, static_cast<float>(y), frame);
+        if (over && mouse->clicked[1]) {
+            playClick(5);
+            switch (i) {
+            case 0: system->setStatus(1); break;
+            case 1: showSlots = 1 - showSlots; break;
+            case 2: showLast = 1 - showLast; break;
+            default:
+                if (network) {
+                    chatMode = 1 - chatMode;
+                    if (chat) chat->setActive(chatMode);
+                } else {
+                    system->setStatus(2);
+                }
+                break;
+            }
+        }
+        const int tip = network ? 4 : i;
+        const int mode = i == 0 ? TToolTip::first : i == 3 ? TToolTip::last : TToolTip::inbetween;
+        if (toolTip) toolTip->update(gameMenuItems[tip], buttonX, y, buttonSize, buttonSize, mode);
+    }
+
+    // The board.
+    const int heldKind = curTile != 0 ? hand[curTile][plr].element : kindNone;
+    const bool holding = heldKind != kindNone;
+    const bool tutorial = style == styleTutorial;
+    const TTutorial* lesson = tutorial ? currentLesson() : nullptr;
+    const int32_t now = platform::clockMs();
+    for (int r = 1; r <= boardRows; ++r) {
+        for (int c = 1; c <= boardColumns; ++c) {
+            TTile& t = tiles[c][r];
+            if (t.x == 0) continue;
+            if (heldKind != kindYinYang && heldKind != kindMove && humanHere && !effectsRunning() && t.valid &&
+                (showSlots || moveC != 0)) {
+                platform::setAlpha((tutorial ? 0.5f : 0.25f) - fade());
+                platform::drawImage(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 1);
+                platform::setAlpha(1.0f - fade());
+                if (tutorial && holding) {
+                    arrowX = static_cast<float>(t.x + 54) + arrowPosOffset;
+                    arrowY = static_cast<float>(t.y - 64) - arrowPosOffset;
+                }
+            }
+            if (t.plr != noPlayer) {
+                t.updateFade(now);
+                bool tinted = true;
+                if (humanHere && (heldKind == kindYinYang || (heldKind == kindMove && t.plr == plr)))
+                    platform::setColour(128, 255, 128);
+                else if (lesson && lesson->c == c && lesson->r == r)
+                    platform::setColour(0, 255, 0);
+                else if (showLast && c == lastC && r == lastR)
+                    platform::setColour(255, 255, 0);
+                else
+                    tinted = false;
+                t.draw(-1, -1);
+                if (tinted) platform::setColour(255, 255, 255);
+            }
+            if (holding && humanHere && mouse->clicked[1] && !effectsRunning() && !system->lockInput &&
+                mouse->imageCollide(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 2)) {
+                if (heldKind == kindYinYang)
+                    nextTurn = placeTileYinyang(c, r, 1);
+                else if (heldKind == kindMove)
+                    placeTileMove(c, r, curTile, 1);
+                else
+                    nextTurn = placeTileElement(c, r, curTile);
+                if (nextTurn) {
+                    const TTile held = hand[curTile][plr];
+                    if (mpType == 1 && multiplayer && multiplayer->isConnected()) {
+                        ++dataID;
+                        const int values[8] = {dataID, curTile, c, r, moveC, moveR, held.element, held.score};
+                        for (int k = 0; k < 8; ++k) multiplayer->setInt(12 + k, values[k]);
+                    }
+                    playClick(8);
+                    setHandTile(curTile, plr, noPlayer, kindNone, 0);
+                    lastC = c;
+                    lastR = r;
+                    checkTiles(c, r, 1);
+                }
+            }
+        }
+    }
+
+    // The hands.
+    platform::setAlpha(1.0f - fade());
+    if (remote) {
+        for (int i = 1; i <= 3; ++i) hand[i][plrMe].draw(-1, -1);
+    } else if (showPrompt && style != styleSolitaire) {
+        say(u"Click to start your turn", 180, 54, plr);
+        if (mouse->clicked[1] && !system->lockInput) {
+            playClick(4);
+            showPrompt = 0;
+            timer->resetDelta();
+        }
+    } else if (humanHere) {
+        const int lessonSlot = lesson ? lesson->h : 0;
+        for (int i = 1; i <= 3; ++i) {
+            TTile& h = hand[i][plr];
+            if (i == curTile || h.element == kindNone) continue;
+            const bool mayPick = !tutorial || (lessonSlot != 0 && i == lessonSlot);
+            if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !system->lockInput &&
+                imageRectCollide(gfx->tileImg, static_cast<float>(h.x), static_cast<float>(h.y), 2,
+                                 static_cast<int>(mouse->x), static_cast<int>(mouse->y), 1, 1)) {
+                playClick(6);
+                curTile = i;
+                mouse->clicked[1] = 0;
+                continue;   // held now: humanTurn draws it at the pointer
+            }
+            if (tutorial && i == lessonSlot) {
+                platform::setColour(128, 255, 128);
+                arrowX = static_cast<float>(h.x + 54) + arrowPosOffset;
+                arrowY = static_cast<float>(h.y - 64) - arrowPosOffset;
+            }
+            h.draw(-1, -1);
+            platform::setColour(255, 255, 255);
+        }
+    }
+    return 0;
+}
+
+int TGame::drawArrow() {
+    if (arrowX < 0.0f || arrowY < 0.0f) return 0;
+    const int g = static_cast<int>(arrowColour);
+    platform::setColour(g, g, g);
+    platform::drawImage(gfx->arrowImg, arrowX, arrowY, 0);
+    platform::setColour(255, 255, 255);
+    return 0;
+}
+
+int TGame::humanTurn() {
+    if (curTile != 0) {
+        hand[curTile][plr].draw(static_cast<int>(mouse->x), static_cast<int>(mouse->y));
+        if (mouse->clicked[1] && mouse->y <= handBandBottom) returnToHand();
+    }
+    if (tutDialog && style != styleTutorial) {
+        tutDialog->update();
+        if (optionClicked(u"OK", tutDialog->x + 350, tutDialog->y + 210)) removeDialog();
+    }
+    return 0;
+}
+
+int TGame::networkTurn() {
+    if (turnData->curTile == 0) return 0;
+    if (!isPlausibleTurn(*turnData)) {
+        // The peer's bytes index the board and the hand: a turn that does not fit is dropped.
+        turnData->curTile = 0;
+        return 0;
+    }
+    curTile = turnData->curTile;
+    setTileMovement(turnData->hc, turnData->hr, turnData->mc, turnData->mr, turnData->e, turnData->s);
+    turnData->curTile = 0;
+    return 0;
+}
+
+int TGame::quitGame(int status) {
+    // A local game never asks: it is quick-saved instead.
+    if (mpType != 1) return 1;
+    if (quitConfirmed == 0) {
+        quitStatus = status;
+        quitDialog = centredDialog(diagX, diagY, quitText);
+        returnToHand();
+    }
+    return quitConfirmed;
+}
+
+} // namespace orvalis

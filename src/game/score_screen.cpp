@@ -1,0 +1,107 @@
+// The score screen, status 11: the result of the finished game (the Seng, Ko
+// and bonus table with the winner, or the Solitaire result) and what leads
+// on: the high-score table or the main menu for a local game, a new network
+// game or the main menu for a network game, the closing lessons for the
+// tutorial. It draws and acts; the game itself no longer changes.
+#include <string>
+
+#include "game/game.hpp"
+#include "kit/game_text.hpp"
+#include "kit/gfx.hpp"
+#include "kit/timer.hpp"
+#include "net/chat.hpp"
+#include "net/multiplayer.hpp"
+#include "platform/gfx.hpp"
+#include "shell/shared_objects.hpp"
+#include "shell/system.hpp"
+
+namespace orvalis {
+
+namespace {
+
+constexpr int seventeenthLesson = 17;   // the first lesson shown here
+constexpr int solitaireYinTiles = 12;
+
+Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
+
+void centred(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, true, 1.0f, false); }
+
+bool optionClicked(const Text& txt, int y) { return gameText->menuOption(txt, 512, y, true, true) != 0; }
+
+} // namespace
+
+int TGame::scoreScreen() {
+    platform::drawImage(gfx->circleImg, 0, 0, 0);
+    gameText->setFont(0);
+
+    if (style == styleSolitaire) {
+        centred(yinCount == 0 ? Text(u"Congratulations, you have removed all yin tiles")
+                              : u"Game over, you removed " + number(solitaireYinTiles - yinCount) + u" yin tiles",
+                512, 300, 1);
+        centred(u"You took " + timer->getTime(duration, false, false) + u" to play this game", 512, 500, 1);
+    } else {
+        platform::drawImage(score_overlay, 0, 0, 0);
+        for (int p = 1; p <= 2; ++p) {
+            const int offset = p == 1 ? 0 : 193;
+            const int sengX = 400 + offset, koX = 444 + offset, bonusX = 498 + offset;
+            int sengSum = 0, koSum = 0;
+            for (int e = kindWood; e <= kindWater; ++e) {
+                const int y = 252 + 39 * (e - kindWood);
+                const int seng = score[e][kindSeng][p];
+                const int ko = score[e][kindKo][p];
+                sengSum += seng;
+                koSum += ko;
+                centred(number(seng), sengX - (seng >= 10 ? 4 : 0), y, 1);
+                centred(number(ko), koX - (ko >= 10 ? 4 : 0), y, 1);
+                centred(number(bonus[e][p]), bonusX, y, 1);
+            }
+            centred(number(sengSum), sengX, 455, 1);
+            centred(number(koSum), koX, 455, 1);
+            centred(number(bonus[4][p]), bonusX, 455, 1);
+            centred(number(bonus[1][p]), sengX, 490, 1);
+            centred(number(bonus[2][p]), koX, 490, 1);
+            centred(number(bonus[3][p]), bonusX, 490, 1);
+            centred(number(getScore(p, 1)), koX, 525, 2);
+        }
+        const int a = getScore(yang, 1), b = getScore(yin, 1);
+        if (a > b)
+            centred(u"YANG PLAYER " + getPlayerType(plrLevel[yang], 1) + u" WINS", 512, 570, 1);
+        else if (b > a)
+            centred(u"YIN PLAYER " + getPlayerType(plrLevel[yin], 1) + u" WINS", 512, 570, 2);
+        else
+            centred(u"GAME IS A DRAW", 512, 570, 2);
+        gameText->setFont(1);
+        gameText->draw(u"Duration:", 412, 610, 2, false, 1.0f, false);
+        gameText->draw(timer->getTime(duration, true, false), 492, 610, 1, false, 1.0f, false);
+        gameText->setFont(0);
+    }
+
+    if (style == styleTutorial) {
+        if (tuTGameTextIndex == 16) {
+            tuTGameTextIndex = seventeenthLesson;
+            getLesson(0);
+        }
+        tutorialTurn();
+    } else if (mpType == 1) {
+        if (optionClicked(u"Play Again", 655)) {
+            if (multiplayer && multiplayer->getConnectionType() == -1) system->plr1 = system->plr2 = 0;
+            ++system->sysMessageID;
+            if (multiplayer) {
+                multiplayer->setInt(10, system->sysMessageID);
+                multiplayer->setInt(11, 1);
+            }
+            system->setStatus(14);
+        }
+        if (optionClicked(u"Main Menu", 695)) system->setStatus(1);
+        if (chat && multiplayer && multiplayer->isConnected()) {
+            gameText->setFont(1);
+            chat->update(65, 35, -15);
+            gameText->setFont(0);
+        }
+    } else if (optionClicked(u"Continue", 675)) {
+        system->setStatus(system->updateScores ? 8 : 1);
+    }
+    return 0;
+}
+
+} // namespace orvalis

@@ -1,0 +1,126 @@
+#include "net/game_slots.hpp"
+
+#include <climits>
+
+#include "game/codes.hpp"
+#include "game/game.hpp"
+#include "game/turn_data.hpp"
+#include "kit/utils.hpp"
+#include "net/chat.hpp"
+#include "net/multiplayer.hpp"
+#include "net/replication.hpp"
+#include "shell/shared_objects.hpp"
+#include "shell/system.hpp"
+
+namespace orvalis {
+
+namespace {
+
+bool boardSlotExists(int c, int r) {
+    return inRange(c, 1, boardColumns) && inRange(r, 1, boardRows) && !(c == boardColumns && r % 2 == 0);
+}
+
+TurnSlots turnSlots(const ReplixObject& o) {
+    TurnSlots t{};
+    for (int i = 0; i < int(t.size()); ++i)
+        t[size_t(i)] = o.GetInt(netind_turnData + i);
+    return t;
+}
+
+// The host's start values, taken by a client that has no game yet.
+// False when they were unusable and the connection has been ended.
+bool readSetUp(TMultiplayer& link, const ReplixObject& o) {
+    if (link.getConnectionType() != -1 || o.GetInt(netind_start) == 0 || game)
+        return true;
+    const int style = o.GetInt(netind_style), deck = o.GetInt(netind_deck);
+    const int yang = o.GetInt(netind_yang), yin = o.GetInt(netind_yin);
+    if (!validSetUp(style, deck, yang, yin)) {
+        link.messageQ.add(u"Connect failed");
+        link.disconnect();
+        return false;
+    }
+    if (system) {
+        system->gs = style;
+        system->ds = deck;
+        system->plr1 = yang;
+        system->plr2 = yin;
+    }
+    return true;
+}
+
+void readSystemMessage(const ReplixObject& o) {
+    if (!system)
+        return;
+    // sysMessageID is also this copy's own count, which "Play Again" raises,
+    // so the largest integer is never taken from the peer.
+    const int id = o.GetInt(netind_sysMessage);
+    if (id > system->sysMessageID && id < INT_MAX) {
+        system->sysMessageID = id;
+        if (o.GetInt(netind_toNetScreen) != 0)
+            system->setStatus(14);
+    }
+}
+
+bool readTurn(TMultiplayer& link, const ReplixObject& o, TTurnData& turn) {
+    const TurnSlots t = turnSlots(o);
+    if (t[0] <= turn.dataID)
+        return true;
+    if (!validTurn(t)) {
+        link.disconnect();
+        return false;
+    }
+    turn.dataID = t[0];
+    turn.curTile = t[1];
+    turn.hc = t[2];
+    turn.hr = t[3];
+    turn.mc = t[4];
+    turn.mr = t[5];
+    turn.e = t[6];
+    turn.s = t[7];
+    return true;
+}
+
+void readChat(const ReplixObject& o, TGame& g) {
+    TChat& chat = *g.chat;
+    const int id = o.GetInt(netind_chatId);
+    if (id <= chat.lastMessageID)
+        return;
+    chat.lastMessageID = id;
+    const Text line = TChat::fitLine(o.GetString(netind_chatText));
+    if (!line.empty())
+        chat.add(line, TGame::nextPlayer(g.plrMe));
+}
+
+} // namespace
+
+bool validSetUp(int style, int deck, int yang, int yin) {
+    const bool sides = (yang == levelHuman && yin == levelRemote) || (yang == levelRemote && yin == levelHuman);
+    return inRange(style, styleDragon, styleTiger) && inRange(deck, 0, 1) && sides;
+}
+
+bool validTurn(const TurnSlots& turn) {
+    const int curTile = turn[1], hc = turn[2], hr = turn[3], mc = turn[4], mr = turn[5], e = turn[6], s = turn[7];
+    if (!inRange(curTile, 1, 3) || !boardSlotExists(hc, hr))
+        return false;
+    if (mc != 0 || mr != 0)
+        return boardSlotExists(mc, mr);
+    // Nothing lifted: the tile comes from the hand as sent.
+    if (e == kindOrvalis || e == kindYinYang)
+        return s == 0;
+    return inRange(e, kindWood, kindWater) && inRange(s, 1, 2);
+}
+
+int readNetObject(TMultiplayer& link, const ReplixObject& object) {
+    if (!readSetUp(link, object))
+        return 0;
+    readSystemMessage(object);
+    if (!game)
+        return 0;
+    if (game->turnData && !readTurn(link, object, *game->turnData))
+        return 0;
+    if (game->chat)
+        readChat(object, *game);
+    return 0;
+}
+
+} // namespace orvalis

@@ -1,0 +1,41 @@
+#pragma once
+// The meanings of the slots of each copy's replicated object, and the slot
+// reader that applies the peer's object to the shell, the game and its chat.
+// The link's own slots (0 to 2) are TMultiplayer's. Counters in slots 10, 12
+// and 30 tell a new value from one already taken: a value is taken only when
+// its counter exceeds the last one taken. Every value the game uses as an
+// index is checked before it is stored; a peer that sends one out of range
+// loses the connection, since ignoring it would leave both sides waiting.
+#include <array>
+
+namespace orvalis {
+
+class ReplixObject;
+class TMultiplayer;
+
+inline constexpr int netind_start = 5;
+inline constexpr int netind_style = 6;
+inline constexpr int netind_deck = 7;
+inline constexpr int netind_yang = 8;
+inline constexpr int netind_yin = 9;
+inline constexpr int netind_sysMessage = 10;
+inline constexpr int netind_toNetScreen = 11;
+inline constexpr int netind_turnData = 12;   // first of the eight turn slots
+inline constexpr int netind_chatId = 30;
+inline constexpr int netind_chatText = 31;
+
+// Slots 12 to 19 in order: counter, hand slot, target column and row, lifted
+// column and row, element, score.
+using TurnSlots = std::array<int, 8>;
+
+// The host's start values as a client may take them: a two-player style, a
+// deck size, and one side each for the host (0) and the remote player (-1).
+bool validSetUp(int style, int deck, int yang, int yin);
+// A turn whose values the game can use as indices. Whether the placement is
+// legal is not asked: a remote tile is placed as it comes.
+bool validTurn(const TurnSlots& turn);
+
+// Applies the peer's object; link is the link that received it. Returns 0.
+int readNetObject(TMultiplayer& link, const ReplixObject& object);
+
+} // namespace orvalis

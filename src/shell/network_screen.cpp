@@ -1,0 +1,152 @@
+// The network set-up screen: host or join, the side choice and the start on
+// the host, the address entry and the wait for the host's start on the client,
+// the link's errors, and the network help document. Its sub-state is the
+// link's: its connection type and whether the handshake has completed.
+#include <string>
+
+#include "game/game.hpp"
+#include "kit/game_text.hpp"
+#include "kit/gfx.hpp"
+#include "kit/text_box.hpp"
+#include "kit/utils.hpp"
+#include "net/game_slots.hpp"
+#include "net/multiplayer.hpp"
+#include "platform/gfx.hpp"
+#include "platform/os.hpp"
+#include "shell/system.hpp"
+#include "shell/text_tables.hpp"
+
+namespace orvalis {
+
+namespace {
+
+constexpr int textX = 540;
+constexpr int secondX = 690;
+constexpr const char* helpDocument = "docs\\Network Help.rtf";
+
+void text(const Text& txt, int x, int y) {
+    gameText->draw(txt, x, y, 1, false, 1.0f, false);
+}
+
+bool clicked(const Text& txt, int x, int y, bool centred, bool enabled = true) {
+    return gameText->menuOption(txt, x, y, centred, enabled) == -1;
+}
+
+void drawBackground() {
+    if (gfx) platform::drawImage(gfx->menuImg, 0, 0);
+}
+
+Text pingText(int ping) {
+    return u"Ping: " + platform::fromUtf8(std::to_string(ping)) + u"ms";
+}
+
+// The host's own player is 0 and the remote player -1; either option's click swaps them.
+void stepSides(int& plr1, int& plr2, int opt) {
+    if (opt == 0) return;
+    plr1 = limitValue(plr1 + opt, -1, 0, true, false);
+    plr2 = limitValue(plr2 + opt, -1, 0, true, false);
+}
+
+Text sideLabel(int player) {
+    return inRange(player, -1, 0) ? playerLabels[size_t(player + 1)] : Text();
+}
+
+} // namespace
+
+int TSystem::networkScreen() {
+    if (!multiplayer || !gameText) return 0;
+    drawBackground();
+    gameText->setFont(0);
+    text(u"NETWORK GAME", textX, 250);
+
+    int helpOffset = 130;
+    const int conType = multiplayer->getConnectionType();
+    const bool connected = multiplayer->isConnected() != 0;
+
+    if (conType == 0) {
+        helpOffset = 160;
+        if (!netMessage.empty()) {
+            text(u"Error: " + netMessage, textX, 305);
+            if (clicked(u"CONTINUE", 670, 365, true)) {
+                netMessage.clear();
+                multiplayer->disconnect();
+            }
+        } else {
+            netMessage = multiplayer->getMessage();
+            if (clicked(u"HOST GAME", 670, 305, true)) {
+                plr1 = 0;
+                plr2 = -1;
+                multiplayer->startHost();
+            }
+            if (clicked(u"JOIN GAME", 670, 345, true)) {
+                inputField = TTextBox::Create(hostIp, 15, hostIp.empty(), true, false);
+                plr1 = 0;
+                plr2 = 0;
+                multiplayer->startClient();
+            }
+            if (clicked(u"GAME MENU", 670, 385, true)) setStatus(3);
+            if (clicked(u"MAIN MENU", 670, 425, true)) setStatus(1);
+        }
+    } else if (conType == 1) {
+        if (!connected) {
+            gameText->setFont(1);
+            text(u"Local IP address:    " + multiplayer->getLocalIp(), textX, 305);
+            text(u"Internet IP address:  " + multiplayer->getInternetIp(), textX, 335);
+            text(u"Waiting for opponent to join...", textX, 385);
+        } else {
+            opt = gameText->menuOption(u"Yang Player:", textX, 300, false, true);
+            stepSides(plr1, plr2, opt);
+            opt = gameText->menuOption(u"Yin Player:", textX, 330, false, true);
+            stepSides(plr1, plr2, opt);
+            text(sideLabel(plr1), secondX, 300);
+            text(sideLabel(plr2), secondX, 330);
+            gameText->setFont(1);
+            text(pingText(multiplayer->getPing()), textX, 385);
+        }
+        gameText->setFont(0);
+        if (clicked(u"PLAY GAME", textX, 480, false, multiplayer->isConnected() != 0)) {
+            multiplayer->setInt(netind_start, 1);
+            multiplayer->setInt(netind_style, gs);
+            multiplayer->setInt(netind_deck, ds);
+            multiplayer->setInt(netind_yang, plr1);
+            multiplayer->setInt(netind_yin, plr2);
+            game = TGame::create(gs, ds, plr1, plr2, mpType);
+        }
+        if (clicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+        gameText->setFont(1);
+    } else {
+        gameText->setFont(1);
+        if (!connected) {
+            text(u"Enter IP Address of ", textX, 305);
+            text(u"host computer:", textX, 325);
+            platform::setAlpha(0.5f - transition);
+            platform::drawRect(float(textX), 355.0f, 185.0f, 20.0f);
+            platform::setAlpha(1.0f - transition);
+            platform::setColour(0, 0, 0);
+            if (inputField) hostIp = inputField->update(textX, 355, 185, 20, 2);
+            platform::setColour(255, 255, 255);
+            if (clicked(u"Connect", textX, 385, false)) {
+                platform::clearScreen();
+                drawBackground();
+                text(u"NETWORK GAME", textX, 250);
+                text(u"Connecting, please wait...", textX, 305);
+                platform::flip(platform::Sync::standard);
+                multiplayer->connectToHost(hostIp);
+                inputField.reset();
+            }
+        } else {
+            text(pingText(multiplayer->getPing()), textX, 305);
+            text(u"Waiting for host to start...", textX, 335);
+            gameText->setFont(0);
+            if ((plr1 == -1 || plr2 == -1) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
+        }
+        if (clicked(u"GAME MENU", textX, 480, false)) setStatus(3);
+        if (clicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+        gameText->setFont(1);
+    }
+
+    if (clicked(u"NETWORK HELP", 670, 305 + helpOffset, true)) platform::shellOpen(helpDocument);
+    return 0;
+}
+
+} // namespace orvalis

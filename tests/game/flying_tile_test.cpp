@@ -1,0 +1,170 @@
+// The flight of a tile that this computer's human does not place: its path,
+// its length in frames, and the landing without a validity test.
+#include "game_fixture.hpp"
+
+#include <cmath>
+
+#include "game/turn_data.hpp"
+#include "kit/utils.hpp"
+
+namespace orvalis::testing {
+namespace {
+
+class FlightTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        g->plr = yin;
+        g->plrLevel[yin] = levelNovice;
+        for (int s = 1; s <= 3; ++s) {
+            g->hand[s][yin] = TTile::create(kindWood + s, 1, yin);
+            g->hand[s][yin].x = g->handX + 106 * (s - 1);
+            g->hand[s][yin].y = g->handY;
+        }
+        g->nextTurn = 0;
+    }
+
+    // Frames drawn in flight, then the landing call.
+    int fly() {
+        int drawn = 0;
+        while (g->moveCpuTile && drawn < 1000) {
+            bool inFlight = g->cpuBezPos < 1.0f;
+            g->cpuMoveTile();
+            drawn += inFlight ? 1 : 0;
+        }
+        return drawn;
+    }
+};
+
+TEST_F(FlightTest, TakesSixtySevenFramesWhateverItsLength) {
+    for (auto [c, r] : {std::pair{1, 1}, std::pair{7, 6}, std::pair{8, 5}}) {
+        SetUp();
+        g->curTile = 2;
+        g->setTileMovement(c, r, 0, 0, 0, 0);
+        EXPECT_EQ(fly(), 67) << c << "," << r;
+        EXPECT_EQ(at(c, r).plr, yin);
+    }
+}
+
+TEST_F(FlightTest, ControlPointLiesHalfTheDistanceRightAndDownJitteredByAQuarter) {
+    for (auto [c, r] : {std::pair{1, 1}, std::pair{4, 3}, std::pair{7, 6}, std::pair{8, 1}}) {
+        for (int seed = 1; seed <= 20; ++seed) {
+            SetUp();
+            platform::seedRandom(uint32_t(seed));
+            g->curTile = 1;
+            g->setTileMovement(c, r, 0, 0, 0, 0);
+            const int d = getDistance(at(c, r).x, at(c, r).y, 230, 94);
+            const int h = d / 2, q = h / 2;
+            EXPECT_EQ(g->cpuStartX, 230);
+            EXPECT_EQ(g->cpuStartY, 94);
+            EXPECT_GE(g->cpuBezX, 230 + h - q);
+            EXPECT_LE(g->cpuBezX, 230 + h + q);
+            EXPECT_GE(g->cpuBezY, 94 + h - q);
+            EXPECT_LE(g->cpuBezY, 94 + h + q);
+        }
+    }
+}
+
+TEST_F(FlightTest, FollowsTheCurveFromTheHandToTheSlot) {
+    g->curTile = 3;
+    g->setTileMovement(6, 4, 0, 0, 0, 0);
+    EXPECT_EQ(g->cpuX, g->hand[3][yin].x);
+    EXPECT_EQ(g->cpuY, g->hand[3][yin].y);
+    for (int i = 0; i < 34; ++i) g->cpuMoveTile();
+    const float t = 33 * 0.015f;
+    EXPECT_EQ(g->cpuX, int(curvePointX(g->cpuStartX, g->cpuBezX, at(6, 4).x, g->cpuBezX, t)));
+    EXPECT_EQ(g->cpuY, int(curvePointY(g->cpuStartY, g->cpuBezY, at(6, 4).y, g->cpuBezY, t)));
+    EXPECT_NE(g->cpuX, g->cpuStartX) << "half way it has left the hand";
+}
+
+TEST_F(FlightTest, ARelocationOntoItsOwnSlotRestsThereUntilItLands) {
+    put(5, 3, yin, kindFire, 2);
+    g->setHandTile(1, yin, yin, kindMove, 0);
+    g->curTile = 1;
+    g->setTileMovement(5, 3, 5, 3, 0, 0);
+    EXPECT_EQ(at(5, 3).plr, noPlayer) << "lifted at the start of the flight";
+    EXPECT_EQ(g->hand[1][yin].element, kindFire);
+    EXPECT_EQ(g->moveC, 5);
+    EXPECT_EQ(g->cpuBezX, at(5, 3).x);
+    EXPECT_EQ(g->cpuBezY, at(5, 3).y);
+    for (int i = 0; i < 67; ++i) {
+        g->cpuMoveTile();
+        // Truncating the curve's sum of weights, just under 1, may lose a pixel.
+        ASSERT_NEAR(g->cpuX, at(5, 3).x, 1);
+        ASSERT_NEAR(g->cpuY, at(5, 3).y, 1);
+    }
+    g->cpuMoveTile();
+    EXPECT_EQ(g->moveCpuTile, 0);
+    EXPECT_EQ(at(5, 3).plr, yin);
+    EXPECT_EQ(at(5, 3).element, kindFire);
+    EXPECT_EQ(at(5, 3).score, 2);
+}
+
+TEST_F(FlightTest, ANetworkMoveBringsItsOwnTileAndAPlainOneFliesTheSlotsTile) {
+    g->curTile = 3;
+    g->setTileMovement(4, 3, 0, 0, kindFire, 2);
+    EXPECT_EQ(g->hand[3][yin].element, kindFire);
+    EXPECT_EQ(g->hand[3][yin].score, 2);
+    EXPECT_EQ(g->hand[3][yin].plr, yin);
+
+    SetUp();
+    g->curTile = 3;
+    g->setTileMovement(4, 3, 0, 0, 0, 0);
+    EXPECT_EQ(g->hand[3][yin].element, kindWood + 3);
+    EXPECT_EQ(g->hand[3][yin].score, 1);
+}
+
+TEST_F(FlightTest, LocksInputWhileItFliesAndEndsTheTurnOnLanding) {
+    g->curTile = 2;
+    g->hand[2][yin].plr = yang;   // the mover owns what lands, whatever the record says
+    g->setTileMovement(4, 3, 0, 0, 0, 0);
+    EXPECT_EQ(g->moveCpuTile, 1);
+    EXPECT_EQ(system->lockInput, 1);
+    fly();
+    EXPECT_EQ(system->lockInput, 0);
+    EXPECT_EQ(g->nextTurn, 1);
+    EXPECT_EQ(g->curTile, 0);
+    EXPECT_EQ(g->hand[2][yin].plr, noPlayer);
+    EXPECT_EQ(g->hand[2][yin].element, kindNone);
+    EXPECT_EQ(g->lastC, 4);
+    EXPECT_EQ(g->lastR, 3);
+    EXPECT_EQ(at(4, 3).plr, yin);
+    EXPECT_EQ(at(4, 3).element, kindWood + 2);
+}
+
+TEST_F(FlightTest, AnElementTileLandsEvenOnASlotNotMarkedValid) {
+    g->setValidTiles();
+    g->tiles[2][2].valid = 0;
+    g->curTile = 1;
+    g->setTileMovement(2, 2, 0, 0, 0, 0);
+    fly();
+    EXPECT_EQ(at(2, 2).plr, yin);
+}
+
+TEST_F(FlightTest, AYinYangTileFlipsTheTargetAndLeavesItsElementAndScore) {
+    put(4, 3, yang, kindMetal, 2);
+    g->setHandTile(1, yin, yin, kindYinYang, 0);
+    g->curTile = 1;
+    g->setTileMovement(4, 3, 0, 0, 0, 0);
+    fly();
+    EXPECT_EQ(at(4, 3).plr, yin);
+    EXPECT_EQ(at(4, 3).element, kindMetal);
+    EXPECT_EQ(at(4, 3).score, 2);
+    EXPECT_EQ(messages().size(), 1u) << "the flip is announced";
+}
+
+TEST_F(FlightTest, TheLandingIsResolvedWithItsEffects) {
+    // Two Yin woods touching an empty slot: a fire landing there creates fire.
+    put(4, 3, yin, kindWood);
+    put(5, 3, yin, kindWood);
+    g->setHandTile(1, yin, yin, kindFire, 1);
+    g->curTile = 1;
+    g->setTileMovement(4, 4, 0, 0, 0, 0);   // touches (4, 3) and (5, 3)
+    fly();
+    EXPECT_EQ(g->score[kindFire][kindSeng][yin], 1);
+    EXPECT_FALSE(sparkList.empty()) << "the created tile bursts into sparks";
+    EXPECT_EQ(system->effectsInProgress, 1);
+}
+
+} // namespace
+} // namespace orvalis::testing
