@@ -98,15 +98,7 @@ void BM_GameScreenFrame(benchmark::State& state) {
 
     TSpark::destroyAll();
     TYinYang::destroyAll();
-    game.reset();
-    toolTip.reset();
-    orvalis::system.reset();
-    multiplayer.reset();
-    gameText.reset();
-    gfx.reset();
-    mouse.reset();
-    timer.reset();
-    sfx.reset();
+    releaseSharedObjects();
     fs::current_path(old);
 }
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond);

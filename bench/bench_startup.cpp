@@ -27,19 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orvalis;
 
-void releaseShared() {
-    game.reset();
-    toolTip.reset();
-    orvalis::system.reset();
-    multiplayer.reset();
-    gameText.reset();
-    gfx.reset();
-    mouse.reset();
-    timer.reset();
-    sfx.reset();
-    velomar.reset();
-    moveList.reset();
-}
+void releaseShared() { releaseSharedObjects(); }
 
 // The build's program folder, or a scratch folder holding just "data.dat".
 fs::path programFolder(bool& generated) {

@@ -16,6 +16,7 @@
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
 #include "kit/window_utils.hpp"
+#include "net/enet_transport.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/backend.hpp"
 #include "platform/gfx.hpp"
@@ -100,6 +101,7 @@ void startUp() {
     mouse = TMouse::Create("gfx\\mouse_pointers.png", 40, 43, 2, 21, 4);
     gfx = std::make_shared<TGfx>();
     gameText = std::make_shared<TGameText>();
+    netStartup();
     multiplayer = std::make_shared<TMultiplayer>();
     system = std::make_shared<TSystem>();
     system->New();
@@ -161,6 +163,21 @@ int exitProgram() {
     return 0;
 }
 
+void releaseSharedObjects() {
+    game.reset();
+    toolTip.reset();
+    system.reset();
+    multiplayer.reset();
+    gameText.reset();
+    gfx.reset();
+    mouse.reset();
+    timer.reset();
+    moveList.reset();
+    sfx.reset();
+    velomar.reset();
+    tips.clear();
+}
+
 int runProgram(int, char**) {
     // ORVALIS_HEADLESS=1 runs the program without a display, as the tests do.
     const char* headless = std::getenv("ORVALIS_HEADLESS");
@@ -176,6 +193,8 @@ int runProgram(int, char**) {
     } catch (const platform::ProgramExit& e) {   // the headless backend's way of ending
         code = e.code;
     }
+    releaseSharedObjects();   // images and sounds go before the layer that holds them
+    netShutdown();
     platform::shutdownPlatform();
     return code;
 }

@@ -13,6 +13,9 @@ bool runFrame();
 // runs the publisher's exit action. Returns the exit code, 0.
 int exitProgram();
 
+// Drops the shared objects in the reverse of their creation order.
+void releaseSharedObjects();
+
 int runProgram(int argc, char** argv);
 
 } // namespace orvalis

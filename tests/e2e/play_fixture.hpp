@@ -70,15 +70,7 @@ protected:
     }
 
     void TearDown() override {
-        game.reset();
-        toolTip.reset();
-        system.reset();
-        multiplayer.reset();
-        gameText.reset();
-        gfx.reset();
-        mouse.reset();
-        timer.reset();
-        sfx.reset();
+        releaseSharedObjects();
         hc::reset();
         if (oldDir_.empty()) return;
         fs::current_path(oldDir_);
@@ -107,9 +99,10 @@ protected:
             << "status " << system->status << " instead of " << status;
     }
 
+    // The click, the mouse's reading of it, and the frame whose screen acts on it.
     void clickAndRun(int x, int y, int button = 1) {
         click(x, y, button);
-        frames(2);
+        frames(3);
     }
 
     // A menu option's text centred on x, its top at y.

@@ -166,5 +166,40 @@ TEST_F(FlightTest, TheLandingIsResolvedWithItsEffects) {
     EXPECT_EQ(system->effectsInProgress, 1);
 }
 
+struct Received {
+    const char* name;
+    TTurnData turn;
+    bool flies;
+};
+
+class ReceivedTurnTest : public FlightTest, public ::testing::WithParamInterface<Received> {};
+
+// The peer's turn indexes the hand and the board: one that does not fit is dropped.
+TEST_P(ReceivedTurnTest, StartsOneFlightOnlyForATurnThatFitsTheBoard) {
+    const Received& k = GetParam();
+    g->plrLevel[yin] = levelRemote;
+    *g->turnData = k.turn;
+    g->networkTurn();
+    EXPECT_EQ(g->moveCpuTile, k.flies ? 1 : 0);
+    EXPECT_EQ(g->turnData->curTile, 0) << "each received turn is taken once";
+    if (k.flies) {
+        EXPECT_EQ(g->cpuC, k.turn.hc);
+        EXPECT_EQ(g->cpuR, k.turn.hr);
+        EXPECT_EQ(g->curTile, k.turn.curTile);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, ReceivedTurnTest,
+    ::testing::Values(Received{"Plain", {1, 2, 4, 3, 0, 0, 0, 0}, true},
+                      Received{"WithItsTile", {1, 3, 8, 5, 0, 0, kindWater, 2}, true},
+                      Received{"HandSlotFour", {1, 4, 4, 3, 0, 0, 0, 0}, false},
+                      Received{"ColumnNine", {1, 1, 9, 3, 0, 0, 0, 0}, false},
+                      Received{"NoSlotInAnEvenRow", {1, 1, 8, 4, 0, 0, 0, 0}, false},
+                      Received{"LiftOffTheBoard", {1, 1, 4, 3, 0, 7, 0, 0}, false},
+                      Received{"UnknownTile", {1, 1, 4, 3, 0, 0, 12, 1}, false},
+                      Received{"NegativeScore", {1, 1, 4, 3, 0, 0, kindFire, -1}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orvalis::testing

@@ -112,20 +112,7 @@ protected:
         writeBytes("data.dat", high_score_file::encode(easyTable(), [] { return 7; }));
     }
 
-    static void releaseShared() {
-        game.reset();
-        toolTip.reset();
-        system.reset();
-        multiplayer.reset();
-        gameText.reset();
-        gfx.reset();
-        mouse.reset();
-        timer.reset();
-        sfx.reset();
-        velomar.reset();
-        moveList.reset();
-        tips.clear();
-    }
+    static void releaseShared() { releaseSharedObjects(); }
 
     // An opaque image file of one colour, cells stacked downward.
     static void writeImage(const std::string& path, int w, int h, uint32_t argb) {
