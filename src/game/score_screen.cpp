@@ -3,6 +3,7 @@
 // on: the high-score table or the main menu for a local game, a new network
 // game or the main menu for a network game, the closing lessons for the
 // tutorial. It draws and acts; the game itself no longer changes.
+#include <climits>
 #include <string>
 
 #include "game/game.hpp"
@@ -85,7 +86,8 @@ int TGame::scoreScreen() {
     } else if (mpType == 1) {
         if (optionClicked(u"Play Again", 655)) {
             if (multiplayer && multiplayer->getConnectionType() == -1) system->plr1 = system->plr2 = 0;
-            ++system->sysMessageID;
+            // The peer never takes the largest value, so the count stops below it.
+            if (system->sysMessageID < INT_MAX - 1) ++system->sysMessageID;
             if (multiplayer) {
                 multiplayer->setInt(10, system->sysMessageID);
                 multiplayer->setInt(11, 1);

@@ -4,6 +4,7 @@
 #include "kit/dialog.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
+#include "net/multiplayer.hpp"
 #include "platform/os.hpp"
 #include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
@@ -51,10 +52,17 @@ int TGame::newTurn() {
         endGame();
         return 0;
     }
-    // The tutorial's script always gives its side a move; a network game
-    // cannot know the peer's hand, so only local games pass.
+    // The tutorial's script always gives its side a move. A network game
+    // cannot know the peer's hand, and the wire has no pass: a side of this
+    // copy that cannot place ends the game here and hangs up, so the peer
+    // ends it too on the same board.
     if (style != styleTutorial && mpType == 0 && !hasLegalPlacement()) {
         passTurn();
+        return 0;
+    }
+    if (style != styleTutorial && mpType == 1 && plrLevel[plr] == levelHuman && !hasLegalPlacement()) {
+        endGame();
+        if (multiplayer) multiplayer->disconnect();
         return 0;
     }
 

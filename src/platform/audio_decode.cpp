@@ -3,6 +3,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace orvalis::platform::audio_detail {
@@ -14,6 +15,12 @@ constexpr int64_t maxDecodedFrames = int64_t(mixRate) * 600;
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// Frames at the mix rate of `frames` source frames: the cap holds for what is
+// kept, so a low source rate cannot multiply a short file into gigabytes.
+bool withinCap(int64_t frames, long rate) {
+    return frames <= maxDecodedFrames && frames * mixRate / rate <= maxDecodedFrames;
+}
 
 // Linear interpolation from rate to mixRate, applied to a whole buffer.
 Samples resample(Samples in, long rate) {
@@ -125,7 +132,7 @@ std::optional<Samples> decodeWav(const std::vector<uint8_t>& bytes) {
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
     if (rate < 1000 || rate > 384000 || blockAlign != channels * bits / 8) return std::nullopt;
     const uint64_t frames = dataSize / uint64_t(blockAlign);
-    if (frames == 0 || int64_t(frames) > maxDecodedFrames) return std::nullopt;
+    if (frames == 0 || !withinCap(int64_t(frames), long(rate))) return std::nullopt;
 
     Samples out(size_t(frames) * 2);
     const int step = bits / 8;
@@ -156,7 +163,7 @@ std::optional<Samples> decodeOgg(const std::vector<uint8_t>& bytes) {
         const vorbis_info* link = ov_info(&vf, section);
         if (!link || link->channels < 1) break;
         appendStereo(out, pcm, n, link->channels);
-        if (int64_t(out.size() / 2) > maxDecodedFrames) ok = false;
+        if (!withinCap(int64_t(out.size() / 2), rate)) ok = false;
     }
     ov_clear(&vf);
     if (!ok || out.empty()) return std::nullopt;
@@ -171,7 +178,9 @@ int64_t oggFrames(const std::vector<uint8_t>& bytes) {
     const vorbis_info* info = ov_info(&vf, -1);
     const ogg_int64_t total = ov_pcm_total(&vf, -1);
     int64_t frames = -1;
-    if (info && info->rate > 0 && total >= 0) frames = int64_t(total) * mixRate / info->rate;
+    // A crafted granule position can claim more frames than the arithmetic holds.
+    if (info && info->rate > 0 && total >= 0 && int64_t(total) <= INT64_MAX / mixRate)
+        frames = int64_t(total) * mixRate / info->rate;
     ov_clear(&vf);
     return frames;
 }

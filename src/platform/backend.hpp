@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx.hpp"
 #include "platform/pixmap.hpp"
 #include "platform/text.hpp"
 
@@ -24,6 +25,8 @@ namespace headless_control {
 // The canvas as presented by the last flip.
 const Pixmap& presented();
 int64_t frameNumber();
+// The sync argument of the last flip with graphics open; standard until one.
+Sync lastFlipSync();
 
 void setClock(int32_t ms);
 void setFramePeriodMs(double ms);   // virtual time each flip adds; default 1000/60

@@ -86,6 +86,7 @@ struct HeadlessCanvas {
     std::vector<uint32_t> pixels;
     CanvasDebt debt = CanvasDebt::none;
     int clearR = 0, clearG = 0, clearB = 0;   // the colour of a noted clear
+    Sync sync = Sync::standard;               // what the last flip asked for, read back by tests
 };
 HeadlessCanvas headlessCanvas;
 
@@ -383,7 +384,10 @@ void flip(Sync sync) {
         auto& h = detail::headlessState();
         if (h.flipsLeft == 0) throw ProgramExit{-2};
         if (h.flipsLeft > 0) --h.flipsLeft;
-        if (graphicsOpen()) presentHeadless();
+        if (graphicsOpen()) {
+            presentHeadless();
+            headlessCanvas.sync = sync;
+        }
         ++h.frame;
         detail::advanceFakeClock(h.framePeriodMs);
     } else if (graphicsOpen()) {
@@ -550,5 +554,9 @@ ImageRef grabImage(int x, int y, int w, int h) {
     frames.push_back(std::move(pm));
     return detail::makeImage(std::move(frames), 0);
 }
+
+namespace headless_control {
+Sync lastFlipSync() { return headlessCanvas.sync; }
+} // namespace headless_control
 
 } // namespace orvalis::platform

@@ -3,6 +3,8 @@
 // the game buttons, and the result of a drawn game and of a computer's win.
 #include "play_fixture.hpp"
 
+#include <climits>
+
 #include "game/spark.hpp"
 
 namespace orvalis::testing {
@@ -155,6 +157,43 @@ TEST_P(EndingTest, TheScoreScreenShowsTheResultAndEntersNothing) {
 INSTANTIATE_TEST_SUITE_P(Results, EndingTest,
                          ::testing::Values(Ending{"Draw", levelHuman, 3, 3, false},
                                            Ending{"ComputerWins", levelNovice, 1, 4, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PlayAgain {
+    const char* name;
+    bool client;
+    int ownId, sentId;
+};
+
+class PlayAgainTest : public GameScreenTest, public ::testing::WithParamInterface<PlayAgain> {};
+
+// The client forgets the host's sides, or the set-up screen would start the
+// old game again at once; the counter never reaches a value the peer refuses.
+TEST_P(PlayAgainTest, PlayAgainRaisesTheCounterAndLeadsToTheNetworkScreen) {
+    const PlayAgain& p = GetParam();
+    startTiger();
+    std::shared_ptr<TGame> played = game;
+    played->mpType = 1;
+    if (p.client) multiplayer->startClient();
+    system->plr1 = levelRemote;
+    system->plr2 = levelHuman;
+    system->sysMessageID = p.ownId;
+    played->endGame();
+    runUntilStatus(11);
+    clickOption(u"Play Again", 512, 655, true);
+    EXPECT_EQ(system->sysMessageID, p.sentId);
+    EXPECT_EQ(multiplayer->localObj->GetInt(10), p.sentId);
+    EXPECT_EQ(multiplayer->localObj->GetInt(11), 1);
+    EXPECT_EQ(system->plr1, p.client ? levelHuman : levelRemote);
+    EXPECT_EQ(system->plr2, levelHuman);
+    runUntilStatus(14);
+    EXPECT_FALSE(game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counters, PlayAgainTest,
+                         ::testing::Values(PlayAgain{"Client", true, 0, 1}, PlayAgain{"NotClient", false, 6, 7},
+                                           PlayAgain{"ClientAtTheTop", true, INT_MAX - 1, INT_MAX - 1},
+                                           PlayAgain{"AtTheVeryTop", false, INT_MAX, INT_MAX}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -240,13 +240,22 @@ TEST_F(TurnTest, EndedGameGetsNoFurtherTurnAndIsNotEndedTwice) {
     EXPECT_EQ(g->nextTurn, 0);
 }
 
+// The wire has no pass: the peer's side is waited for whatever its hand, and
+// a side of this copy that cannot place ends the game instead of passing.
 TEST_F(TurnTest, NetworkGamesDoNotPass) {
-    g->mpType = 1;
-    g->plr = yang;
-    give(yang, 1, kindWood);
-    g->newTurn();
-    EXPECT_EQ(g->plr, yin);
-    EXPECT_EQ(g->nextTurn, 0);
+    for (int yinLevel : {levelRemote, levelHuman}) {
+        SCOPED_TRACE(yinLevel == levelRemote ? "peer to move" : "this copy to move");
+        SetUp();
+        g->mpType = 1;
+        g->plrLevel = {0, yinLevel == levelRemote ? levelHuman : levelRemote, yinLevel};
+        g->plr = yang;
+        give(yang, 1, kindWood);
+        g->newTurn();
+        EXPECT_EQ(g->plr, yin);
+        EXPECT_EQ(g->nextTurn, 0);
+        EXPECT_EQ(g->passCount, 0);
+        EXPECT_EQ(ended(), yinLevel == levelHuman ? 1 : 0);
+    }
 }
 
 TEST_F(TurnTest, HotseatShowsThePromptOnlyForTwoHumans) {

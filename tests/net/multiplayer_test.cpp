@@ -17,6 +17,7 @@
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
 #include "shell/shared_objects.hpp"
+#include "shell/system.hpp"
 
 namespace orvalis::test {
 namespace {
@@ -204,6 +205,45 @@ TEST_F(Link, DisconnectFromEitherSideEndsBothAndRebuildsFiveUpdatesLater) {
             other.update();
         EXPECT_EQ(other.restartHost, 0);
     }
+}
+
+TEST_F(Link, ASideThatCannotPlaceEndsTheNetworkGameAndHangsUp) {
+    handshake();
+    system = std::make_shared<TSystem>();
+    multiplayer = std::shared_ptr<TMultiplayer>(&hostLink, [](TMultiplayer*) {});
+    struct Release {
+        ~Release() {
+            game.reset();
+            multiplayer.reset();
+            system.reset();
+        }
+    } release;
+    // Each side holds only a move tile and owns nothing on the board to lift.
+    game = std::make_shared<TGame>();
+    TGame& g = *game;
+    g.style = styleDragon;
+    g.mpType = 1;
+    g.plrLevel = {0, levelHuman, levelRemote};
+    g.plrMe = yang;
+    g.hand[1][yang] = TTile::create(kindMove, 0, yang);
+    g.hand[1][yin] = TTile::create(kindMove, 0, yin);
+
+    g.plr = yang;
+    g.newTurn();   // the peer's Yin: its hand is not ours to judge
+    EXPECT_EQ(g.plr, yin);
+    EXPECT_EQ(g.scoreMode, 0);
+    for (int i = 0; i < 5; ++i)
+        frame({&hostLink, &client});
+    EXPECT_TRUE(hostLink.isConnected() && client.isConnected());
+
+    g.hand[1][yin] = TTile();   // as if the peer had placed it
+    g.newTurn();   // this copy's Yang
+    EXPECT_EQ(g.plr, yang);
+    EXPECT_EQ(g.scoreMode, 1);
+    EXPECT_EQ(system->transStatus, 11);
+    EXPECT_EQ(hostLink.isConnected(), 0);
+    ASSERT_TRUE(framesUntil({&client}, [&] { return client.getConnectionType() == 0; }, 200));
+    EXPECT_EQ(client.isConnected(), 0) << "the peer shows its disconnect dialog";
 }
 
 TEST_F(Link, BrokenPeerEndsTheConnectionAtOnce) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,8 @@ TEST(NameLookup, NumericTextThatIsNoAddressNeverReachesTheResolver) {
 }
 
 TEST(NameLookup, HostNamesResolveToTheirFirstIpv4Address) {
+    // A bare system (a fresh chroot) has no hosts file, and then no name resolves offline.
+    if (!std::filesystem::exists("/etc/hosts")) GTEST_SKIP() << "no /etc/hosts: names cannot resolve here";
     auto local = platform::resolveIpv4("localhost");
     ASSERT_TRUE(local.has_value());
     EXPECT_TRUE(platform::isLoopback(*local));
@@ -163,7 +166,7 @@ TEST(HttpGet, SendsAnHttp10RequestWithHostAndReturnsTheBody) {
 
 TEST(HttpGet, AcceptsBareLineFeedsAndAnyOk) {
     LoopbackServer server({"HTTP/1.1 204 No Content\nServer: x\n\nbody\n"});
-    EXPECT_EQ(platform::httpGet("localhost", server.port(), "/", quickLimits()), std::optional<std::string>("body\n"));
+    EXPECT_EQ(platform::httpGet("127.0.0.1", server.port(), "/", quickLimits()), std::optional<std::string>("body\n"));
 }
 
 TEST(HttpGet, RefusesAnswersThatAreNotPlainSuccess) {

@@ -140,6 +140,19 @@ TEST_F(OptionScreensTest, GameAndVideoSwitchesSetTheirFields) {
     }
 }
 
+TEST_F(OptionScreensTest, TheVSyncChoiceReachesTheMainLoopsFlip) {
+    toOptions("vsync:\t1\r\n");
+    toSubScreen(6);
+    frames(1);
+    ASSERT_EQ(hc::lastFlipSync(), platform::Sync::on);
+    const std::pair<int, platform::Sync> steps[] = {{0, platform::Sync::off}, {1, platform::Sync::on}};
+    for (auto [item, sync] : steps) {
+        choose(2, item);
+        frames(1);
+        EXPECT_EQ(hc::lastFlipSync(), sync) << "V Sync item " << item;
+    }
+}
+
 TEST_F(OptionScreensTest, ValuesOutsideTheMenusShowAsTheMenusSay) {
     toOptions("toolTips:\t2\r\ngfxDepth:\t16\r\n");
     toSubScreen(7);
