@@ -271,9 +271,8 @@ TEST_F(Link, ThirdCopyIsRefusedAndHearsNothing) {
     EXPECT_EQ(client.isConnected(), 1);
 }
 
-TEST_F(Link, NewConnectionReplacesOneStuckInItsHandshake) {
-    hostLink.startHost();
-    // The third copy connects but, never updated first, cannot finish its handshake.
+// The third copy connects but, never updated first, cannot finish its handshake.
+void connectWithoutHandshake(TMultiplayer& hostLink, TMultiplayer& third) {
     third.startClient();
     std::atomic<bool> done{false};
     std::thread answer([&] {
@@ -285,6 +284,11 @@ TEST_F(Link, NewConnectionReplacesOneStuckInItsHandshake) {
     third.connectToHost(u"127.0.0.1");
     done = true;
     answer.join();
+}
+
+TEST_F(Link, NewConnectionReplacesOneStuckInItsHandshake) {
+    hostLink.startHost();
+    connectWithoutHandshake(hostLink, third);
     frame({&hostLink, &third});
     EXPECT_EQ(hostLink.host->peerCount(), 1);
 
@@ -296,17 +300,7 @@ TEST_F(Link, NewConnectionReplacesOneStuckInItsHandshake) {
 
 TEST_F(Link, UnfinishedHandshakeIsDroppedAfterTheTimeOut) {
     hostLink.startHost();
-    third.startClient();
-    std::atomic<bool> done{false};
-    std::thread answer([&] {
-        while (!done) {
-            hostLink.update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    third.connectToHost(u"127.0.0.1");
-    done = true;
-    answer.join();
+    connectWithoutHandshake(hostLink, third);
     frame({&hostLink, &third});
     ASSERT_EQ(hostLink.host->peerCount(), 1);
     for (int i = 0; i < 30 && hostLink.host->peerCount() > 0; ++i)
