@@ -116,9 +116,9 @@ TEST_F(Link, PeerSlotsReachTheGameThroughTheSlotReader) {
     EXPECT_EQ(g->chat->messageList.size(), 1u) << "both links read the same game, the line comes once";
 }
 
-TEST_F(Link, ConnectBeforeAnyUpdateNeverCompletesTheHandshake) {
-    hostLink.startHost();
-    client.startClient();
+// A copy that connects but, never updated first, cannot finish its handshake.
+void connectWithoutHandshake(TMultiplayer& hostLink, TMultiplayer& third) {
+    third.startClient();
     std::atomic<bool> done{false};
     std::thread answer([&] {
         while (!done) {
@@ -126,9 +126,14 @@ TEST_F(Link, ConnectBeforeAnyUpdateNeverCompletesTheHandshake) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    client.connectToHost(u"127.0.0.1");
+    third.connectToHost(u"127.0.0.1");
     done = true;
     answer.join();
+}
+
+TEST_F(Link, ConnectBeforeAnyUpdateNeverCompletesTheHandshake) {
+    hostLink.startHost();
+    connectWithoutHandshake(hostLink, client);
     for (int i = 0; i < 30; ++i)
         frame({&hostLink, &client}, 10);
     EXPECT_EQ(hostLink.isConnected(), 0);
@@ -269,21 +274,6 @@ TEST_F(Link, ThirdCopyIsRefusedAndHearsNothing) {
     EXPECT_EQ(hostLink.isConnected(), 1);
     EXPECT_EQ(hostLink.host->peerCount(), 1);
     EXPECT_EQ(client.isConnected(), 1);
-}
-
-// The third copy connects but, never updated first, cannot finish its handshake.
-void connectWithoutHandshake(TMultiplayer& hostLink, TMultiplayer& third) {
-    third.startClient();
-    std::atomic<bool> done{false};
-    std::thread answer([&] {
-        while (!done) {
-            hostLink.update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    third.connectToHost(u"127.0.0.1");
-    done = true;
-    answer.join();
 }
 
 TEST_F(Link, NewConnectionReplacesOneStuckInItsHandshake) {
