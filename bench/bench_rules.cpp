@@ -8,7 +8,6 @@
 #include "game/game.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

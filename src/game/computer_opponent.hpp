@@ -58,9 +58,8 @@ private:
     std::vector<TMove> moves;
 };
 
-// Shared object, created by the start-up; it will join the others in
-// shell/shared_objects.hpp. A game driven without the start-up (tests, tools)
-// gets it on its first search.
+// Shared object, created by the start-up. A game driven without the start-up
+// (tests, tools) gets it on its first search.
 inline std::shared_ptr<TMoveList> moveList;
 
 } // namespace orvalis

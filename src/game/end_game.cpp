@@ -7,7 +7,6 @@
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 #include "platform/stream.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

@@ -11,7 +11,6 @@
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

@@ -6,7 +6,6 @@
 #include "kit/gfx.hpp"
 #include "kit/message_queue.hpp"
 #include "kit/timer.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

@@ -235,4 +235,7 @@ void neighbourPosition(int c, int r, int n, int& nc, int& nr);
 // "bg_" + the style's name + ".jpg"; the tutorial and any unknown style use the Dragon board.
 std::string backgroundEntry(int style);
 
+// Shared object: the last game; empty until one is created.
+inline std::shared_ptr<TGame> game;
+
 } // namespace orvalis

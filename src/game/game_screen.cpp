@@ -17,6 +17,7 @@
 #include "kit/message_queue.hpp"
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
+#include "kit/text_tables.hpp"
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
 #include "net/chat.hpp"
@@ -24,9 +25,7 @@
 #include "platform/font.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
-#include "shell/text_tables.hpp"
 
 namespace orvalis {
 

@@ -1,14 +1,13 @@
 // Setting up a new game: the network side, both decks, the style's start
 // position, the tutorial's tables, the first turn and the board background.
 #include "game/game.hpp"
+#include "kit/text_tables.hpp"
 #include "net/chat.hpp"
 #include "kit/image_utils.hpp"
 #include "kit/media_pack.hpp"
 #include "kit/utils.hpp"
 #include "net/multiplayer.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
-#include "shell/text_tables.hpp"
 
 namespace orvalis {
 

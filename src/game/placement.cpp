@@ -4,8 +4,7 @@
 #include "game/yin_yang.hpp"
 #include "kit/message_queue.hpp"
 #include "kit/sfx.hpp"
-#include "shell/shared_objects.hpp"
-#include "shell/text_tables.hpp"
+#include "kit/text_tables.hpp"
 
 namespace orvalis {
 

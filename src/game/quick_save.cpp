@@ -7,7 +7,6 @@
 #include "game/pending_hooks.hpp"
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

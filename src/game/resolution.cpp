@@ -6,8 +6,8 @@
 #include "game/spark.hpp"
 #include "game/yin_yang.hpp"
 #include "kit/message_queue.hpp"
+#include "kit/text_tables.hpp"
 #include "platform/os.hpp"
-#include "shell/text_tables.hpp"
 
 namespace orvalis {
 

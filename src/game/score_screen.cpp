@@ -13,7 +13,6 @@
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

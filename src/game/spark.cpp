@@ -9,7 +9,6 @@
 #include "kit/timer.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

@@ -39,8 +39,7 @@ public:
     static int destroyAll();
 };
 
-// Shared object: the live sparks, in the order they were made. Declared here
-// until it joins the others in shell/shared_objects.hpp.
+// Shared object: the live sparks, in the order they were made.
 inline std::vector<TSpark> sparkList;
 
 // Spark colours by element index (0 Wood .. 4 Water), red, green, blue: the

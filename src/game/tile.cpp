@@ -4,7 +4,6 @@
 #include "kit/gfx.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

@@ -4,11 +4,10 @@
 #include "kit/dialog.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
+#include "kit/text_tables.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
-#include "shell/text_tables.hpp"
 
 namespace orvalis {
 

@@ -7,7 +7,6 @@
 #include "kit/dialog.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

@@ -26,8 +26,7 @@ public:
     static int destroyAll();
 };
 
-// Shared object: the live signs. Declared here until it joins the others in
-// shell/shared_objects.hpp.
+// Shared object: the live signs.
 inline std::vector<TYinYang> yinYangList;
 
 } // namespace orvalis

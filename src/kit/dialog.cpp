@@ -4,7 +4,6 @@
 #include "kit/image_utils.hpp"
 #include "kit/mouse.hpp"
 #include "platform/input.hpp"
-#include "shell/shared_objects.hpp"
 
 namespace orvalis {
 

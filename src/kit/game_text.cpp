@@ -4,7 +4,6 @@
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
 #include "kit/stream_font.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

@@ -6,6 +6,7 @@
 // screen fade (`transition`) at every call and keeps no state of its own: the
 // current font, colour and alpha belong to the drawing layer.
 #include <array>
+#include <memory>
 
 #include "kit/media_pack.hpp"
 #include "platform/font.hpp"
@@ -33,5 +34,8 @@ public:
 // maps them to the characters they stand for. The text drawer, the dialog, the
 // tool tip and the drop-down menus measure and draw through it.
 Text drawableText(const Text& txt);
+
+// Shared object: the text drawer, created by the start-up; empty until then.
+inline std::shared_ptr<TGameText> gameText;
 
 } // namespace orvalis

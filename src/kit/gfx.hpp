@@ -3,6 +3,8 @@
 // open. No load is checked: a missing file leaves its field null, and a null
 // image draws nothing. Images marked centred below have their handle at the
 // middle of the image (or of the cell, for strips).
+#include <memory>
+
 #include "platform/gfx.hpp"
 
 namespace orvalis {
@@ -27,5 +29,8 @@ public:
     // Loads every image from gfx/ under the current directory; always 0.
     int load();
 };
+
+// Shared object: the interface images, created by the start-up; empty until then.
+inline std::shared_ptr<TGfx> gfx;
 
 } // namespace orvalis

@@ -3,7 +3,6 @@
 #include "kit/game_text.hpp"
 #include "kit/timer.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 
 namespace orvalis {
 

@@ -34,4 +34,7 @@ public:
     bool rectCollide(int x, int y, int w, int h) const;
 };
 
+// Shared object: the pointer, created by the start-up; empty until then.
+inline std::shared_ptr<TMouse> mouse;
+
 } // namespace orvalis

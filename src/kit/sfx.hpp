@@ -34,4 +34,7 @@ public:
     float playEndTune();
 };
 
+// Shared object: the sound set, created by the start-up; empty until then.
+inline std::shared_ptr<TSfx> sfx;
+
 } // namespace orvalis

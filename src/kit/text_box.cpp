@@ -7,7 +7,6 @@
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 
 namespace orvalis {
 

@@ -36,4 +36,7 @@ public:
     static Text getTime2(int ms);
 };
 
+// Shared object: the frame timer, created by the start-up; empty until then.
+inline std::shared_ptr<TTimer> timer;
+
 } // namespace orvalis

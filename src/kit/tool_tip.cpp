@@ -4,7 +4,6 @@
 #include "kit/game_text.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 
 namespace orvalis {
 

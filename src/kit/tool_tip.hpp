@@ -6,6 +6,7 @@
 // asked about in the same frame share it. The box is kept on the screen; its
 // fill has its own alpha, outline and text take the caller's alpha.
 #include <cstdint>
+#include <memory>
 
 #include "platform/font.hpp"
 #include "platform/text.hpp"
@@ -39,5 +40,8 @@ public:
 private:
     void drawTip(const Text& txt, int x, int y);
 };
+
+// Shared object: the tool tip, created by the start-up; empty until then.
+inline std::shared_ptr<TToolTip> toolTip;
 
 } // namespace orvalis

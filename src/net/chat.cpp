@@ -15,7 +15,6 @@
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

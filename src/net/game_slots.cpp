@@ -9,7 +9,6 @@
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {

@@ -89,4 +89,7 @@ private:
 // The address inside the look-up page, or "Unknown" when it holds no plausible one.
 Text internetIpFromPage(const std::string& page);
 
+// Shared object: the network link, created by the start-up; empty until then.
+inline std::shared_ptr<TMultiplayer> multiplayer;
+
 } // namespace orvalis

@@ -4,10 +4,11 @@
 #include "kit/ddm.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
+#include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
+#include "kit/text_tables.hpp"
 #include "platform/gfx.hpp"
 #include "shell/system.hpp"
-#include "shell/text_tables.hpp"
 
 namespace orvalis {
 

@@ -6,11 +6,11 @@
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/text_box.hpp"
+#include "kit/text_tables.hpp"
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
 #include "platform/gfx.hpp"
 #include "shell/system.hpp"
-#include "shell/text_tables.hpp"
 
 namespace orvalis {
 

@@ -8,13 +8,13 @@
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/text_box.hpp"
+#include "kit/text_tables.hpp"
 #include "kit/utils.hpp"
 #include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
 #include "shell/system.hpp"
-#include "shell/text_tables.hpp"
 
 namespace orvalis {
 

@@ -13,7 +13,6 @@
 #include "platform/gfx.hpp"
 #include "platform/text.hpp"
 #include "shell/high_score.hpp"
-#include "shell/shared_objects.hpp"
 
 namespace orvalis {
 
@@ -116,5 +115,8 @@ public:
     void findDisplayMode();
     void readTips();
 };
+
+// Shared object: the system object, created by the start-up; empty until then.
+inline std::shared_ptr<TSystem> system;
 
 } // namespace orvalis

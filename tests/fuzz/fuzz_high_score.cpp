@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/mouse.hpp"
 #include "kit/timer.hpp"
 #include "shell/high_score.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 using namespace orvalis;

@@ -7,7 +7,6 @@
 
 #include "fuzz_support.hpp"
 #include "net/multiplayer.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 using namespace orvalis;

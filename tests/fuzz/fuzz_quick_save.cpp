@@ -13,12 +13,12 @@
 #include "game/quick_save.hpp"
 #include "game/spark.hpp"
 #include "game/yin_yang.hpp"
+#include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 using namespace orvalis;

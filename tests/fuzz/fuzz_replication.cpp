@@ -26,7 +26,6 @@
 #include "platform/backend.hpp"
 #include "platform/gfx.hpp"
 #include "script_transport.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 using namespace orvalis;

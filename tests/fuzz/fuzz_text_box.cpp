@@ -21,13 +21,13 @@
 #include <string>
 
 #include "fuzz_support.hpp"
+#include "kit/game_text.hpp"
 #include "kit/mouse.hpp"
 #include "kit/text_box.hpp"
 #include "platform/backend.hpp"
 #include "platform/font.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 
 using namespace orvalis;
 namespace hc = platform::headless_control;

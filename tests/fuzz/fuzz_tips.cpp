@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_support.hpp"
-#include "shell/shared_objects.hpp"
+#include "kit/game_text.hpp"
 #include "shell/system.hpp"
 
 using namespace orvalis;

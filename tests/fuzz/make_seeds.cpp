@@ -20,7 +20,6 @@
 #include "platform/image_codec.hpp"
 #include "platform/os.hpp"
 #include "platform/stream.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 using namespace orvalis;

@@ -14,7 +14,6 @@
 #include "platform/backend.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::testing {

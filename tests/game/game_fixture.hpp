@@ -15,7 +15,6 @@
 #include "kit/message_queue.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::testing {

@@ -16,7 +16,6 @@
 #include "net/multiplayer.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
-#include "shell/shared_objects.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::test {
