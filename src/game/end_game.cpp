@@ -3,11 +3,11 @@
 // this computer is offered to the high-score table, and the music starts to
 // fade toward the end tune. A game ends once: scoreMode 1 is never saved.
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "game/pending_hooks.hpp"
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 #include "platform/stream.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -17,16 +17,16 @@ int TGame::endGame() {
     const int b = getScore(yin, 1);
     scoreMode = 1;
     duration = timer ? timer->seconds : 0;
-    if (system && system->saveGame && mpType == 0) platform::deleteFile("quicksave.dat");
+    if (gameShell && gameShell->saveGame() && mpType == 0) platform::deleteFile("quicksave.dat");
     quitConfirmed = 1;
-    if (!system) return 0;
-    system->setStatus(11);
+    if (!gameShell) return 0;
+    gameShell->setStatus(11);
     // updateScore itself decides whether the result takes a place; equal totals never do.
     if (plrLevel[yang] == levelHuman && a > b)
-        system->updateScore(yang, plrLevel[yin], size, duration, a, style);
+        gameShell->updateScore(yang, plrLevel[yin], size, duration, a, style);
     if (plrLevel[yin] == levelHuman && b > a && style != styleSolitaire)
-        system->updateScore(yin, plrLevel[yang], size, duration, b, style);
-    if (sfx && sfx->music) system->musicVol = sfx->playEndTune();
+        gameShell->updateScore(yin, plrLevel[yang], size, duration, b, style);
+    if (sfx && sfx->music) gameShell->setMusicVol(sfx->playEndTune());
     return 0;
 }
 

@@ -7,11 +7,11 @@
 // of the path does.
 #include "game/flight_hooks.hpp"
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -47,7 +47,7 @@ int TGame::setTileMovement(int c, int r, int mc, int mr, int e, int s) {
     cpuBezY = cpuStartY + h + platform::randomInt(-q, q);
 
     moveCpuTile = 1;
-    if (system) system->lockInput = 1;
+    if (gameShell) gameShell->setLockInput(1);
     return 0;
 }
 
@@ -77,7 +77,7 @@ int TGame::cpuMoveTile() {
 
     curTile = 0;
     moveCpuTile = 0;
-    if (system) system->lockInput = 0;
+    if (gameShell) gameShell->setLockInput(0);
     nextTurn = 1;
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "game/game.hpp"
 
+#include "game/game_shell_link.hpp"
 #include "net/chat.hpp"
 #include "game/turn_data.hpp"
 #include "kit/dialog.hpp"
 #include "kit/gfx.hpp"
 #include "kit/message_queue.hpp"
 #include "kit/timer.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -32,6 +32,7 @@ void neighbourPosition(int c, int r, int n, int& nc, int& nr) {
 }
 
 TGame::TGame() {
+    chatHost.install([]() -> ChatHost* { return game.get(); });
     platform::ImageRef dialog = gfx ? gfx->dialogImg : nullptr;
     int dw = dialog ? platform::imageWidth(dialog) : fallbackDialogWidth;
     int dh = dialog ? platform::imageHeight(dialog) : fallbackDialogHeight;
@@ -42,7 +43,7 @@ TGame::TGame() {
     turnData = std::make_shared<TTurnData>();
 
     if (gfx) gfx->tarnwickImg.reset();
-    if (system) system->setStatus(10);
+    if (gameShell) gameShell->setStatus(10);
 
     for (int r = 1; r <= boardRows; ++r) {
         for (int c = 1; c <= boardColumns; ++c) {
@@ -60,7 +61,7 @@ TGame::~TGame() = default;
 
 std::shared_ptr<TGame> TGame::create(int style, int size, int level1, int level2, int mpType) {
     if (timer) timer->seconds = 0;
-    if (system) system->lockInput = 1;
+    if (gameShell) gameShell->setLockInput(1);
     auto g = std::make_shared<TGame>();
     g->style = style;
     g->size = size;
@@ -108,10 +109,6 @@ TTile2 TGame::getNeighbour(int c, int r, int n) const {
     result.c = nc;
     result.r = nr;
     return result;
-}
-
-int TGame::nextPlayer(int p) {
-    return p + 1 <= 2 ? p + 1 : 1;
 }
 
 int TGame::removeDialog() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "game/turn_data.hpp"
 #include "kit/dialog.hpp"
 #include "kit/game_text.hpp"
@@ -25,7 +26,6 @@
 #include "platform/font.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -47,9 +47,9 @@ void playClick(int n) {
     if (sfx && sfx->clicks) sfx->clicks->play(n);
 }
 
-float fade() { return system->transition; }
+float fade() { return gameShell->transition(); }
 
-bool effectsRunning() { return system->effectsInProgress != 0; }
+bool effectsRunning() { return gameShell->effectsInProgress() != 0; }
 
 // Draws at (x, y) in style, left-aligned at full alpha.
 void say(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, false, 1.0f, false); }
@@ -76,23 +76,23 @@ std::shared_ptr<TDialog> centredDialog(int x, int y, const Text& txt) {
 
 int TGame::gameScreen() {
     const int32_t clock = timer->seconds;
-    if (fadeInDelay != 0 && clock == fadeInDelay) system->transition = 1.0f;
+    if (fadeInDelay != 0 && clock == fadeInDelay) gameShell->setTransition(1.0f);
     if (clock < fadeInDelay) {
         platform::drawImage(bgImg, 0, 0, 0);
         return 0;
     }
 
-    system->played = 1;
+    gameShell->setPlayed(1);
     drawGameScreen();
 
-    if (system->transInc == 0.0f && system->transition > 0.0f) {
-        system->transition -= gameFadeStep * timer->delta;
-        if (system->transition <= 0.0f) {
-            system->transition = 0.0f;
+    if (gameShell->transInc() == 0.0f && gameShell->transition() > 0.0f) {
+        gameShell->setTransition(gameShell->transition() - gameFadeStep * timer->delta);
+        if (gameShell->transition() <= 0.0f) {
+            gameShell->setTransition(0.0f);
             timer->seconds = duration;
             fadeInDelay = 0;
             // A computer's first tile may already wait to fly: it keeps the lock until it lands.
-            if (!moveCpuTile) system->lockInput = 0;
+            if (!moveCpuTile) gameShell->setLockInput(0);
         }
     }
 
@@ -109,7 +109,7 @@ int TGame::gameScreen() {
         }
         if (mouse) mouse->setImage(curTile != 0 && plrLevel[plr] == levelHuman ? 1 : 0);
         if (moveCpuTile) {
-            if (system->transition == 0.0f) cpuMoveTile();
+            if (gameShell->transition() == 0.0f) cpuMoveTile();
         } else if (nextTurn) {
             newTurn();
         } else if (plrLevel[plr] >= levelNovice) {
@@ -141,26 +141,26 @@ int TGame::gameScreen() {
     }
     if (netDialog) {
         quitConfirmed = 1;
-        system->lockInput = 0;
+        gameShell->setLockInput(0);
         netDialog->update();
         if (optionClicked(u"OK", netDialog->x + 340, netDialog->y + 210)) {
             netDialog.reset();
             if (multiplayer) multiplayer->disconnect();
             endGame();
         } else {
-            system->lockInput = 1;
+            gameShell->setLockInput(1);
         }
     } else if (quitDialog) {
         quitConfirmed = 0;
-        system->lockInput = 0;
+        gameShell->setLockInput(0);
         quitDialog->update();
         if (optionClicked(u"YES", quitDialog->x + 15, quitDialog->y + 210)) {
             quitConfirmed = 1;
-            system->setStatus(quitStatus);
+            gameShell->setStatus(quitStatus);
         } else if (optionClicked(u"NO", quitDialog->x + 350, quitDialog->y + 210)) {
             quitDialog.reset();
         } else {
-            system->lockInput = 1;
+            gameShell->setLockInput(1);
         }
     }
     return 0;
@@ -175,7 +175,7 @@ int TGame::drawGameScreen() {
         arrowInc = 1;
     arrowPosOffset = -(arrowColour - arrowDim) / 2.0f;
 
-    if (system->transInc == 0.0f) platform::setAlpha(1.0f);
+    if (gameShell->transInc() == 0.0f) platform::setAlpha(1.0f);
     platform::drawImage(bgImg, 0, 0, 0);
     platform::setAlpha(1.0f - fade());
     platform::drawImage(gfx->bg_overlay, 0, 0, 0);
@@ -235,7 +235,7 @@ int TGame::drawGameScreen() {
         if (over && mouse->clicked[1]) {
             playClick(5);
             switch (i) {
-            case 0: system->setStatus(1); break;
+            case 0: gameShell->setStatus(1); break;
             case 1: showSlots = 1 - showSlots; break;
             case 2: showLast = 1 - showLast; break;
             default:
@@ -243,7 +243,7 @@ int TGame::drawGameScreen() {
                     chatMode = 1 - chatMode;
                     if (chat) chat->setActive(chatMode);
                 } else {
-                    system->setStatus(2);
+                    gameShell->setStatus(2);
                 }
                 break;
             }
@@ -287,7 +287,7 @@ int TGame::drawGameScreen() {
                 t.draw(-1, -1);
                 if (tinted) platform::setColour(255, 255, 255);
             }
-            if (holding && humanHere && mouse->clicked[1] && !effectsRunning() && !system->lockInput &&
+            if (holding && humanHere && mouse->clicked[1] && !effectsRunning() && !gameShell->lockInput() &&
                 mouse->imageCollide(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 2)) {
                 if (heldKind == kindYinYang)
                     nextTurn = placeTileYinyang(c, r, 1);
@@ -318,7 +318,7 @@ int TGame::drawGameScreen() {
         for (int i = 1; i <= 3; ++i) hand[i][plrMe].draw(-1, -1);
     } else if (showPrompt && style != styleSolitaire) {
         say(u"Click to start your turn", 180, 54, plr);
-        if (mouse->clicked[1] && !system->lockInput) {
+        if (mouse->clicked[1] && !gameShell->lockInput()) {
             playClick(4);
             showPrompt = 0;
             timer->resetDelta();
@@ -329,7 +329,7 @@ int TGame::drawGameScreen() {
             TTile& h = hand[i][plr];
             if (i == curTile || h.element == kindNone) continue;
             const bool mayPick = !tutorial || (lessonSlot != 0 && i == lessonSlot);
-            if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !system->lockInput &&
+            if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !gameShell->lockInput() &&
                 imageRectCollide(gfx->tileImg, static_cast<float>(h.x), static_cast<float>(h.y), 2,
                                  static_cast<int>(mouse->x), static_cast<int>(mouse->y), 1, 1)) {
                 playClick(6);

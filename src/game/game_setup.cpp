@@ -1,13 +1,13 @@
 // Setting up a new game: the network side, both decks, the style's start
 // position, the tutorial's tables, the first turn and the board background.
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "kit/text_tables.hpp"
 #include "net/chat.hpp"
 #include "kit/image_utils.hpp"
 #include "kit/media_pack.hpp"
 #include "kit/utils.hpp"
 #include "net/multiplayer.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -42,7 +42,7 @@ int TGame::initialise() {
 int TGame::setUpGame() {
     if (mpType == 1) {
         scoreXOffset = -25;
-        if (system) system->disableKeys = 1;
+        if (gameShell) gameShell->setDisableKeys(1);
         if (multiplayer && multiplayer->getConnectionType() == -1) {
             // The joining copy sees itself as 0 and the host as -1.
             plrLevel[1] = limitValue(plrLevel[1] + 1, -1, 0, true, false);
@@ -51,8 +51,8 @@ int TGame::setUpGame() {
         plrMe = plrLevel[1] == levelHuman ? yang : yin;
         chat = std::make_shared<TChat>();
         if (multiplayer) multiplayer->setInt(11, 0);
-    } else if (system) {
-        system->disableKeys = 0;
+    } else if (gameShell) {
+        gameShell->setDisableKeys(0);
     }
 
     score_overlay = platform::loadImage(std::string("gfx\\score_overlay.png"));
@@ -70,7 +70,7 @@ int TGame::setUpGame() {
     } else if (style == styleTutorial) {
         plrLevel[1] = levelHuman;
         plrLevel[2] = levelNovice;
-        if (system) system->info.fill(0);
+        if (gameShell) gameShell->clearInfo();
     }
 
     tutTiles.assign(tutorialTileCount + 1, TTile());

@@ -4,10 +4,10 @@
 
 #include "game/codes.hpp"
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "game/pending_hooks.hpp"
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -180,7 +180,7 @@ void apply(TGame& g, const QuickSave& q) {
 
     g.nextTurn = 0;
     bool twoHumans = g.plrLevel[1] == levelHuman && g.plrLevel[2] == levelHuman;
-    if (twoHumans && system && system->playerPrompt) g.showPrompt = 1;
+    if (twoHumans && gameShell && gameShell->playerPrompt()) g.showPrompt = 1;
     if (g.plrLevel[g.plr] == levelHuman && g.style == styleTutorial) g.getLesson(0);
     g.setValidTiles();
 }

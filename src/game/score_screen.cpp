@@ -7,13 +7,13 @@
 #include <string>
 
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/timer.hpp"
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -84,23 +84,27 @@ int TGame::scoreScreen() {
         tutorialTurn();
     } else if (mpType == 1) {
         if (optionClicked(u"Play Again", 655)) {
-            if (multiplayer && multiplayer->getConnectionType() == -1) system->plr1 = system->plr2 = 0;
+            if (multiplayer && multiplayer->getConnectionType() == -1) {
+                gameShell->setPlr1(0);
+                gameShell->setPlr2(0);
+            }
             // The peer never takes the largest value, so the count stops below it.
-            if (system->sysMessageID < INT_MAX - 1) ++system->sysMessageID;
+            if (gameShell->sysMessageID() < INT_MAX - 1)
+                gameShell->setSysMessageID(gameShell->sysMessageID() + 1);
             if (multiplayer) {
-                multiplayer->setInt(10, system->sysMessageID);
+                multiplayer->setInt(10, gameShell->sysMessageID());
                 multiplayer->setInt(11, 1);
             }
-            system->setStatus(14);
+            gameShell->setStatus(14);
         }
-        if (optionClicked(u"Main Menu", 695)) system->setStatus(1);
+        if (optionClicked(u"Main Menu", 695)) gameShell->setStatus(1);
         if (chat && multiplayer && multiplayer->isConnected()) {
             gameText->setFont(1);
             chat->update(65, 35, -15);
             gameText->setFont(0);
         }
     } else if (optionClicked(u"Continue", 675)) {
-        system->setStatus(system->updateScores ? 8 : 1);
+        gameShell->setStatus(gameShell->updateScores() ? 8 : 1);
     }
     return 0;
 }

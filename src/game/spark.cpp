@@ -4,12 +4,12 @@
 #include <numbers>
 
 #include "game/codes.hpp"
+#include "game/game_shell_link.hpp"
 #include "kit/gfx.hpp"
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -24,9 +24,9 @@ float cosDeg(float degrees) { return std::cos(degrees * std::numbers::pi_v<float
 float fraction() { return static_cast<float>(platform::randomFraction()); }
 
 float frameDelta() { return timer ? timer->delta : 1.0f; }
-float transition() { return system ? system->transition : 0.0f; }
+float transition() { return gameShell ? gameShell->transition() : 0.0f; }
 void raiseEffectsFlag() {
-    if (system) system->effectsInProgress = 1;
+    if (gameShell) gameShell->setEffectsInProgress(1);
 }
 
 void playEffectSound(int n) {

@@ -1,10 +1,10 @@
 #include "game/tile.hpp"
 
 #include "game/codes.hpp"
+#include "game/game_shell_link.hpp"
 #include "kit/gfx.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -26,7 +26,7 @@ int TTile::draw(int atX, int atY) const {
         atX = x;
         atY = y;
     }
-    float fade = system ? system->transition : 0.0f;
+    float fade = gameShell ? gameShell->transition() : 0.0f;
     platform::setAlpha(alpha - fade);
     if (gfx) platform::drawImage(gfx->tileImg, static_cast<float>(atX), static_cast<float>(atY), frame());
     return 0;

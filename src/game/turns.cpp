@@ -1,13 +1,13 @@
 // Turns: the side to move, dealing from the decks, the end of the game, the
 // pass of a side that cannot place, and the valid slots of each style.
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "kit/dialog.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/text_tables.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -66,7 +66,7 @@ int TGame::newTurn() {
     }
 
     bool twoHumans = plrLevel[1] == levelHuman && plrLevel[2] == levelHuman;
-    if (twoHumans && system && system->playerPrompt) {
+    if (twoHumans && gameShell && gameShell->playerPrompt()) {
         showPrompt = 1;
     } else if (plrLevel[plr] == levelHuman && style == styleTutorial) {
         getLesson(1);
@@ -121,8 +121,8 @@ int TGame::dealHand() {
         t.y = handY;
         hand[s][plr] = t;
         ++count;
-        if (plrLevel[plr] == levelHuman && isSpecial(t.element) && system && system->info[t.element] == 0) {
-            system->info[t.element] = 1;
+        if (plrLevel[plr] == levelHuman && isSpecial(t.element) && gameShell && gameShell->info(t.element) == 0) {
+            gameShell->setInfo(t.element, 1);
             platform::ImageRef image = gfx ? gfx->dialogImg : nullptr;
             platform::ImageFontRef font = gameText ? gameText->fonts[1] : nullptr;
             tutDialog = TDialog::Create(10, 175, 10, image, font, newTileHelp[t.element], 0.2f);

@@ -4,10 +4,10 @@
 #include "game/tutorial.hpp"
 
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "kit/dialog.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -26,8 +26,8 @@ int TGame::tutorialTurn() {
     }
     if (!tutDialog || !gameText) return 0;
     if (tuTGameTextIndex == finishLesson) {
-        if (gameText->menuOption(u"Finish", tutDialog->x + 330, tutDialog->y + 210, false, true) != 0 && system)
-            system->setStatus(1);
+        if (gameText->menuOption(u"Finish", tutDialog->x + 330, tutDialog->y + 210, false, true) != 0 && gameShell)
+            gameShell->setStatus(1);
     } else if (gameText->menuOption(u"Next", tutDialog->x + 340, tutDialog->y + 210, false, true) != 0) {
         tutDialog->lockMove();
         getLesson(1);
@@ -43,9 +43,9 @@ int TGame::getLesson(int advance) {
         if (tuTGameTextIndex == lastGameLesson) {
             // The set-up screen starts the first real game from here.
             endGame();
-            if (system) {
-                system->gs = styleDragon;
-                system->p1 = levelHuman;
+            if (gameShell) {
+                gameShell->setGs(styleDragon);
+                gameShell->setP1(levelHuman);
             }
         } else if (tuTGameTextIndex < tutorialLessonCount) {
             ++tuTGameTextIndex;
@@ -55,7 +55,7 @@ int TGame::getLesson(int advance) {
     tutDialog = TDialog::Create(lessonDialogX(tuTGameTextIndex), lessonDialogY, 10, gfx ? gfx->dialogImg : nullptr,
                                 gameText ? gameText->fonts[1] : nullptr, lesson ? lesson->txt : Text(), 0.2f);
     tutDialog->lockMove();
-    if (system && system->status == 10) setValidTiles();
+    if (gameShell && gameShell->status() == 10) setValidTiles();
     return 0;
 }
 

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
+#include "game/game_shell_link.hpp"
 #include "kit/gfx.hpp"
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
 namespace {
 
 float frameDelta() { return timer ? timer->delta : 1.0f; }
-float transition() { return system ? system->transition : 0.0f; }
+float transition() { return gameShell ? gameShell->transition() : 0.0f; }
 
 } // namespace
 
@@ -27,7 +27,7 @@ int TYinYang::create(int x, int y) {
     s.y = y;
     s.timeout = static_cast<int32_t>(static_cast<uint32_t>(platform::clockMs()) + lifeMs);
     yinYangList.push_back(s);
-    if (system) system->effectsInProgress = 1;
+    if (gameShell) gameShell->setEffectsInProgress(1);
     if (sfx && sfx->sounds) sfx->sounds->play(3);
     return 0;
 }
@@ -52,7 +52,7 @@ int TYinYang::updateAll() {
         }
         // The sign is drawn in the frame it ends, but no longer holds the turn.
         if (s.alpha < 0 || platform::clockDiff(now, s.timeout) > 0) continue;
-        if (system) system->effectsInProgress = 1;
+        if (gameShell) gameShell->setEffectsInProgress(1);
         if (kept != i) yinYangList[kept] = s;
         ++kept;
     }

@@ -3,8 +3,8 @@
 #include "kit/image_utils.hpp"
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
+#include "kit/shell_link.hpp"
 #include "kit/stream_font.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -22,7 +22,7 @@ constexpr char16_t cp1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-float transition() { return system ? system->transition : 0.0f; }
+float transition() { return shell ? shell->transition() : 0.0f; }
 
 void registerStreamLoaderOnce() {
     static bool registered = false;

@@ -2,20 +2,20 @@
 
 #include <array>
 
-#include "game/game.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
+#include "kit/shell_link.hpp"
 #include "kit/sounds.hpp"
 #include "kit/text_box.hpp"
+#include "net/chat_host.hpp"
 #include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -44,8 +44,8 @@ int TChat::add(const Text& text, int player) {
         messageList.pop_front();
     lastMessage = int(messageList.size()) - 1;
     scrollEnd();
-    if (game && game->chat.get() == this)
-        game->chatMode = 1;
+    if (chatHost)
+        chatHost->chatLineAdded(*this);
     setActive(1);
     return 0;
 }
@@ -87,8 +87,8 @@ int TChat::scrollButton(int index, int x) {
 }
 
 int TChat::update(int x, int bx, int w) {
-    const float t = system ? system->transition : 0.0f;
-    const int plrMe = game ? game->plrMe : 0;
+    const float t = shell ? shell->transition() : 0.0f;
+    const int plrMe = chatHost ? chatHost->chatSide() : 0;
 
     int held = 0;
     for (int i = 0; i < int(scrollButtons.size()); ++i)

@@ -4,12 +4,12 @@
 
 #include "game/codes.hpp"
 #include "game/game.hpp"
+#include "game/game_shell_link.hpp"
 #include "game/turn_data.hpp"
 #include "kit/utils.hpp"
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 
@@ -38,25 +38,25 @@ bool readSetUp(TMultiplayer& link, const ReplixObject& o) {
         link.disconnect();
         return false;
     }
-    if (system) {
-        system->gs = style;
-        system->ds = deck;
-        system->plr1 = yang;
-        system->plr2 = yin;
+    if (gameShell) {
+        gameShell->setGs(style);
+        gameShell->setDs(deck);
+        gameShell->setPlr1(yang);
+        gameShell->setPlr2(yin);
     }
     return true;
 }
 
 void readSystemMessage(const ReplixObject& o) {
-    if (!system)
+    if (!gameShell)
         return;
     // sysMessageID is also this copy's own count, which "Play Again" raises,
     // so the largest integer is never taken from the peer.
     const int id = o.GetInt(netind_sysMessage);
-    if (id > system->sysMessageID && id < INT_MAX) {
-        system->sysMessageID = id;
+    if (id > gameShell->sysMessageID() && id < INT_MAX) {
+        gameShell->setSysMessageID(id);
         if (o.GetInt(netind_toNetScreen) != 0)
-            system->setStatus(14);
+            gameShell->setStatus(14);
     }
 }
 

@@ -78,6 +78,9 @@ public:
     int showCoords = 0;
     int saveGame = 1;
 
+    // Connects the layers below to the shared `system` (shell/system_link.cpp).
+    TSystem();
+
     // The rest of the start-up, run once `system` holds this object: the
     // high scores, the display mode, the options, the splash, the graphics,
     // images, fonts, audio and tips, ending on the introduction.

@@ -173,7 +173,7 @@ TEST_F(GameTextTest, CentringMovesLeftByHalfTheWidthTruncated) {
 
 TEST_F(GameTextTest, LeavesColourWhiteAndAlphaAtTextAlphaLessTransition) {
     platform::setColour(10, 20, 30);
-    system->transition = 0.25f;
+    testShell.fade = 0.25f;
     gameText->draw(u"x", 10, 10, 2, false, 0.75f, true);
     int r, g, b;
     platform::getColour(r, g, b);
@@ -184,7 +184,7 @@ TEST_F(GameTextTest, LeavesColourWhiteAndAlphaAtTextAlphaLessTransition) {
 }
 
 TEST_F(GameTextTest, FullFadeDrawsNothing) {
-    system->transition = 1.0f;
+    testShell.fade = 1.0f;
     const auto before = present().pixels;
     gameText->draw(u"Faded", 100, 100, 1, false, 1.0f, true);
     gameText->draw(u"Faded", 100, 140, 2, true, 1.0f, false);
@@ -209,7 +209,7 @@ TEST_P(MenuOptionTest, ResultSoundAndLook) {
     const MenuCase& c = GetParam();
     const Text t = u"START GAME";
     const int x = 300, y = 200;
-    system->transition = c.transition;
+    testShell.fade = c.transition;
     movePointer(c.pointerOn ? x + 2 : x - 5, y + 2);
     if (c.buttons & 1) press(1), release(1);
     if (c.buttons & 2) press(2), release(2);

@@ -10,6 +10,7 @@
 
 #include "kit/game_text.hpp"
 #include "kit/mouse.hpp"
+#include "kit/shell_link.hpp"
 #include "kit/sfx.hpp"
 #include "kit/sounds.hpp"
 #include "kit/timer.hpp"
@@ -18,7 +19,6 @@
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis::testing {
 
@@ -29,6 +29,26 @@ struct Rgb {
 };
 
 inline Rgb rgbOf(uint32_t p) { return {platform::redOf(p), platform::greenOf(p), platform::blueOf(p)}; }
+
+// The shell as the kit sees it, in plain values a test sets; the screen is
+// faded in and nothing is locked.
+struct TestShell final : ShellLink {
+    float fade = 0.0f;
+    int lock = 0;
+    int messageID = 0;
+    int effects = 0;
+
+    float transition() const override { return fade; }
+    void setTransition(float t) override { fade = t; }
+    int lockInput() const override { return lock; }
+    void setLockInput(int l) override { lock = l; }
+    int setStatus(int) override { return 0; }
+    int sysMessageID() const override { return messageID; }
+    void setSysMessageID(int id) override { messageID = id; }
+    int effectsInProgress() const override { return effects; }
+    void setEffectsInProgress(int flag) override { effects = flag; }
+};
+inline TestShell testShell;
 
 // One alpha-blending step, as the drawing layer composes a source over the screen.
 inline int blendLevel(int dst, int src, float a) {
@@ -49,8 +69,8 @@ protected:
         platform::setImageFont(nullptr);
         hc::setClock(startClock);
         hc::setFramePeriodMs(0);   // the clock moves only when a test moves it
-        system = std::make_shared<TSystem>();
-        system->transition = 0.0f;
+        testShell = TestShell{};
+        shell.install([]() -> ShellLink* { return &testShell; });
         mouse = TMouse::Create("no-such-pointer.png", 40, 43, 2, 21, 4);
         timer = TTimer::create(60.0f);
         timer->delta = 1.0f;
@@ -65,7 +85,7 @@ protected:
         gameText.reset();
         timer.reset();
         mouse.reset();
-        system.reset();
+        shell.install(nullptr);
         hc::reset();
     }
 

@@ -11,6 +11,7 @@
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/pixmap.hpp"
+#include "shell/system.hpp"
 
 namespace orvalis::testing {
 namespace {
@@ -19,6 +20,8 @@ class Chat : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
+        system = std::make_shared<TSystem>();   // the game and the slot reader use the real one
+        system->transition = 0.0f;
         gfx = std::make_shared<TGfx>();
         platform::Pixmap strip(30, 30 * 16, 0xff808080);
         gfx->gameButImg = platform::loadAnimImage(&strip, 30, 30, 0, 16);
@@ -32,6 +35,7 @@ protected:
         game.reset();
         multiplayer.reset();
         gfx.reset();
+        system.reset();
         WidgetTest::TearDown();
     }
     TChat& chat() { return *game->chat; }

@@ -13,6 +13,7 @@
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "script_transport.hpp"
+#include "shell/system.hpp"
 
 namespace orvalis::testing {
 namespace {
@@ -21,6 +22,8 @@ class SlotReader : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
+        system = std::make_shared<TSystem>();   // the game and the slot reader use the real one
+        system->transition = 0.0f;
         multiplayer = std::make_shared<TMultiplayer>();
         peer = peerHost.CreateObject();
         for (int i = 0; i < replixSlotCount; ++i)
@@ -30,6 +33,7 @@ protected:
     void TearDown() override {
         game.reset();
         multiplayer.reset();
+        system.reset();
         WidgetTest::TearDown();
     }
 
