@@ -32,6 +32,7 @@ void neighbourPosition(int c, int r, int n, int& nc, int& nr) {
 }
 
 TGame::TGame() {
+    // The chat panel finds its host in the shared `game`, whichever game that is.
     chatHost.install([]() -> ChatHost* { return game.get(); });
     platform::ImageRef dialog = gfx ? gfx->dialogImg : nullptr;
     int dw = dialog ? platform::imageWidth(dialog) : fallbackDialogWidth;

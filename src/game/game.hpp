@@ -34,7 +34,7 @@ using Hands = std::array<std::array<TTile, 3>, 4>;                              
 using ScoreTable = std::array<std::array<std::array<int, 3>, 3>, 10>;           // [element][kind][side]
 using BonusTable = std::array<std::array<int, 3>, 10>;                          // [row][side]
 
-class TGame : public ChatHost {
+class TGame final : public ChatHost {
 public:
     // Builds a game and sets it up for its first turn; style 5 continues the
     // quick save. The shell keeps the result in the shared `game`.
