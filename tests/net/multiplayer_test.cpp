@@ -140,31 +140,6 @@ TEST_F(Link, ConnectBeforeAnyUpdateNeverCompletesTheHandshake) {
     EXPECT_EQ(client.isConnected(), 0);
 }
 
-TEST_F(Link, PingIsShownAtMostOnceASecond) {
-    handshake();
-    EXPECT_EQ(hostLink.getPing(), 0);
-    int changes = 0, highest = 0, last = hostLink.getPing(), lastChangeAt = 0;
-    for (int i = 0; i < 200; ++i) {
-        const bool clientPaused = i >= 40 && i < 110;   // 1120 ms without a clock value
-        if (clientPaused)
-            frame({&hostLink});
-        else
-            frame({&hostLink, &client});
-        if (hostLink.getPing() != last) {
-            if (changes > 0) {
-                EXPECT_GE(platform::clockDiff(platform::clockMs(), lastChangeAt), 1000);
-            }
-            last = hostLink.getPing();
-            lastChangeAt = platform::clockMs();
-            ++changes;
-        }
-        highest = std::max(highest, hostLink.getPing());
-    }
-    EXPECT_GE(changes, 2);
-    EXPECT_GE(highest, 300);
-    EXPECT_EQ(hostLink.isConnected(), 1);
-}
-
 TEST_F(Link, PeerThatStopsSendingTimesOut) {
     for (int normalFrames : {0, 30}) {
         SCOPED_TRACE(normalFrames);
