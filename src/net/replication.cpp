@@ -429,15 +429,15 @@ void ReplixHost::syncIncoming() {
         dropFaultedPeers();
     }
     for (auto& p : peers_) {
-        if (p->eventsThisSync < replixMaxEventsPerPeer)
+        if (p->eventsThisSync <= replixMaxEventsPerPeer)
             p->floodSyncs = 0;
     }
 }
 
-// True when this event fills the peer's share of the Sync; a peer that keeps
-// filling it is faulted.
+// True when this event is one more than the peer's share of the Sync; a peer
+// that keeps sending more than its share is faulted.
 bool ReplixHost::overBudget(ReplixPeer* peer) {
-    if (!peer || ++peer->eventsThisSync < replixMaxEventsPerPeer)
+    if (!peer || ++peer->eventsThisSync <= replixMaxEventsPerPeer)
         return false;
     if (++peer->floodSyncs >= replixFloodSyncs)
         fault(*peer);

@@ -27,8 +27,9 @@ inline constexpr int replixSlotCount = 32;
 inline constexpr int replixIdCount = 4096;   // ids 1..4095; 0 is never used
 inline constexpr size_t replixMaxData = 65520;
 inline constexpr int replixDefaultRemoteLimit = 8;
-// Events handled per Sync at most, in all and from one peer; a peer that fills
-// its share in this many Syncs running is flooding and is disconnected.
+// Events handled per Sync at most, in all and from one peer; a peer with more
+// than its share waiting in this many Syncs running is flooding and is
+// disconnected.
 inline constexpr int replixMaxEventsPerSync = 4096;
 inline constexpr int replixMaxEventsPerPeer = 1024;
 inline constexpr int replixFloodSyncs = 8;

@@ -286,7 +286,8 @@ TEST_F(ScriptedLink, AFloodIsTakenAFrameAtATimeAndItsSenderIsCutOff) {
         const int n = 20000;
         flood(*h.wire, from, n);
         h.link.update();
-        EXPECT_EQ(h.wire->events.size(), size_t(n - replixMaxEventsPerPeer)) << "one frame's share taken";
+        EXPECT_EQ(h.wire->events.size(), size_t(n - replixMaxEventsPerPeer - 1))
+            << "one frame's share taken, and the one more that showed the flood";
         for (int i = 1; i < replixFloodSyncs; ++i)
             h.link.update();
         EXPECT_TRUE(h.wire->wasDropped(from));

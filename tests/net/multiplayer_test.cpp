@@ -14,6 +14,7 @@
 #include "net/enet_transport.hpp"
 #include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
+#include "loopback_link.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
 #include "shell/shared_objects.hpp"
@@ -21,11 +22,6 @@
 
 namespace orvalis::test {
 namespace {
-
-int freePort() {
-    ReplixHost probe(makeEnetTransport());
-    return probe.Listen(0) ? probe.boundPort() : 0;
-}
 
 // One frame of each link: update, 16 ms of fake clock, a real millisecond for the packets.
 void frame(std::initializer_list<TMultiplayer*> links, int fakeMs = 16) {
@@ -44,20 +40,8 @@ bool framesUntil(std::initializer_list<TMultiplayer*> links, const std::function
     return done();
 }
 
-// Joins the client to the host; the host answers from a thread while connectToHost blocks.
 void join(TMultiplayer& hostLink, TMultiplayer& client) {
-    client.startClient();
-    client.update();   // the local object must reach the host as created first
-    std::atomic<bool> done{false};
-    std::thread answer([&] {
-        while (!done) {
-            hostLink.update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    client.connectToHost(u"127.0.0.1");
-    done = true;
-    answer.join();
+    joinOnLoopback(hostLink, client);
 }
 
 class Link : public ::testing::Test {
@@ -118,17 +102,7 @@ TEST_F(Link, PeerSlotsReachTheGameThroughTheSlotReader) {
 
 // A copy that connects but, never updated first, cannot finish its handshake.
 void connectWithoutHandshake(TMultiplayer& hostLink, TMultiplayer& third) {
-    third.startClient();
-    std::atomic<bool> done{false};
-    std::thread answer([&] {
-        while (!done) {
-            hostLink.update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    third.connectToHost(u"127.0.0.1");
-    done = true;
-    answer.join();
+    joinOnLoopback(hostLink, third, false);
 }
 
 TEST_F(Link, ConnectBeforeAnyUpdateNeverCompletesTheHandshake) {
