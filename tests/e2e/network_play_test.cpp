@@ -35,9 +35,14 @@ int freePort() {
     return probe.Listen(0) ? probe.boundPort() : 0;
 }
 
+// Whole or not at all: the other copy looks for the file while it is written.
 void writeFile(const fs::path& p, const std::string& s) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << s;
+    const fs::path part = p.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << s;
+    }
+    fs::rename(part, p);
 }
 
 std::string readFile(const fs::path& p) {
