@@ -19,16 +19,16 @@ public:
         ENetAddress address{};
         address.host = ENET_HOST_ANY;
         address.port = static_cast<enet_uint16>(port);
-        return create(&address);
+        return create(&address, enetListenPeers);
     }
 
     PeerHandle connect(uint32_t ipv4NetworkOrder, int port) override {
-        if (host_ || !create(nullptr))
+        if (host_ || !create(nullptr, enetConnectPeers))
             return nullptr;
         ENetAddress address{};
         address.host = ipv4NetworkOrder;
         address.port = static_cast<enet_uint16>(port);
-        return enet_host_connect(host_, &address, 1, 0);
+        return enet_host_connect(host_, &address, enetChannels, 0);
     }
 
     int service(TransportEvent& out) override {
@@ -67,6 +67,11 @@ public:
     void disconnect(PeerHandle peer) override { enet_peer_disconnect(enetPeer(peer), 0); }
     void disconnectNow(PeerHandle peer) override { enet_peer_disconnect_now(enetPeer(peer), 0); }
 
+    void flush() override {
+        if (host_)
+            enet_host_flush(host_);
+    }
+
     void close() override {
         if (host_)
             enet_host_flush(host_);
@@ -75,16 +80,21 @@ public:
 
     int boundPort() const override { return host_ && bound_ ? host_->address.port : 0; }
 
+    int roundTripMs(PeerHandle peer) const override {
+        return host_ && peer ? static_cast<int>(enetPeer(peer)->roundTripTime) : 0;
+    }
+
 private:
     static ENetPeer* enetPeer(PeerHandle peer) {
         return static_cast<ENetPeer*>(const_cast<void*>(peer));
     }
 
-    bool create(const ENetAddress* address) {
-        host_ = enet_host_create(address, enetMaxPeers, 1, 0, 0);
+    bool create(const ENetAddress* address, int peers) {
+        host_ = enet_host_create(address, static_cast<size_t>(peers), enetChannels, enetBandwidth, enetBandwidth);
         if (!host_)
             return false;
         host_->maximumPacketSize = enetMaxPacket;
+        host_->maximumWaitingData = enetMaxWaitingData;
         bound_ = address != nullptr;
         return true;
     }

@@ -1,15 +1,26 @@
 #pragma once
 // The ENet carrier of the replication layer, and ENet's start and end for the
 // whole program (once each, before the first and after the last host).
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "net/replix_transport.hpp"
 
 namespace orvalis {
 
-inline constexpr int enetMaxPeers = 32;
+// ENet's limits, set to what two players need. A listening copy keeps room
+// for its opponent and a few connections it is about to refuse or replace; a
+// joining copy talks to its host alone. Undelivered data waiting in ENet is
+// held to a few of the largest messages, and one channel is all there is.
+inline constexpr int enetListenPeers = 4;
+inline constexpr int enetConnectPeers = 1;
+inline constexpr int enetChannels = 1;
 // Two header bytes and the largest slot data a message may carry.
 inline constexpr size_t enetMaxPacket = 2 + 65520;
+inline constexpr size_t enetMaxWaitingData = 4 * enetMaxPacket;
+// Bytes a second each way: far above the game's few small packets a frame.
+inline constexpr uint32_t enetBandwidth = 1024 * 1024;
 
 bool netStartup();
 void netShutdown();

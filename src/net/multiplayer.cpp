@@ -32,14 +32,18 @@ Text TNetMessageQueue::getFirst() {
     return first;
 }
 
-TMultiplayer::TMultiplayer() : lookupHost(ORVALIS_LOOKUP_HOST) {
+TMultiplayer::TMultiplayer(TransportFactory transports)
+    : slotReader(readNetObject), lookupHost(ORVALIS_LOOKUP_HOST),
+      transports_(transports ? std::move(transports) : makeEnetTransport) {
     newHost();
 }
 
 TMultiplayer::~TMultiplayer() = default;
 
 void TMultiplayer::newHost() {
-    host = std::make_unique<ReplixHost>(makeEnetTransport());
+    host = std::make_unique<ReplixHost>(transports_());
+    host->setRelay(false);
+    host->setChangeHandler([this](const ReplixObjectRef& o) { readChange(o); });
     localObj = host->CreateObject();
     remoteObj.reset();
     objList.clear();
@@ -47,7 +51,19 @@ void TMultiplayer::newHost() {
     candidate_ = nullptr;
 }
 
+// The old host goes at once when a new connection is asked for before its
+// rebuild came due: its port must be free to listen again.
+void TMultiplayer::rebuildHost() {
+    restartHost = 0;
+    if (localObj->state() != ReplixObject::dead && localObj->state() != ReplixObject::closed)
+        localObj->Close();
+    host->Close();
+    newHost();
+}
+
 int TMultiplayer::startHost() {
+    if (restartHost > 0)
+        rebuildHost();
     conType = 1;
     createObjectIndexes();
     if (!host->Listen(port)) {
@@ -58,6 +74,8 @@ int TMultiplayer::startHost() {
 }
 
 int TMultiplayer::startClient() {
+    if (restartHost > 0)
+        rebuildHost();
     conType = -1;
     createObjectIndexes();
     return 0;
@@ -66,6 +84,7 @@ int TMultiplayer::startClient() {
 int TMultiplayer::connectToHost(const Text& address) {
     if (conType != -1)
         return 0;
+    host->setPeerLimit(1);
     if (host->Connect(platform::toUtf8(address), port, timeout)) {
         const auto peers = host->peerHandles();
         opponent_ = peers.empty() ? nullptr : peers.front();
@@ -113,14 +132,19 @@ int TMultiplayer::disconnect() {
 }
 
 // Before the handshake the newest connection replaces older ones, and one that
-// stays unfinished for the time-out is dropped. False when nothing may be read.
-bool TMultiplayer::keepOneOpponent() {
-    if (connected)
-        return true;
+// stays unfinished for the time-out is dropped; after it, only the opponent stays.
+void TMultiplayer::keepOneOpponent() {
     const auto peers = host->peerHandles();
+    if (connected) {
+        for (PeerHandle p : peers) {
+            if (p != opponent_)
+                host->disconnectPeer(p);
+        }
+        return;
+    }
     if (peers.empty()) {
         candidate_ = nullptr;
-        return true;
+        return;
     }
     for (size_t i = 0; i + 1 < peers.size(); ++i)
         host->disconnectPeer(peers[i]);
@@ -131,59 +155,69 @@ bool TMultiplayer::keepOneOpponent() {
     } else if (platform::clockDiff(now, candidateSince_) > timeout) {
         host->disconnectPeer(candidate_);
         candidate_ = nullptr;
-        return false;
     }
-    return true;
 }
 
 bool TMultiplayer::opponentLeft() const {
     return opponent_ && !contains(host->peerHandles(), opponent_);
 }
 
-int TMultiplayer::update() {
-    if (restartHost > 0 && --restartHost == 0) {
-        if (localObj->state() != ReplixObject::dead && localObj->state() != ReplixObject::closed)
-            localObj->Close();
-        host->Close();
-        newHost();
+// A joining copy's opponent is the host it joined; a listening copy's, the
+// peer whose handshake completed, or before that the newest connection.
+bool TMultiplayer::fromOpponent(const ReplixObject& o) const {
+    const PeerHandle from = o.ownerHandle();
+    if (!from)
+        return false;
+    if (conType == -1 || connected)
+        return from == opponent_;
+    const auto peers = host->peerHandles();
+    return !peers.empty() && from == peers.back();
+}
+
+// One change of the peer's object, read while it holds what that message
+// carried. Once the connection has ended, the rest of the Sync is not read.
+void TMultiplayer::readChange(const ReplixObjectRef& o) {
+    if (conType == 0 || !o || !fromOpponent(*o))
+        return;
+    remoteObj = o;
+    if (o->GetInt(netind_connect) != 0 && !connected) {
+        setInt(netind_connect, 1);
+        connected = 1;
+        // Count from the handshake, so a peer that stops before its first
+        // clock value still times out.
+        lastPing = platform::clockMs();
+        if (conType == 1) {
+            opponent_ = o->ownerHandle();
+            host->setPeerLimit(1);
+        }
     }
+    if (o->GetInt(netind_disconnect) != 0)
+        disconnect();
+    slotReader(*this, *o);
+    currentMs = o->GetInt(netind_ping);
+    if (currentMs != lastMs) {
+        lastMs = currentMs;
+        lastPing = platform::clockMs();
+    }
+}
+
+int TMultiplayer::update() {
+    if (restartHost > 0 && --restartHost == 0)
+        rebuildHost();
     if (conType == 0)
         return 0;
 
-    host->Sync();
+    host->Sync();   // the opponent's changes are read as they come (readChange)
+    objList = host->ObjectsModified();
     if (opponentLeft()) {
+        // A joining copy let in by the transport but turned away by the host.
+        if (conType == -1 && !connected)
+            messageQ.add(u"Connect failed");
         disconnect();
         return 0;
     }
-    if (conType == 1 && !keepOneOpponent())
-        return 0;
-    objList = host->ObjectsModified();
-
-    for (const ReplixObjectRef& o : objList) {
-        const PeerHandle from = o->ownerHandle();
-        if (!from || (conType == 1 && from != (connected ? opponent_ : candidate_)))
-            continue;   // a connection that was dropped or replaced meanwhile
-        remoteObj = o;
-        if (o->GetInt(netind_connect) != 0 && !connected) {
-            setInt(netind_connect, 1);
-            connected = 1;
-            // Count from the handshake, so a peer that stops before its first
-            // clock value still times out.
-            lastPing = platform::clockMs();
-            if (conType == 1) {
-                opponent_ = from;
-                host->setPeerLimit(1);
-            }
-        }
-        if (o->GetInt(netind_disconnect) != 0)
-            disconnect();
-        readNetObject(*this, *o);
-        currentMs = o->GetInt(netind_ping);
-        if (currentMs != lastMs) {
-            lastMs = currentMs;
-            lastPing = platform::clockMs();
-        }
-    }
+    if (conType == 1)
+        keepOneOpponent();
 
     if (connected) {
         const int now = platform::clockMs();
@@ -191,7 +225,7 @@ int TMultiplayer::update() {
         if (lastPing != 0)
             ping = platform::clockDiff(now, lastPing);
         if (platform::clockDiff(now, pingTimer) >= 1000) {
-            displayPing = ping;
+            displayPing = host->roundTripMs(opponent_);
             pingTimer = now;
         }
         if (ping > timeout)

@@ -5,7 +5,11 @@
 // time-out or a misbehaving peer, and rebuilds the host five updates after each
 // disconnect. The listening side keeps one opponent: before the handshake a new
 // connection replaces an unfinished one; after it, other connections are refused.
+// The joining side talks to the host it connected to and no one else. On both
+// sides only the opponent's object is read, each change as it arrived, and
+// nothing is passed on between peers.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +26,9 @@ public:
     void add(const Text& text) { messageList.push_back(text); }
     Text getFirst();
 };
+
+// Makes the carrier of each new replication host; ENet's by default.
+using TransportFactory = std::function<std::unique_ptr<ReplixTransport>()>;
 
 class TMultiplayer {
 public:
@@ -49,11 +56,14 @@ public:
     Text localIp;
     Text internetIp;
 
+    // Takes each change of the opponent's object: readNetObject, unless a test listens in.
+    std::function<int(TMultiplayer&, const ReplixObject&)> slotReader;
+
     // The internet-address look-up service; an empty host sends nothing.
     std::string lookupHost;
     int lookupPort = 80;
 
-    TMultiplayer();
+    explicit TMultiplayer(TransportFactory transports = {});
     ~TMultiplayer();
 
     int startHost();
@@ -78,10 +88,14 @@ public:
 
 private:
     void newHost();
-    bool keepOneOpponent();
+    void rebuildHost();
+    void keepOneOpponent();
     bool opponentLeft() const;
+    bool fromOpponent(const ReplixObject& o) const;
+    void readChange(const ReplixObjectRef& o);
 
-    PeerHandle opponent_ = nullptr;    // the peer whose handshake completed
+    TransportFactory transports_;
+    PeerHandle opponent_ = nullptr;    // the host joined, or the peer whose handshake completed
     PeerHandle candidate_ = nullptr;   // the newest peer still in its handshake
     int candidateSince_ = 0;
 };

@@ -19,13 +19,13 @@ struct ReplixPeer {
     std::array<uint16_t, replixIdCount> localToRemote{};
     std::array<uint16_t, replixIdCount> remoteToLocal{};
     int liveObjects = 0;
+    int eventsThisSync = 0;
+    int floodSyncs = 0;     // Syncs running in which it filled its share of events
     bool faulted = false;   // disconnected at the next safe point; nothing more goes to it
 };
 
 namespace {
 
-// Events handled per Sync at most, so that a flooding peer cannot hold the frame.
-constexpr int maxEventsPerSync = 4096;
 constexpr uint32_t allSlots = 0xFFFFFFFFu;
 
 size_t recordSize(const ReplixObject::Slot& s) {
@@ -322,26 +322,25 @@ bool ReplixHost::Connect(const std::string& address, int port, int timeoutMs) {
     std::memcpy(&networkOrder, ip->data(), 4);
     const auto start = Clock::now();
     PeerHandle handle = transport_->connect(networkOrder, port);
-    if (handle) {
-        for (;;) {
-            poll();
-            auto it = std::find_if(pending_.begin(), pending_.end(), [&](const TransportEvent& e) {
-                return e.kind == TransportEvent::Kind::connect && e.peer == handle;
-            });
-            if (it != pending_.end()) {
-                pending_.erase(it);
+    // The carrier connects to one peer only, so nothing but its connect event
+    // can come first; whatever else does is not kept.
+    while (handle) {
+        TransportEvent& e = event_;
+        int r;
+        while ((r = transport_->service(e)) > 0) {
+            if (e.kind == TransportEvent::Kind::connect && e.peer == handle) {
+                transport_->flush();   // the host completes its side on our acknowledgement
                 addPeer(handle);
                 dropFaultedPeers();
                 return true;
             }
-            if (Clock::now() - start >= std::chrono::milliseconds(timeoutMs))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        if (Clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (transport_->isOpen())
         transport_->close();
-    pending_.clear();
     return false;
 }
 
@@ -358,7 +357,6 @@ void ReplixHost::Close() {
     peers_.clear();
     if (transport_->isOpen())
         transport_->close();
-    pending_.clear();
 }
 
 const ReplixList& ReplixHost::objectList(int kind) const {
@@ -372,13 +370,28 @@ const ReplixList& ReplixHost::objectList(int kind) const {
 }
 
 void ReplixHost::Sync() {
+    if (inSync_) {   // from a change handler: send, but leave the rest of this Sync alone
+        syncOutgoing(true);
+        return;
+    }
+    inSync_ = true;
     created_.clear();
     modified_.clear();
     closed_.clear();
     incoming_.clear();
+    syncOutgoing(false);
+    dropFaultedPeers();
+    syncIncoming();
+    inSync_ = false;
+}
 
+void ReplixHost::syncOutgoing(bool localOnly) {
     for (auto it = objects_.begin(); it != objects_.end();) {
         ReplixObject& o = **it;
+        if (localOnly && o.remote_) {
+            ++it;
+            continue;
+        }
         const int st = o.state_;
         if (!o.remote_ && (st == ReplixObject::created || st == ReplixObject::modified ||
                            st == ReplixObject::closed)) {
@@ -399,23 +412,36 @@ void ReplixHost::Sync() {
             ++it;
         }
     }
-    dropFaultedPeers();
+}
 
-    for (int handled = 0; handled < maxEventsPerSync; ++handled) {
-        poll();
-        if (pending_.empty())
+// Events stay with the carrier until taken, one at a time, so what this Sync
+// leaves waits there under the carrier's own limits.
+void ReplixHost::syncIncoming() {
+    for (auto& p : peers_)
+        p->eventsThisSync = 0;
+    bool budgetSpent = false;
+    for (int handled = 0; handled < replixMaxEventsPerSync && !budgetSpent; ++handled) {
+        if (!transport_->isOpen() || transport_->service(event_) <= 0)
             break;
-        TransportEvent event = std::move(pending_.front());
-        pending_.pop_front();
-        handleEvent(event);
+        ReplixPeer* peer = findPeer(event_.peer);
+        budgetSpent = overBudget(peer);
+        handleEvent(event_);
         dropFaultedPeers();
+    }
+    for (auto& p : peers_) {
+        if (p->eventsThisSync <= replixMaxEventsPerPeer)
+            p->floodSyncs = 0;
     }
 }
 
-void ReplixHost::poll() {
-    TransportEvent event;
-    while (transport_->isOpen() && transport_->service(event) > 0)
-        pending_.push_back(std::move(event));
+// True when this event is one more than the peer's share of the Sync; a peer
+// that keeps sending more than its share is faulted.
+bool ReplixHost::overBudget(ReplixPeer* peer) {
+    if (!peer || ++peer->eventsThisSync <= replixMaxEventsPerPeer)
+        return false;
+    if (++peer->floodSyncs >= replixFloodSyncs)
+        fault(*peer);
+    return true;
 }
 
 ReplixPeer* ReplixHost::findPeer(PeerHandle handle) const {
@@ -484,7 +510,7 @@ void ReplixHost::receiveMessage(ReplixPeer& peer, int id, const uint8_t* data, s
         return;
     }
     if (to->remote_) {
-        if (to->owner_)
+        if (to->owner_ && relay_)
             send(*to->owner_, ReplixObject::message, to->owner_->localToRemote[id], data, size);
         return;
     }
@@ -543,6 +569,8 @@ void ReplixHost::receiveChange(ReplixPeer& peer, int state, int wireId, const st
     relay(&peer, state, id, packet);
     applyRecords(*o, records);
     o->state_ = state;
+    if (state == ReplixObject::modified && onChange_)
+        onChange_(ref);
 }
 
 void ReplixHost::addPeer(PeerHandle handle) {
@@ -569,7 +597,7 @@ void ReplixHost::removePeer(ReplixPeer& peer) {
         if (o->owner_ != &peer)
             continue;
         for (auto& other : peers_) {
-            if (other.get() != &peer)
+            if (other.get() != &peer && relay_)
                 send(*other, ReplixObject::closed, o->id_, nullptr, 0);
         }
         const int id = o->id_;
@@ -582,8 +610,6 @@ void ReplixHost::removePeer(ReplixPeer& peer) {
         o->owner_ = nullptr;
         o->state_ = ReplixObject::closed;
     }
-    const PeerHandle handle = peer.handle;
-    std::erase_if(pending_, [&](const TransportEvent& e) { return e.peer == handle; });
     std::erase_if(peers_, [&](const auto& p) { return p.get() == &peer; });
 }
 
@@ -626,6 +652,8 @@ void ReplixHost::send(ReplixPeer& peer, int state, int id, const uint8_t* data, 
 }
 
 void ReplixHost::relay(const ReplixPeer* except, int state, int id, const std::vector<uint8_t>& packet) {
+    if (!relay_)
+        return;
     for (auto& p : peers_) {
         if (p.get() != except)
             send(*p, state, id, packet.data() + 2, packet.size() - 2);

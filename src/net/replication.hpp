@@ -8,9 +8,11 @@
 // Everything a peer sends is checked before it is used or relayed: a packet
 // that cannot be decoded, or that would break a limit, disconnects that peer
 // through the same path as a transport disconnect, and the program goes on.
+// A Sync takes a bounded number of events from the carrier and keeps none of
+// its own, so a flooding peer costs bounded work and memory per frame.
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,12 @@ inline constexpr int replixSlotCount = 32;
 inline constexpr int replixIdCount = 4096;   // ids 1..4095; 0 is never used
 inline constexpr size_t replixMaxData = 65520;
 inline constexpr int replixDefaultRemoteLimit = 8;
+// Events handled per Sync at most, in all and from one peer; a peer with more
+// than its share waiting in this many Syncs running is flooding and is
+// disconnected.
+inline constexpr int replixMaxEventsPerSync = 4096;
+inline constexpr int replixMaxEventsPerPeer = 1024;
+inline constexpr int replixFloodSyncs = 8;
 
 // Slot type codes, as on the wire.
 enum ReplixType : uint8_t {
@@ -138,6 +146,16 @@ public:
     void setRemoteObjectLimit(int limit) { remoteLimit_ = limit; }
     // Connections beyond this many peers are refused at once: nothing is sent to them.
     void setPeerLimit(int limit) { peerLimit_ = limit; }
+    // Off: nothing one peer sends is passed on to another.
+    void setRelay(bool relay) { relay_ = relay; }
+    // Called for each modified message as soon as it is applied, while the
+    // object holds exactly what that message left, so that several changes in
+    // one Sync are each seen. The handler may write and Sync (only the
+    // outgoing half runs then), but must not close the host.
+    using ChangeHandler = std::function<void(const ReplixObjectRef&)>;
+    void setChangeHandler(ChangeHandler handler) { onChange_ = std::move(handler); }
+    // The carrier's measured round trip to a peer, in ms; 0 when unknown.
+    int roundTripMs(PeerHandle handle) const { return transport_->roundTripMs(handle); }
     // Disconnects a peer as if its transport had: its objects close and the other peers hear of it.
     void disconnectPeer(PeerHandle handle);
     std::vector<PeerHandle> peerHandles() const;
@@ -147,7 +165,9 @@ public:
 private:
     ReplixPeer* findPeer(PeerHandle handle) const;
     int allocateId() const;
-    void poll();
+    void syncOutgoing(bool localOnly);
+    void syncIncoming();
+    bool overBudget(ReplixPeer* peer);
     void handleEvent(TransportEvent& event);
     void handleReceive(ReplixPeer& peer, const std::vector<uint8_t>& packet);
     void receiveMessage(ReplixPeer& peer, int id, const uint8_t* data, size_t size);
@@ -163,9 +183,12 @@ private:
     void relay(const ReplixPeer* except, int state, int id, const std::vector<uint8_t>& packet);
 
     std::unique_ptr<ReplixTransport> transport_;
-    std::deque<TransportEvent> pending_;
     std::vector<std::unique_ptr<ReplixPeer>> peers_;
     bool closedHost_ = false;
+    bool inSync_ = false;
+    bool relay_ = true;
+    ChangeHandler onChange_;
+    TransportEvent event_;   // reused for every incoming event
     ReplixList objects_, created_, modified_, closed_, incoming_;
     std::array<ReplixObject*, replixIdCount> idTable_{};
     int remoteLimit_ = replixDefaultRemoteLimit;

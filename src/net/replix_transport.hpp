@@ -34,9 +34,13 @@ public:
     virtual void disconnect(PeerHandle peer) = 0;
     // At once: the peer is told and forgotten; no event follows for it.
     virtual void disconnectNow(PeerHandle peer) = 0;
+    // Sends what is queued, acknowledgements included, without taking events.
+    virtual void flush() {}
     // Flushes what is queued and destroys the carrier.
     virtual void close() = 0;
     virtual int boundPort() const = 0;   // 0 when not listening
+    // The carrier's own measure of the round trip to a peer, in ms; 0 unknown.
+    virtual int roundTripMs(PeerHandle) const { return 0; }
 };
 
 } // namespace orvalis

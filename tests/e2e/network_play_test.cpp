@@ -23,16 +23,26 @@ namespace orvalis::testing {
 namespace {
 
 constexpr int turnsEach = 3;
-constexpr auto patience = std::chrono::seconds(20);
+// Far more frames than any wait here needs; frames, not seconds, so that a
+// loaded machine only makes the wait longer.
+constexpr int frameLimit = 60000;
+// The link's time-out in the copies' fake clocks: no stall of the other
+// process under load may pass for a lost connection.
+constexpr int linkTimeoutMs = 600000;
 
 int freePort() {
     ReplixHost probe(makeEnetTransport());
     return probe.Listen(0) ? probe.boundPort() : 0;
 }
 
+// Whole or not at all: the other copy looks for the file while it is written.
 void writeFile(const fs::path& p, const std::string& s) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << s;
+    const fs::path part = p.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << s;
+    }
+    fs::rename(part, p);
 }
 
 std::string readFile(const fs::path& p) {
@@ -74,14 +84,17 @@ protected:
         runFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Waits for a state, however long the frames take; gives up early only
+    // once the other copy can no longer bring it about.
     bool tickUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < frameLimit; ++i) {
             if (done()) return true;
+            if (peerGone()) break;
             tick();
         }
         return done();
     }
+    std::function<bool()> peerGone = [] { return false; };
     void tap(int x, int y) {
         click(x, y);
         for (int i = 0; i < 3; ++i) tick();
@@ -96,7 +109,7 @@ protected:
         clickOption(u"SETUP GAME", 530, 480, false);
         runUntilStatus(14);
         multiplayer->setPort(port);
-        multiplayer->setTimeout(60000);
+        multiplayer->setTimeout(linkTimeoutMs);
         system->hostIp = u"127.0.0.1";
     }
     void sendChat(const std::string& line) {
@@ -195,14 +208,17 @@ protected:
         fs::create_directory(hostDir);
         for (const char* part : {"gfx", "sfx", "data.dat", "data2.dat", "tips.dat"})
             fs::copy(dir_ / part, hostDir / part, fs::copy_options::recursive);
+        const pid_t parent = getpid();
         child_ = fork();
         ASSERT_GE(child_, 0);
         if (child_ == 0) {
+            peerGone = [parent] { return getppid() != parent; };
             fs::current_path(hostDir);
             const int code = hostSide(port, talk_, wholeGame);
             releaseSharedObjects();
             _exit(code);
         }
+        peerGone = [this] { return !hostSays().empty() || hostFailed(); };
         toNetworkScreen(port);
         ASSERT_TRUE(tickUntil([&] { return fs::exists(talk_ / "hosting") || !hostSays().empty(); }))
             << "host never listened";
@@ -219,14 +235,15 @@ protected:
     std::string hostSays() const {
         return fs::exists(talk_ / "host-failed") ? readFile(talk_ / "host-failed") : std::string();
     }
-    // The host's exit code once it has ended by itself.
-    bool hostEndedWell() {
-        int status = -1;
-        const pid_t pid = child_;
-        const bool ended = tickUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-        if (ended) child_ = 0;
-        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Whether the host has ended, its status kept once it has.
+    bool hostExited() {
+        if (child_ > 0 && waitpid(child_, &hostStatus_, WNOHANG) == child_) child_ = 0;
+        return child_ == 0;
     }
+    bool hostExitedWell() const { return WIFEXITED(hostStatus_) && WEXITSTATUS(hostStatus_) == 0; }
+    bool hostFailed() { return hostExited() && !hostExitedWell(); }
+    // The host's exit once it has ended by itself.
+    bool hostEndedWell() { return tickUntil([&] { return hostExited(); }) && hostExitedWell(); }
     void compareBoards() {
         writeFile(talk_ / "client-board", boardRecord(*game));
         ASSERT_TRUE(tickUntil([&] { return fs::exists(talk_ / "host-board") || !hostSays().empty(); }));
@@ -235,6 +252,7 @@ protected:
     }
 
     pid_t child_ = 0;
+    int hostStatus_ = -1;
     fs::path talk_;
 };
 

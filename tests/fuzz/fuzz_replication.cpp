@@ -1,13 +1,14 @@
 // libFuzzer target: arbitrary packets and transport events reach a host with
 // two peers and a local object. The host must survive them, and everything it
 // sends on (relays, closes, its own changes) must itself be a well-formed packet.
-// After each Sync the slot reader applies every modified remote object to a
-// network game, as a host or as a client, and what it stored must be usable.
+// During each Sync the slot reader applies every change of a remote object, as
+// it arrives, to a network game, as a host or as a client, and what it stored
+// must be usable.
 //
 // The input is a run of commands; each starts with a byte whose low 3 bits choose:
 //   0, 1  a packet from peer A or B: a 16-bit length, then that many bytes
-//   2     Sync, then the slot reader on what it modified: bit 3 reads as a
-//         client (else as the host), bit 4 with no game in memory
+//   2     Sync, the slot reader on each change: bit 3 reads as a client
+//         (else as the host), bit 4 with no game in memory
 //   3     a local write: slot (top 5 bits of the command), 4 value bytes
 //   4, 5  a disconnect or a connect event of A (bit 3 clear) or B (set)
 //   6     an event of an unknown kind from A or B
@@ -72,16 +73,20 @@ void checkApplied() {
     }
 }
 
-void readSlots(TMultiplayer& link, const ReplixHost& host, uint8_t command) {
+// One Sync, its changes read one by one as the link reads them; the command
+// says as which side and whether a game exists meanwhile.
+void syncAndRead(TMultiplayer& link, ReplixHost& host, uint8_t command) {
     const bool client = (command >> 3) & 1;
     std::shared_ptr<TGame> held;
     if ((command >> 4) & 1)
         held = std::move(orvalis::game);
-    for (const ReplixObjectRef& o : host.ObjectsModified()) {
+    host.setChangeHandler([&](const ReplixObjectRef& o) {
         link.conType = client ? -1 : 1;
         link.connected = 1;
         readNetObject(link, *o);
-    }
+    });
+    host.Sync();
+    host.setChangeHandler(nullptr);
     checkApplied();
     if (held)
         orvalis::game = std::move(held);
@@ -131,10 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2:
-            host.Sync();
+            syncAndRead(link, host, command);
             checkSent(wire);
             require(host.peerCount() <= 2);
-            readSlots(link, host, command);
             break;
         case 3: mine->SetInt(command >> 3, static_cast<int32_t>(in.u32())); break;
         case 4: wire.hangUp(peer); break;
@@ -151,8 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (in.failed())
             break;
     }
-    host.Sync();
-    readSlots(link, host, 0);
+    syncAndRead(link, host, 0);
     host.Sync();
     checkSent(wire);
     orvalis::game.reset();

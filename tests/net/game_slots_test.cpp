@@ -12,6 +12,7 @@
 #include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
+#include "network_game.hpp"
 #include "script_transport.hpp"
 #include "shell/system.hpp"
 
@@ -59,13 +60,7 @@ protected:
         peer->SetInt(netind_chatId, id);
         peer->SetString(netind_chatText, line);
     }
-    TGame& networkGame(int plrMe) {
-        game = std::make_shared<TGame>();
-        game->mpType = 1;
-        game->plrMe = plrMe;
-        game->chat = std::make_shared<TChat>();
-        return *game;
-    }
+    TGame& networkGame(int plrMe) { return newNetworkGame(plrMe); }
     void expectConnectionEnded() {
         EXPECT_EQ(link().getConnectionType(), 0);
         EXPECT_EQ(link().isConnected(), 0);

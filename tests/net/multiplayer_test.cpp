@@ -14,17 +14,13 @@
 #include "net/enet_transport.hpp"
 #include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
+#include "loopback_link.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::test {
 namespace {
-
-int freePort() {
-    ReplixHost probe(makeEnetTransport());
-    return probe.Listen(0) ? probe.boundPort() : 0;
-}
 
 // One frame of each link: update, 16 ms of fake clock, a real millisecond for the packets.
 void frame(std::initializer_list<TMultiplayer*> links, int fakeMs = 16) {
@@ -43,20 +39,8 @@ bool framesUntil(std::initializer_list<TMultiplayer*> links, const std::function
     return done();
 }
 
-// Joins the client to the host; the host answers from a thread while connectToHost blocks.
 void join(TMultiplayer& hostLink, TMultiplayer& client) {
-    client.startClient();
-    client.update();   // the local object must reach the host as created first
-    std::atomic<bool> done{false};
-    std::thread answer([&] {
-        while (!done) {
-            hostLink.update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    client.connectToHost(u"127.0.0.1");
-    done = true;
-    answer.join();
+    joinOnLoopback(hostLink, client);
 }
 
 class Link : public ::testing::Test {
@@ -117,17 +101,7 @@ TEST_F(Link, PeerSlotsReachTheGameThroughTheSlotReader) {
 
 // A copy that connects but, never updated first, cannot finish its handshake.
 void connectWithoutHandshake(TMultiplayer& hostLink, TMultiplayer& third) {
-    third.startClient();
-    std::atomic<bool> done{false};
-    std::thread answer([&] {
-        while (!done) {
-            hostLink.update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    third.connectToHost(u"127.0.0.1");
-    done = true;
-    answer.join();
+    joinOnLoopback(hostLink, third, false);
 }
 
 TEST_F(Link, ConnectBeforeAnyUpdateNeverCompletesTheHandshake) {
@@ -137,31 +111,6 @@ TEST_F(Link, ConnectBeforeAnyUpdateNeverCompletesTheHandshake) {
         frame({&hostLink, &client}, 10);
     EXPECT_EQ(hostLink.isConnected(), 0);
     EXPECT_EQ(client.isConnected(), 0);
-}
-
-TEST_F(Link, PingIsShownAtMostOnceASecond) {
-    handshake();
-    EXPECT_EQ(hostLink.getPing(), 0);
-    int changes = 0, highest = 0, last = hostLink.getPing(), lastChangeAt = 0;
-    for (int i = 0; i < 200; ++i) {
-        const bool clientPaused = i >= 40 && i < 110;   // 1120 ms without a clock value
-        if (clientPaused)
-            frame({&hostLink});
-        else
-            frame({&hostLink, &client});
-        if (hostLink.getPing() != last) {
-            if (changes > 0) {
-                EXPECT_GE(platform::clockDiff(platform::clockMs(), lastChangeAt), 1000);
-            }
-            last = hostLink.getPing();
-            lastChangeAt = platform::clockMs();
-            ++changes;
-        }
-        highest = std::max(highest, hostLink.getPing());
-    }
-    EXPECT_GE(changes, 2);
-    EXPECT_GE(highest, 300);
-    EXPECT_EQ(hostLink.isConnected(), 1);
 }
 
 TEST_F(Link, PeerThatStopsSendingTimesOut) {

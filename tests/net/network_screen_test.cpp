@@ -11,6 +11,7 @@
 
 #include "net/enet_transport.hpp"
 #include "net/game_slots.hpp"
+#include "loopback_link.hpp"
 #include "shell/shell_fixture.hpp"
 
 namespace orvalis::testing {
@@ -95,18 +96,10 @@ protected:
     void hostAndBeJoined() {
         clickAt(670, 310);   // HOST GAME
         ASSERT_EQ(multiplayer->getConnectionType(), 1);
-        peer.startClient();
-        peer.update();
-        std::atomic<bool> done{false};
-        std::thread answer([&] {
-            while (!done) {
-                multiplayer->update();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-        peer.connectToHost(u"127.0.0.1");
-        done = true;
-        answer.join();
+        beJoined();
+    }
+    void beJoined() {
+        test::joinOnLoopback(*multiplayer, peer);
         ASSERT_TRUE(framesUntil([&] { return bothConnected(); }));
     }
     // The peer hosts; the screen joins it with the address it holds.
@@ -254,6 +247,41 @@ TEST_F(NetworkScreen, LinkErrorsShowUntilContinue) {
     EXPECT_EQ(system->netMessage, u"Connect failed");
     EXPECT_EQ(system->hostIp, u"1.2.3") << "the typed address stays";
     EXPECT_FALSE(system->inputField);
+}
+
+TEST_F(NetworkScreen, ACopyTurnedAwayByABusyHostShowsConnectFailed) {
+    TMultiplayer opponent;
+    opponent.setPort(peer.getPort());
+    peer.startHost();
+    test::joinOnLoopback(peer, opponent);
+    for (int i = 0; i < 500 && !(peer.isConnected() && opponent.isConnected()); ++i) {
+        peer.update();
+        opponent.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(peer.isConnected());
+    system->hostIp = u"127.0.0.1";
+    clickAt(670, 350);   // JOIN GAME
+    startPumping();
+    clickAt(545, 390);   // Connect: the transport lets it in, the host turns it away
+    stopPumping();
+    ASSERT_TRUE(framesUntil([&] { return !system->netMessage.empty(); }));
+    EXPECT_EQ(system->netMessage, u"Connect failed");
+    EXPECT_EQ(multiplayer->getConnectionType(), 0);
+    EXPECT_TRUE(peer.isConnected()) << "the host keeps its opponent";
+}
+
+TEST_F(NetworkScreen, HostGameRightAfterADisconnectListensAgain) {
+    hostAndBeJoined();
+    peer.disconnect();
+    ASSERT_TRUE(framesUntil([&] { return multiplayer->getConnectionType() == 0; }));
+    ASSERT_GT(multiplayer->restartHost, 0) << "the old host still holds the port";
+    clickAt(670, 310);   // HOST GAME
+    EXPECT_EQ(multiplayer->getConnectionType(), 1);
+    frame();
+    EXPECT_TRUE(system->netMessage.empty());
+    frames(5);   // the peer's own rebuild
+    beJoined();
 }
 
 TEST_F(NetworkScreen, NetworkHelpOpensTheDocumentFromEitherPlace) {

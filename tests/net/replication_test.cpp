@@ -356,6 +356,39 @@ TEST_F(Replix, RelaysCreatedModifiedAndClosedInItsOwnNumbering) {
     EXPECT_EQ(host->ObjectsClosed().size(), 1u);
 }
 
+TEST_F(Replix, WithRelayingOffNothingIsPassedOn) {
+    host->setRelay(false);
+    connect(peerA);
+    connect(peerB);
+    wire->sent.clear();
+    wire->receive(peerA, {0x10, 0x01, 0x81, 0x07});
+    wire->receive(peerA, {0x20, 0x01, 0x81, 0x08});
+    wire->hangUp(peerA);
+    host->Sync();
+    EXPECT_TRUE(wire->sent.empty());
+    EXPECT_EQ(host->ObjectsClosed().size(), 1u);
+}
+
+TEST_F(Replix, EachModifiedMessageIsHandedOverWithTheValuesItCarried) {
+    auto mine = host->CreateObject();
+    connect(peerA);
+    wire->sent.clear();
+    std::vector<int> seen;
+    host->setChangeHandler([&](const ReplixObjectRef& o) {
+        seen.push_back(o->GetInt(1));
+        mine->SetInt(2, o->GetInt(1));
+        host->Sync();   // sends at once, and leaves the rest of this Sync alone
+    });
+    wire->receive(peerA, {0x10, 0x01, 0x81, 0x00});
+    for (uint8_t v : {1, 2, 3})
+        wire->receive(peerA, {0x20, 0x01, 0x81, v});
+    host->Sync();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(host->ObjectsModified().size(), 3u) << "the lists are those of the outer Sync";
+    const std::vector<Bytes> answers{{0x20, 0x01, 0x82, 0x01}, {0x20, 0x01, 0x82, 0x02}, {0x20, 0x01, 0x82, 0x03}};
+    EXPECT_EQ(wire->sentTo(peerA), answers) << "each answer left as it was written";
+}
+
 TEST_F(Replix, NewcomerHearsOfARemoteObjectThatArrivedInTheSameSync) {
     connect(peerA);
     wire->receive(peerA, {0x10, 0x01, 0x81, 0x07});
