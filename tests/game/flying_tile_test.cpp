@@ -174,6 +174,8 @@ struct Received {
     int emptyHandSlot = 0;
 };
 
+void PrintTo(const Received& k, std::ostream* os) { *os << k.name; }
+
 class ReceivedTurnTest : public FlightTest, public ::testing::WithParamInterface<Received> {};
 
 // Yin, the remote side, owns wood at (2, 2); Yang owns a fire of value 2 at
