@@ -20,7 +20,8 @@
 namespace orvalis::testing {
 namespace {
 
-constexpr auto patience = std::chrono::seconds(20);
+// Far more frames than any wait here needs; each gives the packets a real millisecond.
+constexpr int frameLimit = 5000;
 const Text disconnectText = u"Opponent disconnected.\\n\\nGame has ended.";
 
 int freePort() {
@@ -32,6 +33,7 @@ class RemoteTurnTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
+        if (HasFatalFailure()) return;
         writeOptions("playerPrompt:\t0\r\n");
         toMainMenu();
         const int port = freePort();
@@ -89,14 +91,7 @@ protected:
         std::swap(game, senderGame);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    bool tickUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            tick();
-        }
-        return done();
-    }
+    bool tickUntil(const std::function<bool()>& done) { return runUntil(done, frameLimit, [this] { tick(); }); }
     // The peer places a tile: its counter and the eight values in one frame.
     void send(const TTurnData& t) {
         senderGame->dataID = t.dataID;
