@@ -206,6 +206,39 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"LiftingWithABadElement", {}, {1, 1, 4, 3, 2, 2, 0, 9}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The peer's reply may come while this copy's own move still sparks, before
+// its turn has passed to the peer: it is kept and played once the turn passes.
+TEST_F(RemoteTurnTest, AReplyDuringTheEffectsOfTheOwnMoveIsPlayedOnceTheyEnd) {
+    send({1, 2, 1, 1, 0, 0, kindWater, 1});
+    ASSERT_TRUE(tickUntil([&] { return yinToMove(); })) << state();
+    // Yin's fire between two Yin woods creates fire, with its sparks.
+    put(4, 3, yin, kindWood, 1);
+    put(5, 3, yin, kindWood, 1);
+    game->setHandTile(1, yin, yin, kindFire, 1);
+    game->setValidTiles();
+    tap(game->hand[1][yin].x, game->hand[1][yin].y);
+    ASSERT_EQ(game->curTile, 1);
+    tap(game->tiles[4][4].x, game->tiles[4][4].y);
+    ASSERT_EQ(game->dataID, 1) << state();
+    ASSERT_EQ(game->score[kindFire][kindSeng][yin], 1);
+    ASSERT_TRUE(system->effectsInProgress);
+    ASSERT_EQ(game->plr, yin) << "the turn has not passed yet";
+
+    send({2, 1, 8, 1, 0, 0, kindEarth, 1});
+    bool arrivedEarly = false;
+    ASSERT_TRUE(tickUntil([&] {
+        arrivedEarly = arrivedEarly || (game->turnData->dataID == 2 && game->plr == yin);
+        return game->plr == yang && game->moveCpuTile;
+    })) << state();
+    EXPECT_TRUE(arrivedEarly) << "taken in while the sparks ran";
+    ASSERT_TRUE(tickUntil([&] { return yinToMove(); })) << state();
+    EXPECT_EQ(game->tiles[8][1].plr, yang);
+    EXPECT_EQ(game->tiles[8][1].element, kindEarth);
+    EXPECT_EQ(multiplayer->isConnected(), 1);
+    EXPECT_EQ(peer.isConnected(), 1);
+    EXPECT_FALSE(game->netDialog);
+}
+
 TEST_F(RemoteTurnTest, TheDisconnectDialogShowsOnceWhenThePeerLeaves) {
     peer.disconnect();
     ASSERT_TRUE(tickUntil([] { return game->netDialog != nullptr; })) << state();
