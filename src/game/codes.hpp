@@ -45,6 +45,11 @@ inline constexpr int kindKo = 2;
 inline constexpr int boardColumns = 8;
 inline constexpr int boardRows = 6;
 
+// Column 8 of the even rows holds no slot: the board has 45.
+constexpr bool isBoardSlot(int c, int r) {
+    return c >= 1 && c <= boardColumns && r >= 1 && r <= boardRows && !(c == boardColumns && r % 2 == 0);
+}
+
 // Any code wrapped cyclically into 5..9, as the element cycles need it (the
 // cyclic mode of limitValue, written out because the resolution runs it hot).
 constexpr int wrapElement(int e) {

@@ -81,6 +81,20 @@ public:
     int placeTileMove(int c, int r, int slot, int sound);
     int restoreTileMove(int slot);
     int returnToHand();
+    // The rules of the three placements outside the tutorial's own: a tile
+    // goes on a valid slot, a yin-yang tile flips any owned tile, a move tile
+    // lifts one of the mover's own.
+    bool mayPlaceElement(int c, int r) const { return tiles[c][r].valid != 0; }
+    bool mayFlip(int c, int r) const { return tiles[c][r].plr != noPlayer; }
+    bool mayLift(int c, int r) const { return tiles[c][r].plr == plr; }
+
+    // A turn received from the peer (remote_turn.cpp): whether its counter
+    // comes in order and in the sender's turn, whether the sender's side may
+    // play it now by the rules above and the valid slots, and the hang-up
+    // that ends the game on both sides when it may not.
+    bool remoteTurnInOrder(int counter) const;
+    bool remoteTurnLegal(const TTurnData& t);
+    int refuseRemoteTurn();
 
     // Resolution.
     int checkTiles(int c, int r, int visual);
@@ -234,6 +248,8 @@ public:
 private:
     void buildDecks();
     bool isTutorialTarget(int c, int r);
+    // Whether (c, r) is valid once the mover's tile at (mc, mr) is lifted; the board is left as found.
+    bool validAfterLift(int c, int r, int mc, int mr);
 };
 
 // Neighbour n (1..6, clockwise from the right) of slot (c, r); no bounds test.

@@ -56,18 +56,6 @@ void say(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, s
 
 bool optionClicked(const Text& txt, int x, int y) { return gameText->menuOption(txt, x, y, false, true) != 0; }
 
-bool isSlot(int c, int r) {
-    return c >= 1 && c <= boardColumns && r >= 1 && r <= boardRows && !(c == boardColumns && r % 2 == 0);
-}
-
-// A received turn names a hand slot and an existing board slot, a lifted
-// slot or none, and a tile the decks hold (or none, to fly the slot's own).
-bool isPlausibleTurn(const TTurnData& t) {
-    const bool lift = t.mc != 0 || t.mr != 0;
-    const bool tile = (t.e == kindNone && t.s == 0) || (t.e >= kindOrvalis && t.e <= kindWater && t.s >= 0 && t.s <= 2);
-    return t.curTile >= 1 && t.curTile <= 3 && isSlot(t.hc, t.hr) && (!lift || isSlot(t.mc, t.mr)) && tile;
-}
-
 std::shared_ptr<TDialog> centredDialog(int x, int y, const Text& txt) {
     return TDialog::Create(x, y, 10, gfx->dialogImg, gameText->fonts[1], txt, 0.2f);
 }
@@ -134,7 +122,8 @@ int TGame::gameScreen() {
         quitConfirmed = 1;
         return 0;
     }
-    if (multiplayer && !multiplayer->isConnected() && !netDialog) {
+    // Once the game has ended (after OK, during the fade to the score screen) nothing is left to report.
+    if (multiplayer && !multiplayer->isConnected() && !netDialog && scoreMode == 0) {
         if (chat) chat->setActive(0);
         netDialog = centredDialog(diagX, diagY, disconnectText);
         returnToHand();
@@ -372,11 +361,9 @@ int TGame::humanTurn() {
 
 int TGame::networkTurn() {
     if (turnData->curTile == 0) return 0;
-    if (!isPlausibleTurn(*turnData)) {
-        // The peer's bytes index the board and the hand: a turn that does not fit is dropped.
-        turnData->curTile = 0;
-        return 0;
-    }
+    // Judged now, with the valid slots of the sender's side: a turn that its
+    // own clicks could not have made would split the two boards.
+    if (!remoteTurnLegal(*turnData)) return refuseRemoteTurn();
     curTile = turnData->curTile;
     setTileMovement(turnData->hc, turnData->hr, turnData->mc, turnData->mr, turnData->e, turnData->s);
     turnData->curTile = 0;

@@ -17,7 +17,7 @@ void playClick(int n) {
 } // namespace
 
 int TGame::placeTileElement(int c, int r, int slot) {
-    if (tiles[c][r].valid == 0 || slot == 0) return 0;
+    if (!mayPlaceElement(c, r) || slot == 0) return 0;
     const TTile& h = hand[slot][plr];
     setBoardTile(c, r, h.plr, h.element, h.score, 1);
     tiles[c][r].alpha = 1.0f;   // a tile still fading there is replaced
@@ -26,7 +26,7 @@ int TGame::placeTileElement(int c, int r, int slot) {
 
 int TGame::placeTileYinyang(int c, int r, int visual) {
     TTile& t = tiles[c][r];
-    if (t.plr == noPlayer) return 0;
+    if (!mayFlip(c, r)) return 0;
     if (style == styleTutorial && !isTutorialTarget(c, r)) return 0;
     t.plr = nextPlayer(t.plr);
     if (visual) {
@@ -43,7 +43,7 @@ int TGame::placeTileYinyang(int c, int r, int visual) {
 
 int TGame::placeTileMove(int c, int r, int slot, int sound) {
     const TTile& t = tiles[c][r];
-    if (t.plr != plr || slot == 0) return 0;
+    if (!mayLift(c, r) || slot == 0) return 0;
     if (style == styleTutorial && !isTutorialTarget(c, r)) return 0;
     moveC = c;
     moveR = r;

@@ -5,6 +5,7 @@
 #include "game/codes.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
+#include "game/remote_turn.hpp"
 #include "game/turn_data.hpp"
 #include "kit/utils.hpp"
 #include "net/chat.hpp"
@@ -14,10 +15,6 @@
 namespace orvalis {
 
 namespace {
-
-bool boardSlotExists(int c, int r) {
-    return inRange(c, 1, boardColumns) && inRange(r, 1, boardRows) && !(c == boardColumns && r % 2 == 0);
-}
 
 TurnSlots turnSlots(const ReplixObject& o) {
     TurnSlots t{};
@@ -60,11 +57,12 @@ void readSystemMessage(const ReplixObject& o) {
     }
 }
 
-bool readTurn(TMultiplayer& link, const ReplixObject& o, TTurnData& turn) {
+bool readTurn(TMultiplayer& link, const ReplixObject& o, TGame& g) {
+    TTurnData& turn = *g.turnData;
     const TurnSlots t = turnSlots(o);
     if (t[0] <= turn.dataID)
         return true;
-    if (!validTurn(t)) {
+    if (!validTurn(t) || !g.remoteTurnInOrder(t[0])) {
         link.disconnect();
         return false;
     }
@@ -98,15 +96,7 @@ bool validSetUp(int style, int deck, int yang, int yin) {
 }
 
 bool validTurn(const TurnSlots& turn) {
-    const int curTile = turn[1], hc = turn[2], hr = turn[3], mc = turn[4], mr = turn[5], e = turn[6], s = turn[7];
-    if (!inRange(curTile, 1, 3) || !boardSlotExists(hc, hr))
-        return false;
-    if (mc != 0 || mr != 0)
-        return boardSlotExists(mc, mr);
-    // Nothing lifted: the tile comes from the hand as sent.
-    if (e == kindOrvalis || e == kindYinYang)
-        return s == 0;
-    return inRange(e, kindWood, kindWater) && inRange(s, 1, 2);
+    return remoteTurnInRange({turn[0], turn[1], turn[2], turn[3], turn[4], turn[5], turn[6], turn[7]});
 }
 
 int readNetObject(TMultiplayer& link, const ReplixObject& object) {
@@ -115,7 +105,7 @@ int readNetObject(TMultiplayer& link, const ReplixObject& object) {
     readSystemMessage(object);
     if (!game)
         return 0;
-    if (game->turnData && !readTurn(link, object, *game->turnData))
+    if (game->turnData && !readTurn(link, object, *game))
         return 0;
     if (game->chat)
         readChat(object, *game);

@@ -31,8 +31,8 @@ using TurnSlots = std::array<int, 8>;
 // The host's start values as a client may take them: a two-player style, a
 // deck size, and one side each for the host (0) and the remote player (-1).
 bool validSetUp(int style, int deck, int yang, int yin);
-// A turn whose values the game can use as indices. Whether the placement is
-// legal is not asked: a remote tile is placed as it comes.
+// A turn whose values the game can use as indices, naming a tile kind the
+// decks hold. Its order and its legality on the board are the game's to judge.
 bool validTurn(const TurnSlots& turn);
 
 // Applies the peer's object; link is the link that received it. Returns 0.

@@ -86,10 +86,14 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) runFrame();
     }
-    bool runUntil(const std::function<bool()>& done, int limit) {
+    // Frames (or the given step) until done holds, at most limit of them.
+    bool runUntil(const std::function<bool()>& done, int limit, const std::function<void()>& step = {}) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
-            runFrame();
+            if (step)
+                step();
+            else
+                runFrame();
         }
         return done();
     }

@@ -170,33 +170,65 @@ struct Received {
     const char* name;
     TTurnData turn;
     bool flies;
+    int style = styleTiger;
+    int emptyHandSlot = 0;
 };
+
+void PrintTo(const Received& k, std::ostream* os) { *os << k.name; }
 
 class ReceivedTurnTest : public FlightTest, public ::testing::WithParamInterface<Received> {};
 
-// The peer's turn indexes the hand and the board: one that does not fit is dropped.
-TEST_P(ReceivedTurnTest, StartsOneFlightOnlyForATurnThatFitsTheBoard) {
+// Yin, the remote side, owns wood at (2, 2); Yang owns a fire of value 2 at
+// (6, 2). A received turn is taken only when Yin's own clicks could make it;
+// one that could not is refused with a hang-up, never flown.
+TEST_P(ReceivedTurnTest, StartsOneFlightOnlyForATurnItsSenderCouldPlay) {
     const Received& k = GetParam();
+    g->style = k.style;
     g->plrLevel[yin] = levelRemote;
+    put(2, 2, yin, kindWood);
+    put(6, 2, yang, kindFire, 2);
+    if (k.emptyHandSlot != 0) g->setHandTile(k.emptyHandSlot, yin, noPlayer, kindNone, 0);
+    g->setValidTiles();
     *g->turnData = k.turn;
     g->networkTurn();
     EXPECT_EQ(g->moveCpuTile, k.flies ? 1 : 0);
     EXPECT_EQ(g->turnData->curTile, 0) << "each received turn is taken once";
-    if (k.flies) {
-        EXPECT_EQ(g->cpuC, k.turn.hc);
-        EXPECT_EQ(g->cpuR, k.turn.hr);
-        EXPECT_EQ(g->curTile, k.turn.curTile);
+    if (!k.flies) {
+        EXPECT_EQ(at(2, 2).plr, yin) << "a refused turn changes nothing";
+        EXPECT_EQ(at(6, 2).plr, yang);
+        EXPECT_EQ(g->moveC, 0);
+        return;
     }
+    EXPECT_EQ(g->cpuC, k.turn.hc);
+    EXPECT_EQ(g->cpuR, k.turn.hr);
+    EXPECT_EQ(g->curTile, k.turn.curTile);
+    fly();
+    EXPECT_EQ(at(k.turn.hc, k.turn.hr).plr, yin);
+    if (k.turn.e != kindYinYang) EXPECT_EQ(at(k.turn.hc, k.turn.hr).element, k.turn.e);
+    if (k.turn.mc != 0) EXPECT_EQ(at(k.turn.mc, k.turn.mr).plr, noPlayer) << "the lifted tile has left its slot";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Turns, ReceivedTurnTest,
-    ::testing::Values(Received{"Plain", {1, 2, 4, 3, 0, 0, 0, 0}, true},
-                      Received{"WithItsTile", {1, 3, 8, 5, 0, 0, kindWater, 2}, true},
-                      Received{"HandSlotFour", {1, 4, 4, 3, 0, 0, 0, 0}, false},
-                      Received{"ColumnNine", {1, 1, 9, 3, 0, 0, 0, 0}, false},
-                      Received{"NoSlotInAnEvenRow", {1, 1, 8, 4, 0, 0, 0, 0}, false},
-                      Received{"LiftOffTheBoard", {1, 1, 4, 3, 0, 7, 0, 0}, false},
+    ::testing::Values(Received{"WithItsTile", {1, 3, 8, 5, 0, 0, kindWater, 2}, true},
+                      Received{"YinYangOnTheOpponentsTile", {1, 1, 6, 2, 0, 0, kindYinYang, 0}, true},
+                      Received{"MoveTileLiftingItsOwnTile", {1, 1, 4, 3, 2, 2, kindWood, 1}, true},
+                      Received{"NextToATileInDragon", {1, 2, 3, 2, 0, 0, kindEarth, 1}, true, styleDragon},
+                      Received{"WithoutItsTile", {1, 2, 4, 3, 0, 0, 0, 0}, false},
+                      Received{"OntoAnOccupiedSlot", {1, 1, 6, 2, 0, 0, kindWater, 1}, false},
+                      Received{"YinYangOnAnEmptySlot", {1, 1, 4, 3, 0, 0, kindYinYang, 0}, false},
+                      Received{"MoveTileWithoutALift", {1, 1, 4, 3, 0, 0, kindMove, 0}, false},
+                      Received{"LiftingTheOpponentsTile", {1, 1, 4, 3, 6, 2, kindFire, 2}, false},
+                      Received{"LiftNamingAnotherTile", {1, 1, 4, 3, 2, 2, kindWater, 2}, false},
+                      Received{"LiftWithABadElement", {1, 1, 4, 3, 2, 2, 1, 7}, false},
+                      Received{"LiftOntoAnOccupiedSlot", {1, 1, 6, 2, 2, 2, kindWood, 1}, false},
+                      Received{"AwayFromEveryTileInDragon", {1, 1, 7, 6, 0, 0, kindFire, 1}, false, styleDragon},
+                      Received{"NextOnlyToTheLiftedTileInDragon", {1, 1, 3, 2, 2, 2, kindWood, 1}, false, styleDragon},
+                      Received{"FromAnEmptyHandSlot", {1, 2, 4, 3, 0, 0, kindFire, 1}, false, styleTiger, 2},
+                      Received{"HandSlotFour", {1, 4, 4, 3, 0, 0, kindFire, 1}, false},
+                      Received{"ColumnNine", {1, 1, 9, 3, 0, 0, kindFire, 1}, false},
+                      Received{"NoSlotInAnEvenRow", {1, 1, 8, 4, 0, 0, kindFire, 1}, false},
+                      Received{"LiftOffTheBoard", {1, 1, 4, 3, 0, 7, kindWood, 1}, false},
                       Received{"UnknownTile", {1, 1, 4, 3, 0, 0, 12, 1}, false},
                       Received{"NegativeScore", {1, 1, 4, 3, 0, 0, kindFire, -1}, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -142,8 +142,11 @@ TEST_F(SlotReader, TurnChecks) {
         {{1, 2, 8, 1, 0, 0, 6, 1}, true},     // column 8 of an odd row exists
         {{1, 1, 4, 3, 0, 0, 2, 0}, true},     // Orvalis
         {{1, 1, 4, 3, 0, 0, 3, 0}, true},     // yin-yang
-        {{1, 1, 4, 3, 2, 5, 0, 0}, true},     // a lifted tile travels with its own element
+        {{1, 1, 4, 3, 2, 5, 2, 0}, true},     // a lifted tile travels with its own element
         {{1, 1, 4, 3, 8, 5, 7, 1}, true},
+        {{1, 1, 4, 3, 2, 5, 0, 0}, false},    // a lift that names no tile
+        {{1, 1, 4, 3, 2, 5, 3, 0}, false},    // a yin-yang tile never stands on the board
+        {{1, 1, 4, 3, 2, 5, 7, 5}, false},
         {{1, 0, 4, 3, 0, 0, 5, 1}, false},
         {{1, 4, 4, 3, 0, 0, 5, 1}, false},
         {{1, -1, 4, 3, 0, 0, 5, 1}, false},
@@ -176,6 +179,7 @@ TEST_F(SlotReader, TurnChecks) {
 TEST_F(SlotReader, ATurnIsTakenOnlyWhenItsCounterRises) {
     TGame& g = networkGame(1);
     asConnected(1);
+    g.dataID = 1;   // this copy, Yang, has sent its first turn
     sendTurn({1, 2, 3, 4, 0, 0, 6, 2});
     read();
     const TTurnData& t = *g.turnData;
@@ -192,7 +196,8 @@ TEST_F(SlotReader, ATurnIsTakenOnlyWhenItsCounterRises) {
     EXPECT_EQ(t.curTile, 0) << "the same counter again is the turn already taken";
     EXPECT_EQ(t.hc, 3);
 
-    sendTurn({2, 1, 6, 1, 2, 2, 0, 0});
+    g.dataID = 2;
+    sendTurn({2, 1, 6, 1, 2, 2, 5, 1});
     read();
     EXPECT_EQ(t.dataID, 2);
     EXPECT_EQ(t.curTile, 1);
@@ -209,6 +214,40 @@ TEST_F(SlotReader, ABadTurnIsNotStoredAndEndsTheConnection) {
     EXPECT_EQ(g.turnData->dataID, 0);
     EXPECT_EQ(g.turnData->curTile, 0);
     expectConnectionEnded();
+}
+
+// Yang moves first, so the peer's k-th turn must follow this copy's (k-1)-th
+// when the peer plays Yang and its k-th when the peer plays Yin.
+TEST_F(SlotReader, ATurnOutOfOrderIsNotStoredAndEndsTheConnection) {
+    struct Case {
+        const char* what;
+        int plrMe, ownTurns, lastTaken, counter;
+        bool taken;
+    } cases[] = {
+        {"Yang's first", 2, 0, 0, 1, true},
+        {"Yang's second after Yin's first", 2, 1, 1, 2, true},
+        {"Yin's first after Yang's", 1, 1, 0, 1, true},
+        {"Yin's first before Yang's", 1, 0, 0, 1, false},
+        {"Yang's second before Yin's first", 2, 0, 1, 2, false},
+        {"Yang skips a counter", 2, 1, 1, 3, false},
+        {"Yin skips a counter", 1, 1, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        multiplayer = std::make_shared<TMultiplayer>();
+        TGame& g = networkGame(c.plrMe);
+        g.dataID = c.ownTurns;
+        g.turnData->dataID = c.lastTaken;
+        asConnected(1);
+        sendTurn({c.counter, 2, 3, 4, 0, 0, 6, 2});
+        read();
+        EXPECT_EQ(g.turnData->dataID, c.taken ? c.counter : c.lastTaken);
+        EXPECT_EQ(g.turnData->curTile, c.taken ? 2 : 0);
+        if (c.taken)
+            EXPECT_EQ(link().isConnected(), 1);
+        else
+            expectConnectionEnded();
+    }
 }
 
 TEST_F(SlotReader, CountersAtTheEndsOfTheRangeCompareSafely) {
@@ -229,6 +268,8 @@ TEST_F(SlotReader, CountersAtTheEndsOfTheRangeCompareSafely) {
     EXPECT_EQ(system->sysMessageID, 0) << "this copy's own count must still be able to rise past it";
     EXPECT_EQ(system->transStatus, 10);
 
+    g.dataID = INT_MAX;   // turns this far along: the peer's next is the largest counter
+    g.turnData->dataID = INT_MAX - 1;
     sendTurn({INT_MAX, 1, 1, 1, 0, 0, 5, 1});
     sendChat(INT_MAX, u"last");
     peer->SetInt(netind_sysMessage, INT_MAX - 1);
@@ -250,6 +291,7 @@ TEST_F(SlotReader, CountersAtTheEndsOfTheRangeCompareSafely) {
 TEST_F(SlotReader, AMessageOfOnlyTheClockChangesNothing) {
     TGame& g = networkGame(1);
     asConnected(1);
+    g.dataID = 1;
     sendTurn({1, 2, 3, 4, 0, 0, 6, 2});
     sendChat(1, u"hi");
     peer->SetInt(netind_sysMessage, 1);

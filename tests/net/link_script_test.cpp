@@ -14,7 +14,6 @@
 #include "platform/os.hpp"
 #include "network_game.hpp"
 #include "script_transport.hpp"
-#include "shell/shared_objects.hpp"
 
 namespace orvalis::test {
 namespace {

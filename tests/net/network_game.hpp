@@ -4,7 +4,6 @@
 
 #include "game/game.hpp"
 #include "net/chat.hpp"
-#include "shell/shared_objects.hpp"
 
 namespace orvalis {
 
