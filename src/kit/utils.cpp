@@ -35,6 +35,8 @@ int wholePart(float f) {
     return std::isfinite(f) && std::fabs(f) < 2e9f ? int(f) : INT_MIN;
 }
 
+constexpr int nearSteps = 64;
+
 // Far values take all but their last few steps at once; those last steps go
 // one by one, because the range test looks at truncated values.
 float nearRange(float v, float lo, float hi, float size) {
@@ -42,7 +44,7 @@ float nearRange(float v, float lo, float hi, float size) {
     double steps = 0;
     if (v > hi) steps = std::floor((double(v) - hi) / size) - margin;
     if (v < lo) steps = -(std::floor((double(lo) - v) / size) - margin);
-    if (!std::isfinite(steps) || std::fabs(steps) < 64) return v;
+    if (!std::isfinite(steps) || std::fabs(steps) < nearSteps) return v;
     return float(double(v) - steps * size);
 }
 
@@ -55,7 +57,7 @@ float limitFloat(float v, float lo, float hi, bool wrap, bool cycle) {
     const float size = hi - lo + 1.0f;
     const auto inside = [&](float f) { return inRange(wholePart(f), wholePart(lo), wholePart(hi)); };
     float r = nearRange(v, lo, hi, size);
-    for (int pass = 0; pass < 16 && !inside(r); ++pass) {
+    for (int pass = 0; pass < 2 * nearSteps && !inside(r); ++pass) {
         const bool below = r < lo;
         if (below) r += size;
         if (r > hi) {

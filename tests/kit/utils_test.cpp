@@ -65,6 +65,7 @@ TEST(UtilsTest, LimitFloatStepsUntilTheTruncatedValueIsInRange) {
         {-0.5f, -3, -1, true, true, -3.5f}, {0.5f, -3, -1, true, true, -2.5f},
         {-7.3f, -5, -1, true, true, -2.3f}, {-5.5f, -5, -1, true, true, -5.5f},
         {-1.5f, 0, 4, true, true, 3.5f}, {-0.5f, 0, 4, true, true, -0.5f},
+        {-161.665f, 0, 6, true, true, -0.665f}, {-163.75f, 2.25f, 11, true, true, 2.0f},
         {-1000.62f, 0, 0, true, true, -0.62f}, {1000000.5f, 5, 9, true, true, 5.5f},
         // Where no whole step lands inside, the value modulo the range's size.
         {4.5f, 5, 9, true, true, 9.5f}, {1e9f, 0, 9, true, true, 0.0f},
