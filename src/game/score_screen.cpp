@@ -26,7 +26,7 @@ Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
 
 void centred(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, true, 1.0f, false); }
 
-bool optionClicked(const Text& txt, int y) { return gameText->menuOption(txt, 512, y, true, true) != 0; }
+bool optionClicked(const Text& txt, int y) { return gameText->menuClicked(txt, 512, y, true); }
 
 } // namespace
 

@@ -108,4 +108,8 @@ int TGameText::menuOption(const Text& txt, int x, int y, bool centred, bool enab
     return result;
 }
 
+bool TGameText::menuClicked(const Text& txt, int x, int y, bool centred, bool enabled) {
+    return menuOption(txt, x, y, centred, enabled) != 0;
+}
+
 } // namespace orvalis

@@ -27,6 +27,8 @@ public:
     int draw(const Text& txt, int x, int y, int style, bool centred, float alpha, bool box);
     // -1 left click, 1 right click, 0 otherwise; plays click sound 4 on a click.
     int menuOption(const Text& txt, int x, int y, bool centred, bool enabled);
+    // A menu option answered by a click of either button.
+    bool menuClicked(const Text& txt, int x, int y, bool centred, bool enabled = true);
 };
 
 // The game's texts are read one byte per character, so a Windows-1252 dash or

@@ -37,6 +37,7 @@ Text TTextBox::update(int x, int y, int w, int h, int margin) {
         if (px >= x && px <= x + w && py >= y && py <= y + h) setActive(true);
     }
     if (active) {
+        keyboardTaken = true;
         const int32_t now = platform::clockMs();
         if (platform::clockDiff(now, timer) > blinkMs) {
             timer = now;

@@ -4,6 +4,7 @@
 // most one typed character per frame, edits with Backspace, Delete, Left and
 // Right, blinks its cursor every 500 ms, and is (de)activated by clicks unless
 // locked. It draws in the current colour and font and leaves both as they are.
+// keyboardTaken tells the main loop that an active box took this frame's keys.
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,9 @@ public:
     int showCursor = 0;
     int32_t timer = 0;
     int returnHit = 0;
+
+    // Set by an active box's update; the main loop clears it at each frame's start.
+    static inline bool keyboardTaken = false;
 
     // One frame of input and drawing; returns the whole text.
     Text update(int x, int y, int w, int h, int margin);

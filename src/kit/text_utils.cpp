@@ -135,7 +135,8 @@ Text stripTrailingSlash(const Text& path) {
 }
 
 Text normaliseQuotes(const Text& text, char16_t quote) {
-    Text t = trimBlanks(text);
+    // Only blanks: tabs and line ends are part of the text.
+    Text t = trimTrailing(trimLeading(text, u' '), u' ');
     for (bool removed = true; removed && !t.empty();) {
         removed = false;
         char16_t first = 0;

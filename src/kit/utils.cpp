@@ -29,16 +29,45 @@ int limitValue(int v, int lo, int hi, bool wrap, bool cycle) {
     return int(lo + offset);
 }
 
+namespace {
+
+int wholePart(float f) {
+    return std::isfinite(f) && std::fabs(f) < 2e9f ? int(f) : INT_MIN;
+}
+
+constexpr int nearSteps = 64;
+
+// Far values take all but their last few steps at once; those last steps go
+// one by one, because the range test looks at truncated values.
+float nearRange(float v, float lo, float hi, float size) {
+    constexpr double margin = 4;
+    double steps = 0;
+    if (v > hi) steps = std::floor((double(v) - hi) / size) - margin;
+    if (v < lo) steps = -(std::floor((double(lo) - v) / size) - margin);
+    if (!std::isfinite(steps) || std::fabs(steps) < nearSteps) return v;
+    return float(double(v) - steps * size);
+}
+
+}  // namespace
+
 float limitFloat(float v, float lo, float hi, bool wrap, bool cycle) {
     if (hi < lo) std::swap(lo, hi);
     if (!wrap) return v < lo ? lo : v > hi ? hi : v;
     if (!cycle) return v < lo ? hi : v > hi ? lo : v;
-    const auto whole = [](float f) { return std::isfinite(f) && std::fabs(f) < 2e9f ? int(f) : INT_MIN; };
-    if (inRange(whole(v), whole(lo), whole(hi))) return v;
-    // One modulo step in place of the repeated additions, which could also
-    // swing for ever between lo - f and hi + 1 - f.
     const float size = hi - lo + 1.0f;
-    float r = lo + std::fmod(v - lo, size);
+    const auto inside = [&](float f) { return inRange(wholePart(f), wholePart(lo), wholePart(hi)); };
+    float r = nearRange(v, lo, hi, size);
+    for (int pass = 0; pass < 2 * nearSteps && !inside(r); ++pass) {
+        const bool below = r < lo;
+        if (below) r += size;
+        if (r > hi) {
+            if (below) break;   // would swing for ever between lo - f and hi + 1 - f
+            r -= size;
+        }
+    }
+    if (inside(r)) return r;
+    // No whole step lands inside: the value modulo the range's size.
+    r = lo + std::fmod(v - lo, size);
     if (r < lo) r += size;
     return r;
 }

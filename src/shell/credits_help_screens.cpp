@@ -50,17 +50,17 @@ int TSystem::creditsScreen() {
     for (size_t i = 0; i < moreTesters.size(); ++i)
         gameText->draw(moreTesters[i], i % 2 ? nameX : roleX, 430 + 25 * int(i / 2), 1, false, 1.0f, false);
     drawCopyrightText(512, 563, 0);
-    if (gameText->menuOption(u"Main Menu", 512, 675, true, true) == -1) setStatus(1);
+    if (gameText->menuClicked(u"Main Menu", 512, 675, true)) setStatus(1);
     return 0;
 }
 
 int TSystem::helpScreen() {
     platform::drawImage(gfx->circleImg, 0, 0);
     platform::drawImage(tutImg, 0, 0);
-    if (gameText->menuOption(u"Prev", 430, 655, true, true) == -1) setHelp(tutNum - 1);
-    if (gameText->menuOption(u"Menu", 512, 655, true, true) == -1) setStatus(1);
-    if (gameText->menuOption(u"Next", 590, 655, true, true) == -1) setHelp(tutNum + 1);
-    if (gameText->menuOption(u"Continue Game", 512, 700, true, true) == -1) setStatus(10);
+    if (gameText->menuClicked(u"Prev", 430, 655, true)) setHelp(tutNum - 1);
+    if (gameText->menuClicked(u"Menu", 512, 655, true)) setStatus(1);
+    if (gameText->menuClicked(u"Next", 590, 655, true)) setHelp(tutNum + 1);
+    if (gameText->menuClicked(u"Continue Game", 512, 700, true)) setStatus(10);
     return 0;
 }
 

@@ -37,9 +37,9 @@ int TSystem::gameMenuScreen() {
 
     int next = 0;
     bool network = mpType == 1 && twoHumans && duel;
-    if (gameText->menuOption(network ? u"SETUP GAME" : u"PLAY GAME", 530, 480, false, true) == -1)
+    if (gameText->menuClicked(network ? u"SETUP GAME" : u"PLAY GAME", 530, 480, false))
         next = network ? 14 : 10;
-    if (gameText->menuOption(u"MAIN MENU", 715, 480, false, true) == -1) next = 1;
+    if (gameText->menuClicked(u"MAIN MENU", 715, 480, false)) next = 1;
 
     gameText->setFont(1);
     if (curTip > 0 && size_t(curTip) < tips.size())

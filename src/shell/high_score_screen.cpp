@@ -82,12 +82,12 @@ int TSystem::highscoreScreen() {
         gameText->draw(u"Enter your name on the highlighted line", 512, 595, 1, true, 1.0f, false);
 
     gameText->setFont(0);
-    if (gameText->menuOption(u"Prev", 430, 655, true, true) == -1) {
+    if (gameText->menuClicked(u"Prev", 430, 655, true)) {
         updateScores = 0;
         scoreStyle = limitValue(scoreStyle - 1, 1, 4, true, false);
     }
-    if (gameText->menuOption(u"Menu", 512, 655, true, true) == -1) setStatus(1);
-    if (gameText->menuOption(u"Next", 590, 655, true, true) == -1) {
+    if (gameText->menuClicked(u"Menu", 512, 655, true)) setStatus(1);
+    if (gameText->menuClicked(u"Next", 590, 655, true)) {
         updateScores = 0;
         scoreStyle = limitValue(scoreStyle + 1, 1, 4, true, false);
     }

@@ -17,7 +17,7 @@ namespace {
 constexpr const char16_t* copyrightLine = u"Copyright (c) Tarnwick. Published by Velomar.";
 
 bool clicked(const Text& txt, int x, int y, bool enabled = true) {
-    return gameText->menuOption(txt, x, y, true, enabled) == -1;
+    return gameText->menuClicked(txt, x, y, true, enabled);
 }
 
 } // namespace

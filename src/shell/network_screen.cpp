@@ -29,7 +29,7 @@ void text(const Text& txt, int x, int y) {
 }
 
 bool clicked(const Text& txt, int x, int y, bool centred, bool enabled = true) {
-    return gameText->menuOption(txt, x, y, centred, enabled) == -1;
+    return gameText->menuClicked(txt, x, y, centred, enabled);
 }
 
 void drawBackground() {

@@ -51,8 +51,8 @@ void runSubScreen(TSystem& s, const SubScreen& screen) {
         y += 40;
     }
     int next = 0;
-    if (gameText->menuOption(u"OPTIONS", 530, 480, false, true) == -1) next = 4;
-    if (gameText->menuOption(u"MAIN MENU", 715, 480, false, true) == -1) next = 1;
+    if (gameText->menuClicked(u"OPTIONS", 530, 480, false)) next = 4;
+    if (gameText->menuClicked(u"MAIN MENU", 715, 480, false)) next = 1;
 
     gameText->setFont(1);
     std::shared_ptr<TDdmMenu> changed;
@@ -80,10 +80,10 @@ void runSubScreen(TSystem& s, const SubScreen& screen) {
 int TSystem::optionsScreen() {
     platform::drawImage(gfx->menuImg, 0, 0);
     gameText->draw(u"OPTIONS", 540, 250, 1, false, 1.0f, false);
-    if (gameText->menuOption(u"Audio Settings", 540, 320, false, true) == -1) setStatus(5);
-    if (gameText->menuOption(u"Video Settings", 540, 360, false, true) == -1) setStatus(6);
-    if (gameText->menuOption(u"Game Settings", 540, 400, false, true) == -1) setStatus(7);
-    if (gameText->menuOption(u"MAIN MENU", 690, 480, false, true) == -1) setStatus(1);
+    if (gameText->menuClicked(u"Audio Settings", 540, 320, false)) setStatus(5);
+    if (gameText->menuClicked(u"Video Settings", 540, 360, false)) setStatus(6);
+    if (gameText->menuClicked(u"Game Settings", 540, 400, false)) setStatus(7);
+    if (gameText->menuClicked(u"MAIN MENU", 690, 480, false)) setStatus(1);
     return 0;
 }
 

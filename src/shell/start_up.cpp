@@ -13,6 +13,7 @@
 #include "kit/image_utils.hpp"
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
+#include "kit/text_box.hpp"
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
 #include "kit/window_utils.hpp"
@@ -116,6 +117,7 @@ bool runFrame() {
     if (s.exitgame) return false;
     platform::clearScreen();
     advanceFade(s);
+    TTextBox::keyboardTaken = false;
     runStatusRoutine(s);
     if (s.status != 12) {
         if (sfx->music) sfx->music->update(0);
@@ -147,7 +149,9 @@ bool runFrame() {
         mouse->update();
         if (s.effectsInProgress) platform::setColour(255, 255, 255);
     }
-    if (platform::keyHits('F') > 0 && !s.disableKeys && !s.lockInput) s.debugMode = 1 - s.debugMode;
+    // An F typed into a text box is a letter, not the frame-rate key.
+    if (platform::keyHits('F') > 0 && !s.disableKeys && !s.lockInput && !TTextBox::keyboardTaken)
+        s.debugMode = 1 - s.debugMode;
     if (platform::keyHits(platform::vk::f12) > 0) screenshot();
     platform::sleepMs(2);
     platform::flip(s.vsync == 1 ? platform::Sync::on : platform::Sync::off);

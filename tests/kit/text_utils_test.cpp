@@ -95,6 +95,10 @@ TEST(TextUtils, NormaliseQuotes) {
     EXPECT_EQ(normaliseQuotes(u"\"'twice'\"", u'`'), u"twice");
     EXPECT_EQ(normaliseQuotes(u"rock 'n' roll", u'`'), u"rock `n` roll");
     EXPECT_EQ(normaliseQuotes(u"'", u'\''), u"");
+    // Only blanks are trimmed; a tab or line end keeps its quotes inside.
+    EXPECT_EQ(normaliseQuotes(u"\t\"quoted\"\r\n", u'\''), u"\t\"quoted\"\r\n");
+    EXPECT_EQ(normaliseQuotes(u" \t'x'\n ", u'\''), u"\t'x'\n");
+    EXPECT_EQ(normaliseQuotes(u"   ", u'\''), u"");
 }
 
 TEST(TextUtils, CharacterClassesAndNumbers) {

@@ -53,17 +53,25 @@ TEST(UtilsTest, LimitValueClampsWrapsAndCycles) {
     }
 }
 
-TEST(UtilsTest, LimitFloatCyclesOnTruncatedValues) {
+TEST(UtilsTest, LimitFloatStepsUntilTheTruncatedValueIsInRange) {
+    // Cyclic: whole steps of hi - lo + 1 until v, lo and hi truncated toward
+    // zero are in range, so a value just below lo may stay where it is.
     struct Case { float v, lo, hi; bool wrap, cycle; float expected; };
     const Case cases[] = {
         {7.5f, 1, 4, false, false, 4},  {0.5f, 1, 4, true, false, 4},  {4.5f, 1, 4, true, false, 1},
         {9.5f, 5, 9, true, true, 9.5f}, {10.25f, 5, 9, true, true, 5.25f},
-        {4.5f, 5, 9, true, true, 9.5f},  // the repeated additions never ended here
+        {23.5f, 5, 9, true, true, 8.5f}, {-8.25f, 0, 4, true, true, 1.75f},
+        {-1.62f, 0, 0, true, true, -0.62f}, {-2.5f, 0, 0, true, true, -0.5f},
+        {-0.5f, -3, -1, true, true, -3.5f}, {0.5f, -3, -1, true, true, -2.5f},
+        {-7.3f, -5, -1, true, true, -2.3f}, {-5.5f, -5, -1, true, true, -5.5f},
         {-1.5f, 0, 4, true, true, 3.5f}, {-0.5f, 0, 4, true, true, -0.5f},
-        {1e9f, 0, 9, true, true, 0.0f},
+        {-161.665f, 0, 6, true, true, -0.665f}, {-163.75f, 2.25f, 11, true, true, 2.0f},
+        {-1000.62f, 0, 0, true, true, -0.62f}, {1000000.5f, 5, 9, true, true, 5.5f},
+        // Where no whole step lands inside, the value modulo the range's size.
+        {4.5f, 5, 9, true, true, 9.5f}, {1e9f, 0, 9, true, true, 0.0f},
     };
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(limitFloat(c.v, c.lo, c.hi, c.wrap, c.cycle), c.expected)
+        EXPECT_NEAR(limitFloat(c.v, c.lo, c.hi, c.wrap, c.cycle), c.expected, 1e-4)
             << c.v << " into " << c.lo << ".." << c.hi << " wrap " << c.wrap << " cycle " << c.cycle;
     }
 }

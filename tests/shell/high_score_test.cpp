@@ -207,6 +207,29 @@ TEST_F(HighScoreTest, AWinningResultIsNamedOnTheHighScoreScreenAndSaved) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "lastYinName:\tMei\r"), lines.end());
 }
 
+TEST_F(HighScoreTest, AnFTypedIntoTheNameIsALetterNotTheFrameRateKey) {
+    toMainMenu();
+    system->lastName[1] = u"Mei";
+    system->updateScore(1, 0, 0, 300, 42, 3);
+    system->setStatus(8);
+    runUntilStatus(8);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(system->inputBox[1]->getActive());
+    auto typeF = [] {
+        tapKey('F');
+        typeText("f");
+    };
+    typeF();
+    frames(3);
+    EXPECT_EQ(system->debugMode, 0) << "the box has the keyboard";
+    EXPECT_EQ(system->hscore[3][1].name, u"Meif");
+    clickAndRun(590, 658);   // Next ends the name entry
+    ASSERT_EQ(system->updateScores, 0);
+    typeF();
+    frames(3);
+    EXPECT_EQ(system->debugMode, 1) << "no box has the keyboard";
+}
+
 TEST_F(HighScoreTest, TheScreenKeepsItsStyleWithinTheFourTables) {
     toMainMenu();
     system->gs = 0;
