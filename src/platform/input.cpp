@@ -93,6 +93,8 @@ void InputState::onEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
         else if (e.window.event == SDL_WINDOWEVENT_ENTER) pushWindowEvent(WindowEvent::pointerEnter);
         else if (e.window.event == SDL_WINDOWEVENT_LEAVE) pushWindowEvent(WindowEvent::pointerLeave);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) video().active = true;
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) video().active = false;
         break;
     case SDL_MOUSEMOTION:
         if (foreign(e.motion.windowID)) break;

@@ -87,6 +87,8 @@ public:
     int setGfxDriver();
     int setRes(int changeDriver, int w, int h);
     int loadOptions();
+    // Writes the options, then the high scores; 0 when both were written, else
+    // 1, each failure reported on standard error.
     int saveOptions();
     int introScreen();
     int menuScreen();
@@ -110,11 +112,17 @@ public:
     int waitForInput();
     int closeButton();
 
-    // Parts of New, callable alone.
+    // Parts of New, callable alone. readHighScores also makes sure the files
+    // written at exit can be replaced in the program folder.
     void readHighScores();
-    void writeHighScores();
+    bool writeHighScores();
     void findDisplayMode();
     void readTips();
+    // OpenGL chosen but not started: the graphics run on the standard driver.
+    void noteDriverInUse();
 };
+
+// Reports on standard error that a file of the program folder could not be written.
+void reportUnsaved(const std::string& file);
 
 } // namespace orvalis
