@@ -37,6 +37,8 @@ SDL_Event toSdlEvent(const headless_control::ScriptedEvent& s) {
         e.type = s.kind == EventKind::press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.button = s.x == 1 ? SDL_BUTTON_LEFT : s.x == 2 ? SDL_BUTTON_RIGHT : s.x == 3 ? SDL_BUTTON_MIDDLE : 0;
         e.button.state = s.kind == EventKind::press ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = detail::inputState().pointerX;   // scripted buttons press where the pointer is
+        e.button.y = detail::inputState().pointerY;
         break;
     case EventKind::keyDown:
     case EventKind::keyUp:

@@ -103,6 +103,9 @@ void InputState::onEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (foreign(e.button.windowID)) break;
+        // A press carries where it happened: after a reopened window no motion
+        // may have come yet, and the click must not land where the old one mapped.
+        mapPointer(e.button.x, e.button.y, pointerX, pointerY);
         int b = buttonFromSdl(e.button.button);
         if (b == 0) break;
         if (e.type == SDL_MOUSEBUTTONDOWN) {

@@ -78,12 +78,16 @@ std::vector<uint8_t> readAll(platform::Stream& s, size_t limit) {
 void TSystem::readHighScores() {
     auto s = platform::openReadWrite(scoreFile);
     if (!s) fatalError(u"ERROR: Missing data file. Please reinstall.");
+    requireWritableFolder(platform::currentDir());
+    high_score_file::decode(readAll(*s, high_score_file::fileSize), hscore);
+}
+
+void requireWritableFolder(const std::string& dir) {
     // Both files are replaced through a new file and a rename at exit: a folder
     // that refuses either would lose the run's scores and settings unseen.
-    if (!platform::canReplaceFilesIn(platform::currentDir()))
+    if (!platform::canReplaceFilesIn(dir))
         fatalError(u"ERROR: The game cannot save its settings and high scores in the folder " +
-                   platform::fromUtf8(platform::currentDir()) + u". Please make the folder writable.");
-    high_score_file::decode(readAll(*s, high_score_file::fileSize), hscore);
+                   platform::fromUtf8(dir) + u". Please make the folder writable.");
 }
 
 bool TSystem::writeHighScores() {

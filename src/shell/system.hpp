@@ -122,6 +122,10 @@ public:
     void noteDriverInUse();
 };
 
+// Ends the program with a message naming the folder when the files written at
+// exit could not be replaced in it.
+void requireWritableFolder(const std::string& dir);
+
 // Reports on standard error that a file of the program folder could not be written.
 void reportUnsaved(const std::string& file);
 
