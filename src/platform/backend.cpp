@@ -3,6 +3,7 @@
 // SDL events for the same translation real input takes.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio.hpp"
@@ -36,6 +37,8 @@ SDL_Event toSdlEvent(const headless_control::ScriptedEvent& s) {
         e.type = s.kind == EventKind::press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.button = s.x == 1 ? SDL_BUTTON_LEFT : s.x == 2 ? SDL_BUTTON_RIGHT : s.x == 3 ? SDL_BUTTON_MIDDLE : 0;
         e.button.state = s.kind == EventKind::press ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = detail::inputState().pointerX;   // scripted buttons press where the pointer is
+        e.button.y = detail::inputState().pointerY;
         break;
     case EventKind::keyDown:
     case EventKind::keyUp:
@@ -52,6 +55,11 @@ SDL_Event toSdlEvent(const headless_control::ScriptedEvent& s) {
         e.window.event = s.kind == EventKind::enter ? SDL_WINDOWEVENT_ENTER : SDL_WINDOWEVENT_LEAVE;
         break;
     case EventKind::close: e.type = SDL_QUIT; break;
+    case EventKind::focusGained:
+    case EventKind::focusLost:
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = s.kind == EventKind::focusGained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        break;
     }
     return e;
 }
@@ -133,8 +141,25 @@ void initPlatform(BackendKind k) {
     }
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     v.videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    v.displayProblem = v.videoReady ? std::string() : std::string("no video: ") + SDL_GetError();
+    // Without a display SDL falls back to drivers that draw into memory: the
+    // game would run unseen. Only an explicit SDL_VIDEODRIVER may ask for them.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = v.videoReady ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && (!asked || !*asked) && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        v.videoReady = false;
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        v.displayProblem = (x11 && *x11) || (wayland && *wayland)
+            ? std::string("no X11 or Wayland display could be reached (DISPLAY=") + (x11 ? x11 : "") +
+                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")"
+            : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
     detail::applyPointerVisibility();
 }
+
+const std::string& displayProblem() { return detail::video().displayProblem; }
 
 void shutdownPlatform() {
     if (!initialised) return;
@@ -142,6 +167,7 @@ void shutdownPlatform() {
     shutdownAudio();   // the mixer lets go of the device before SDL closes it
     SDL_Quit();
     detail::video().videoReady = false;
+    detail::video().displayProblem.clear();
     initialised = false;
 }
 
@@ -162,6 +188,7 @@ void setClock(int32_t ms) {
 void setFramePeriodMs(double ms) { headlessState().framePeriodMs = std::max(0.0, ms); }
 void setDisplayModes(std::vector<DisplayMode> modes) { headlessState().modes = std::move(modes); }
 void setOpenGLAvailable(bool available) { headlessState().openGL = available; }
+void setOpenGLStarts(bool starts) { headlessState().openGLStarts = starts; }
 void setZoomed(bool zoomed) { headlessState().zoomed = zoomed; }
 void requestClose() { detail::inputState().closeRequested = true; }
 void schedule(const ScriptedEvent& e) { headlessState().schedule.push_back(e); }

@@ -19,6 +19,9 @@ void initPlatform(BackendKind kind);
 void shutdownPlatform();
 BackendKind backendKind();
 bool headless();
+// Why the window backend cannot show a window (no display reached, or only a
+// video driver that draws nowhere); empty when it can, and always headless.
+const std::string& displayProblem();
 
 namespace headless_control {
 
@@ -36,12 +39,15 @@ void setFramePeriodMs(double ms);   // virtual time each flip adds; default 1000
 struct DisplayMode { int w, h, depth; };
 void setDisplayModes(std::vector<DisplayMode> modes);
 void setOpenGLAvailable(bool available);   // default false
+// Whether an available OpenGL driver also starts; when not, graphics opened
+// with it run on the standard driver, as a window backend falls back.
+void setOpenGLStarts(bool starts);          // default true
 
 void setZoomed(bool zoomed);
 void requestClose();
 
 // Scripted input, delivered at the pump of the given frame (frameNumber() at delivery).
-enum class EventKind { move, press, release, keyDown, keyUp, text, enter, leave, close };
+enum class EventKind { move, press, release, keyDown, keyUp, text, enter, leave, close, focusGained, focusLost };
 struct ScriptedEvent {
     int64_t frame;
     EventKind kind;
@@ -59,6 +65,7 @@ void setFlipBudget(int64_t flips);
 struct Record {
     std::vector<std::pair<Text, int>> notices;   // message and Notice kind
     std::vector<std::string> opened;             // what shellOpen handed to the desktop
+    std::vector<Text> errors;                    // what reportError wrote to standard error
     // Graphics and window calls: "open WxHxD", "close", "icon", "maximiseBox".
     std::vector<std::string> windowCalls;
 };

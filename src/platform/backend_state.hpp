@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backend.hpp"
@@ -27,9 +28,14 @@ struct Video {
     SDL_Surface* surface = nullptr;     // headless backend: the canvas itself
     int width = 0, height = 0;          // the canvas; 0 when closed
     bool fullScreen = false;
+    // The window counts as active from its opening until it loses the focus,
+    // and again once it regains it: a just-opened window often has no focus yet.
+    bool active = false;
+    Driver inUse = Driver::standard;    // the driver the open graphics really run on
     uint64_t generation = 0;            // bumped per renderer; textures carry the one they belong to
     Driver driver = Driver::standard;
     bool videoReady = false;            // the SDL video subsystem is up
+    std::string displayProblem;         // why the window backend can show no window
     int vsync = -1;                     // as last set on the renderer, -1 unknown
     bool vsyncPaces = false;            // real vertical sync at about 60 Hz
     uint64_t nextPresentNs = 0;         // the 60 Hz limiter's next slot
@@ -46,6 +52,7 @@ struct HeadlessState {
     Pixmap presented;
     std::vector<headless_control::DisplayMode> modes;
     bool openGL = false;
+    bool openGLStarts = true;           // a listed OpenGL driver that fails to start falls back
     bool zoomed = false;
     int64_t flipsLeft = -1;             // -1: no budget
     std::vector<headless_control::ScriptedEvent> schedule;

@@ -132,6 +132,9 @@ bool openWindowed(int w, int h, int depth) {
     if (v.renderer)
         v.canvas = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!v.canvas || SDL_SetRenderTarget(v.renderer, v.canvas) != 0) return false;
+    SDL_RendererInfo info;
+    v.inUse = SDL_GetRendererInfo(v.renderer, &info) == 0 && std::strcmp(info.name, "opengl") == 0
+        ? Driver::openGL : Driver::standard;
     SDL_SetTextureScaleMode(v.canvas, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(v.canvas, SDL_BLENDMODE_NONE);
     detail::inputState().windowId = SDL_GetWindowID(v.window);
@@ -149,6 +152,8 @@ bool openHeadless(int w, int h) {
                                                    SDL_PIXELFORMAT_ARGB8888);
     if (!v.surface) return false;
     v.renderer = SDL_CreateSoftwareRenderer(v.surface);
+    const auto& state = detail::headlessState();
+    v.inUse = v.driver == Driver::openGL && state.openGL && state.openGLStarts ? Driver::openGL : Driver::standard;
     return v.renderer != nullptr;
 }
 
@@ -260,6 +265,7 @@ bool driverAvailable(Driver d) {
 
 void setDriver(Driver d) { video().driver = d; }
 Driver currentDriver() { return video().driver; }
+Driver driverInUse() { return video().inUse; }
 
 bool displayModeExists(int w, int h, int depth, int) {
     if (headless()) {
@@ -293,6 +299,7 @@ bool openGraphics(int w, int h, int depth, int) {
     v.width = w;
     v.height = h;
     v.fullScreen = depth != 0;
+    v.active = true;
     v.vsync = -1;
     v.nextPresentNs = 0;
     resetDrawState();
@@ -314,6 +321,8 @@ void closeGraphics() {
     v.handle.sdl = nullptr;
     v.width = v.height = 0;
     v.fullScreen = false;
+    v.active = false;
+    v.inUse = Driver::standard;
     ++v.generation;
     detail::inputState().windowId = 0;
     if (wasOpen && headless()) detail::headlessState().record.windowCalls.push_back("close");
@@ -325,9 +334,8 @@ int graphicsHeight() { return video().height; }
 
 WindowRef activeWindow() {
     auto& v = video();
-    if (!v.renderer) return nullptr;
-    if (headless()) return &v.handle;
-    return v.window && (SDL_GetWindowFlags(v.window) & SDL_WINDOW_INPUT_FOCUS) ? &v.handle : nullptr;
+    if (!v.renderer || !v.active) return nullptr;
+    return headless() || v.window ? &v.handle : nullptr;
 }
 
 bool isZoomed(WindowRef w) {

@@ -21,6 +21,9 @@ enum ImageFlag : int { masked = 1, filtered = 2, mipmapped = 4, defaultFlags = -
 bool driverAvailable(Driver d);
 void setDriver(Driver d);
 Driver currentDriver();
+// The driver the open graphics run on: standard when OpenGL was chosen but
+// could not start, and when no graphics are open.
+Driver driverInUse();
 bool displayModeExists(int w, int h, int depth, int hz = 0);
 // depth 0 opens a window; any other depth opens full screen.
 bool openGraphics(int w, int h, int depth, int hz);
@@ -31,7 +34,9 @@ int graphicsHeight();
 
 struct Window;
 using WindowRef = Window*;
-WindowRef activeWindow();        // null when no window has the focus
+// The open window from its opening until it loses the focus, and again once
+// it regains it; null when none is open or it has lost the focus.
+WindowRef activeWindow();
 bool isZoomed(WindowRef w);      // maximised, focused and not full screen
 void setWindowIcon(WindowRef w, const std::string& programFile, int kind);
 void enableMaximiseBox(WindowRef w);

@@ -93,6 +93,8 @@ void InputState::onEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
         else if (e.window.event == SDL_WINDOWEVENT_ENTER) pushWindowEvent(WindowEvent::pointerEnter);
         else if (e.window.event == SDL_WINDOWEVENT_LEAVE) pushWindowEvent(WindowEvent::pointerLeave);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) video().active = true;
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) video().active = false;
         break;
     case SDL_MOUSEMOTION:
         if (foreign(e.motion.windowID)) break;
@@ -101,6 +103,9 @@ void InputState::onEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (foreign(e.button.windowID)) break;
+        // A press carries where it happened: after a reopened window no motion
+        // may have come yet, and the click must not land where the old one mapped.
+        mapPointer(e.button.x, e.button.y, pointerX, pointerY);
         int b = buttonFromSdl(e.button.button);
         if (b == 0) break;
         if (e.type == SDL_MOUSEBUTTONDOWN) {

@@ -132,6 +132,12 @@ void showNotice(const Text& message, Notice kind) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
+void reportError(const Text& message) {
+    if (headless()) detail::headlessState().record.errors.push_back(message);
+    std::string who = title.empty() ? std::string("orvalis") : toUtf8(title);
+    std::fprintf(stderr, "%s: %s\n", who.c_str(), toUtf8(message).c_str());
+}
+
 void shellOpen(const std::string& nameOrUrl) {
     std::string target = openTarget(nameOrUrl);
     if (target.empty()) return;

@@ -28,6 +28,8 @@ const Text& appTitle();
 // plain: an information box; serious: the warning form owned by the window.
 enum class Notice { plain, serious };
 void showNotice(const Text& message, Notice kind);
+// A line on standard error, after the window title; recorded as well while headless.
+void reportError(const Text& message);
 
 // Opens a document or a web address with the desktop's handler, without waiting.
 // A name that is no web or file address becomes the file address of its full path.

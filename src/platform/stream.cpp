@@ -290,6 +290,23 @@ StreamRef openWrite(const std::string& path) {
     return std::make_unique<ReplacingFileStream>(fd, std::move(temp), target);
 }
 
+bool canReplaceFilesIn(const std::string& dir) {
+    std::string base = nativePath(dir.empty() ? std::string(".") : dir);
+    if (base.back() != '/') base += '/';
+    std::string temp = base + ".write-test-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, "1", 1) == 1;
+    ::close(fd);
+    const std::string renamed = temp + ".renamed";
+    if (!written || std::rename(temp.c_str(), renamed.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    ::unlink(renamed.c_str());
+    return true;
+}
+
 StreamRef bankStream(BankRef bank) {
     if (!bank) bank = std::make_shared<Bank>();
     return std::make_unique<BankStream>(std::move(bank));

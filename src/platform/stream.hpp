@@ -45,6 +45,9 @@ StreamRef openRead(const std::string& path);        // null when missing
 // while writing leaves the old file whole.
 StreamRef openWrite(const std::string& path);
 StreamRef openReadWrite(const std::string& path);   // existing and writable, not truncated
+// Whether openWrite can replace files in the folder: a file can be created
+// there and renamed. Leaves nothing behind.
+bool canReplaceFilesIn(const std::string& dir);
 StreamRef bankStream(BankRef bank);                 // reads and writes the bank, growing it
 BankRef loadBank(const std::string& path);          // null when missing
 

@@ -78,15 +78,27 @@ std::vector<uint8_t> readAll(platform::Stream& s, size_t limit) {
 void TSystem::readHighScores() {
     auto s = platform::openReadWrite(scoreFile);
     if (!s) fatalError(u"ERROR: Missing data file. Please reinstall.");
+    requireWritableFolder(platform::currentDir());
     high_score_file::decode(readAll(*s, high_score_file::fileSize), hscore);
 }
 
-void TSystem::writeHighScores() {
+void requireWritableFolder(const std::string& dir) {
+    // Both files are replaced through a new file and a rename at exit: a folder
+    // that refuses either would lose the run's scores and settings unseen.
+    if (!platform::canReplaceFilesIn(dir))
+        fatalError(u"ERROR: The game cannot save its settings and high scores in the folder " +
+                   platform::fromUtf8(dir) + u". Please make the folder writable.");
+}
+
+bool TSystem::writeHighScores() {
     auto s = platform::openWrite(scoreFile);
-    if (!s) return;
-    auto bytes = high_score_file::encode(hscore, randomFiller);
-    s->write(bytes.data(), bytes.size());
-    s->commit();
+    bool written = false;
+    if (s) {
+        auto bytes = high_score_file::encode(hscore, randomFiller);
+        written = s->write(bytes.data(), bytes.size()) == bytes.size() && s->commit();
+    }
+    if (!written) reportUnsaved(scoreFile);
+    return written;
 }
 
 int TSystem::updateScore(int side, int opponent, int deck, int duration, int score, int style) {

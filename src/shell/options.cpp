@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/file_option.hpp"
+#include "platform/os.hpp"
 #include "platform/stream.hpp"
 #include "net/multiplayer.hpp"
 #include "shell/options_format.hpp"
@@ -116,7 +117,13 @@ int TSystem::loadOptions() {
     return 0;
 }
 
+void reportUnsaved(const std::string& file) {
+    platform::reportError(platform::fromUtf8("ERROR: could not write " + file + " in the folder " +
+                                             platform::currentDir()));
+}
+
 int TSystem::saveOptions() {
+    bool optionsWritten = false;
     if (auto s = platform::openWrite("options.dat")) {
         auto line = [&](const Text& key, const Text& value) {
             Text l = key;
@@ -152,10 +159,11 @@ int TSystem::saveOptions() {
         blank();
         for (int i = 0; i < 5; ++i) line(infoKey(i), formatInt(info[size_t(i)]));
         blank();
-        s->commit();
+        optionsWritten = s->commit();
     }
-    writeHighScores();
-    return 0;
+    if (!optionsWritten) reportUnsaved("options.dat");
+    bool scoresWritten = writeHighScores();
+    return optionsWritten && scoresWritten ? 0 : 1;
 }
 
 } // namespace orvalis

@@ -159,12 +159,12 @@ bool runFrame() {
 }
 
 int exitProgram() {
-    system->saveOptions();
+    int unsaved = system->saveOptions();
     platform::closeGraphics();
     if (sfx->sounds) sfx->sounds->pauseAll();
     if (sfx->music) sfx->music->pause();
     if (velomar) velomar->quit();
-    return 0;
+    return unsaved ? 1 : 0;
 }
 
 void releaseSharedObjects() {
@@ -187,6 +187,12 @@ int runProgram(int, char**) {
     const char* headless = std::getenv("ORVALIS_HEADLESS");
     bool useHeadless = headless && std::string(headless) == "1";
     platform::initPlatform(useHeadless ? platform::BackendKind::headless : platform::BackendKind::window);
+    if (!platform::displayProblem().empty()) {
+        // Nothing could be seen, so nothing may run: say why and stop.
+        platform::reportError(platform::fromUtf8("cannot open a window: " + platform::displayProblem()));
+        platform::shutdownPlatform();
+        return 1;
+    }
     platform::changeDir(platform::programDir());
     int code = 0;
     try {

@@ -10,12 +10,14 @@ void startUp();
 // One frame of the main loop; false once the exit flag is found set.
 bool runFrame();
 // Saves options and high scores, closes the graphics, silences the sounds and
-// runs the publisher's exit action. Returns the exit code, 0.
+// runs the publisher's exit action. Returns the exit code: 0, or 1 when a file
+// could not be saved.
 int exitProgram();
 
 // Drops the shared objects in the reverse of their creation order.
 void releaseSharedObjects();
 
+// Without a display for the window backend it reports why and returns 1.
 int runProgram(int argc, char** argv);
 
 } // namespace orvalis

@@ -23,10 +23,12 @@ void TSystem::New() {
     setGfxDriver();
     velomar = std::make_shared<TVelomar>();
     velomar->splash(screenD, vsync, 1);
-    if (velomar->getLastSplashWidth() == 1024)
+    if (velomar->getLastSplashWidth() == 1024) {
         orvalis::enableMaximiseBox(platform::activeWindow());
-    else
+        noteDriverInUse();
+    } else {
         setRes(0, 1024, 768);
+    }
     if (gfx) gfx->load();
     if (gameText) gameText->setFont(0);
     if (sfx) sfx->load(musicVol, soundVol, clickVol);
@@ -73,6 +75,7 @@ int TSystem::setRes(int changeDriver, int w, int h) {
         open = tryOpen(screenD);
     }
     if (!open) fatalError(u"Error: Your graphics card is not sufficient to run the game!");
+    noteDriverInUse();
     if (screenD == 0) {
         setWindowIcon(platform::programFile(), platform::activeWindow(), 1);
         orvalis::enableMaximiseBox(platform::activeWindow());
@@ -80,6 +83,10 @@ int TSystem::setRes(int changeDriver, int w, int h) {
     if (gameText) gameText->setFont(0);
     platform::setBlend(platform::Blend::alpha);
     return 0;
+}
+
+void TSystem::noteDriverInUse() {
+    if (ogl && platform::driverInUse() != platform::Driver::openGL) ogl = 0;
 }
 
 void TSystem::readTips() {

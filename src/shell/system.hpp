@@ -89,6 +89,8 @@ public:
     int setGfxDriver();
     int setRes(int changeDriver, int w, int h);
     int loadOptions();
+    // Writes the options, then the high scores; 0 when both were written, else
+    // 1, each failure reported on standard error.
     int saveOptions();
     int introScreen();
     int menuScreen();
@@ -112,14 +114,24 @@ public:
     int waitForInput();
     int closeButton();
 
-    // Parts of New, callable alone.
+    // Parts of New, callable alone. readHighScores also makes sure the files
+    // written at exit can be replaced in the program folder.
     void readHighScores();
-    void writeHighScores();
+    bool writeHighScores();
     void findDisplayMode();
     void readTips();
+    // OpenGL chosen but not started: the graphics run on the standard driver.
+    void noteDriverInUse();
 };
 
 // Shared object: the system object, created by the start-up; empty until then.
 inline std::shared_ptr<TSystem> system;
+
+// Ends the program with a message naming the folder when the files written at
+// exit could not be replaced in it.
+void requireWritableFolder(const std::string& dir);
+
+// Reports on standard error that a file of the program folder could not be written.
+void reportUnsaved(const std::string& file);
 
 } // namespace orvalis

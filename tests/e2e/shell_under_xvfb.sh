@@ -37,13 +37,8 @@ program=$1
 export SDL_AUDIODRIVER=dummy
 "$program" &
 pid=$!
-window=""
-for _ in $(seq 1 200); do
-  window=$(xdotool search --name "Orvalis" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
+source "$2"
+window=$(find_window "$pid")
 if [ -z "$window" ]; then
   echo "shell_under_xvfb: the program opened no window" >&2
   kill "$pid" 2>/dev/null
@@ -67,7 +62,8 @@ wait "$pid"
 INNER
 chmod +x "$inner"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$inner" "$work/$(basename "$program")"
+xvfb-run -a -s "-screen 0 1024x768x24" "$inner" "$work/$(basename "$program")" \
+  "$(dirname "$0")/../window/find_window.sh"
 rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "shell_under_xvfb: the program ended with exit code $rc" >&2

@@ -1,6 +1,7 @@
 // Input built from scripted events, which take the same translation as real ones.
 #include "headless_fixture.hpp"
 #include "platform/input.hpp"
+#include "platform/input_state.hpp"
 
 namespace orvalis::platform {
 namespace {
@@ -55,6 +56,26 @@ TEST_F(InputTest, ScriptedEventsArriveAtTheirFrame) {
     EXPECT_EQ(mouseHits(1), 1);
     EXPECT_EQ(pointerX(), 700);
     EXPECT_EQ(pointerY(), 300);
+}
+
+TEST_F(InputTest, APressLandsWhereItHappened) {
+    // A real press carries its own position, as after a reopened window
+    // before any motion: it must not act at the pointer's old place.
+    now(EventKind::move, 100, 100);
+    flip(Sync::off);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 640;
+    e.button.y = 480;
+    detail::inputState().onEvent(e);
+    EXPECT_EQ(pointerX(), 640);
+    EXPECT_EQ(pointerY(), 480);
+    EXPECT_EQ(mouseHits(1), 1);
+    now(EventKind::press, 1);   // a scripted press keeps the pointer where it is
+    flip(Sync::off);
+    EXPECT_EQ(pointerX(), 640);
+    EXPECT_EQ(pointerY(), 480);
 }
 
 TEST_F(InputTest, PointerIsClampedToTheCanvas) {

@@ -76,6 +76,47 @@ TEST_F(OsTest, DisplayModesDriversAndZoomFollowTheControls) {
     EXPECT_EQ(graphicsHeight(), 0);
 }
 
+TEST_F(OsTest, AJustOpenedWindowIsActiveUntilItLosesTheFocus) {
+    auto focus = [](hc::EventKind kind) {
+        hc::schedule({hc::frameNumber(), kind});
+        flip(Sync::off);
+    };
+    ASSERT_NE(activeWindow(), nullptr) << "opened without ever having had the focus";
+    focus(hc::EventKind::focusLost);
+    EXPECT_EQ(activeWindow(), nullptr);
+    hc::setZoomed(true);
+    EXPECT_FALSE(isZoomed(activeWindow()));
+    focus(hc::EventKind::focusGained);
+    EXPECT_NE(activeWindow(), nullptr);
+    EXPECT_TRUE(isZoomed(activeWindow()));
+    focus(hc::EventKind::focusLost);
+    openGraphics(1024, 768, 0, 60);
+    EXPECT_NE(activeWindow(), nullptr) << "a reopened window is the active one again";
+}
+
+TEST_F(OsTest, OpenGLThatCannotStartRunsOnTheStandardDriver) {
+    struct Case { bool available, starts; Driver inUse; };
+    for (Case c : {Case{true, true, Driver::openGL}, Case{true, false, Driver::standard},
+                   Case{false, true, Driver::standard}}) {
+        hc::setOpenGLAvailable(c.available);
+        hc::setOpenGLStarts(c.starts);
+        setDriver(Driver::openGL);
+        ASSERT_TRUE(openGraphics(1024, 768, 0, 60));
+        EXPECT_EQ(driverInUse(), c.inUse) << c.available << c.starts;
+        closeGraphics();
+        EXPECT_EQ(driverInUse(), Driver::standard);
+    }
+}
+
+TEST_F(OsTest, ReportedErrorsGoToStandardError) {
+    ::testing::internal::CaptureStderr();
+    reportError(u"could not write data.dat");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("could not write data.dat"), std::string::npos) << err;
+    ASSERT_EQ(hc::record().errors.size(), 1u);
+    EXPECT_EQ(hc::record().errors[0], u"could not write data.dat");
+}
+
 TEST_F(OsTest, NoticesAndOpensAreRecorded) {
     showNotice(u"Missing data file", Notice::plain);
     ASSERT_EQ(hc::record().notices.size(), 1u);

@@ -259,6 +259,25 @@ TEST_F(StreamFiles, ReadWriteRefusesAReadOnlyFile) {
     EXPECT_EQ(openReadWrite(path("ro.dat")), nullptr);
 }
 
+TEST_F(StreamFiles, AFolderTakesReplacedFilesOnlyWhenItCanCreateAndRename) {
+    EXPECT_TRUE(canReplaceFilesIn(dir.string()));
+    EXPECT_TRUE(canReplaceFilesIn(dir.string() + "/"));
+    EXPECT_EQ(entries(), 0u) << "the test leaves nothing behind";
+    EXPECT_FALSE(canReplaceFilesIn(path("missing")));
+    put("plain", "x");
+    EXPECT_FALSE(canReplaceFilesIn(path("plain"))) << "a file is no folder";
+}
+
+TEST_F(StreamFiles, AReadOnlyFolderTakesNoReplacedFiles) {
+    fs::create_directory(dir / "ro");
+    put("ro/options.dat", "x");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(dir / "ro" / "probe")) GTEST_SKIP() << "running with rights that ignore folder modes";
+    EXPECT_FALSE(canReplaceFilesIn(path("ro")));
+    auto w = openWrite(path("ro/options.dat"));
+    EXPECT_TRUE(w == nullptr || !w->commit()) << "and the writer indeed fails there";
+}
+
 TEST_F(StreamFiles, BackslashPathsMapToFolders) {
     EXPECT_EQ(nativePath("gfx\\tiles.png"), "gfx/tiles.png");
     fs::create_directories(dir / "gfx");

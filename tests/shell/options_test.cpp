@@ -169,11 +169,33 @@ TEST_F(OptionsTest, OpenGLIsKeptWhenOffered) {
     EXPECT_EQ(platform::currentDriver(), platform::Driver::openGL);
 }
 
+TEST_F(OptionsTest, OpenGLListedButNotStartingIsWrittenBackAsOff) {
+    for (const char* depth : {"0", "32"}) {
+        resetWorld();
+        hc::setOpenGLAvailable(true);
+        hc::setOpenGLStarts(false);
+        writeText("options.dat", std::string("glDriver:\t1\r\ngfxDepth:\t") + depth + "\r\n");
+        start();
+        EXPECT_EQ(system->ogl, 0) << depth;
+        EXPECT_EQ(exitProgram(), 0);
+        EXPECT_EQ(textLines("options.dat").at(0), "glDriver:\t0\r") << depth;
+    }
+}
+
+TEST_F(OptionsTest, OpenGLFromA1024WideSplashIsCheckedToo) {
+    writeImage("fsdata/splash1.jpg", 1024, 600, 0xff000000);
+    hc::setOpenGLAvailable(true);
+    hc::setOpenGLStarts(false);
+    writeText("options.dat", "glDriver:\t1\r\n");
+    start();
+    EXPECT_EQ(system->ogl, 0);
+}
+
 TEST_F(OptionsTest, AnUnwritableOptionsFileStillWritesTheHighScores) {
     start();
     fs::create_directory("options.dat");   // cannot be replaced by a file
     system->hscore[1][1].name = u"Written";
-    system->saveOptions();
+    EXPECT_EQ(system->saveOptions(), 1);
     EXPECT_EQ(fileBytes("data.dat")[5], 'W');
 }
 

@@ -68,6 +68,51 @@ TEST_F(StartUpTest, FatalMessagesEndWithExitCodeOne) {
     }
 }
 
+TEST_F(StartUpTest, AFolderThatRefusesNewFilesEndsTheStartUpNamingIt) {
+    // Running as root ignores folder modes, so the check is handed a folder
+    // that cannot take files whatever the rights; the real program's run in a
+    // read-only folder is tests/e2e/read_only_folder.sh.
+    const std::string folder = dir_ + "/no-such-folder/";
+    EXPECT_EQ(exitCodeOf([&] { requireWritableFolder(folder); }), 1);
+    ASSERT_EQ(hc::record().notices.size(), 1u);
+    const Text& message = hc::record().notices[0].first;
+    EXPECT_NE(message.find(platform::fromUtf8(folder)), Text::npos);
+    EXPECT_EQ(message.find(u"Missing data file"), Text::npos) << "the file itself is there";
+    hc::record().notices.clear();
+    EXPECT_EQ(exitCodeOf([&] { requireWritableFolder(dir_); }), -100) << "a writable folder passes";
+    EXPECT_TRUE(hc::record().notices.empty());
+}
+
+TEST_F(StartUpTest, AFileThatCannotBeWrittenAtExitIsReportedAndFailsTheExit) {
+    for (const char* blocked : {"options.dat", "data.dat"}) {
+        resetWorld();
+        start();
+        fs::remove(blocked);
+        fs::create_directory(blocked);   // cannot be replaced by a file, whatever the rights
+        EXPECT_EQ(exitProgram(), 1) << blocked;
+        const auto& errors = hc::record().errors;
+        ASSERT_EQ(errors.size(), 1u) << blocked;
+        EXPECT_NE(errors[0].find(platform::fromUtf8(blocked)), Text::npos) << blocked;
+        EXPECT_NE(errors[0].find(platform::fromUtf8(platform::currentDir())), Text::npos) << blocked;
+        const char* other = std::string(blocked) == "data.dat" ? "options.dat" : "data.dat";
+        EXPECT_TRUE(fs::is_regular_file(other)) << "the other file is still written";
+    }
+}
+
+TEST_F(StartUpTest, TheReopenedWindowGetsItsIconAndMaximiseBoxWithoutTheFocus) {
+    writeText("options.dat", "gfxDepth:\t32\r\n");
+    start();
+    hc::schedule({hc::frameNumber(), hc::EventKind::focusLost});
+    runFrame();
+    ASSERT_EQ(platform::activeWindow(), nullptr);
+    hc::record().windowCalls.clear();
+    system->screenD = 0;   // as the video options' "No"
+    system->setRes(1, 1024, 768);
+    EXPECT_TRUE(called("open 1024x768x0"));
+    EXPECT_TRUE(called("icon"));
+    EXPECT_TRUE(called("maximiseBox"));
+}
+
 TEST_F(StartUpTest, TheBestDepthFallsBackTo24And16) {
     struct Case { std::vector<hc::DisplayMode> modes; int depth; };
     for (const Case& c : {Case{{{1024, 768, 24}, {1024, 768, 16}}, 24}, Case{{{1024, 768, 16}}, 16}}) {

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The real program and a program folder that refuses the files written at exit.
+#
+# "start": a copy of the folder made read-only (mode 555) while data.dat and
+# options.dat stay writable: the start-up must stop with exit code 1 and a
+# message naming the folder, and leave both files as they were. Root ignores
+# folder modes, so as root the program runs as "nobody" through setpriv or
+# runuser (skipped, exit 77, when neither exists). SDL_VIDEODRIVER is set to
+# offscreen, so no message box can show and the message falls back to standard
+# error, where this test reads it.
+#
+# "exit": the program starts in a writable copy under Xvfb; then the folder
+# becomes read-only (as root, which ignores modes, both files become folders,
+# which no one can replace with a file) and SIGTERM asks it to quit: it must
+# name both files on standard error and end with exit code 1. Skipped (77)
+# without xvfb-run or xdotool.
+set -u
+program=${1:?usage: read_only_folder.sh PROGRAM start|exit}
+mode=${2:-start}
+[ -x "$program" ] || { echo "read_only_folder: no program at $program" >&2; exit 1; }
+fail() { echo "read_only_folder: $*" >&2; exit 1; }
+
+if [ "$mode" = exit ]; then
+  for tool in xvfb-run xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "read_only_folder: $tool is not installed; skipping the exit test" >&2
+      exit 77
+    fi
+  done
+  work=$(mktemp -d)
+  inner=$(mktemp)
+  trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work" "$inner"' EXIT
+  cp -r "$(dirname "$program")"/. "$work"/
+  printf 'gfxDepth:\t0\r\n' >"$work/options.dat"
+  cat >"$inner" <<'INNER'
+#!/usr/bin/env bash
+set -u
+folder=$(dirname "$1")
+SDL_AUDIODRIVER=dummy "$1" &
+pid=$!
+source "$2"
+window=$(find_window "$pid")
+if [ -z "$window" ]; then kill "$pid" 2>/dev/null; wait "$pid"; exit 101; fi
+if [ "$(id -u)" -eq 0 ]; then
+  rm -f "$folder/options.dat" "$folder/data.dat"
+  mkdir "$folder/options.dat" "$folder/data.dat"
+else
+  chmod 555 "$folder"
+fi
+kill -TERM "$pid"
+wait "$pid"
+INNER
+  chmod +x "$inner"
+  err="$work/stderr.txt"
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" "$inner" "$work/$(basename "$program")" \
+    "$(dirname "$0")/../window/find_window.sh" 2>"$err"
+  code=$?
+  cat "$err" >&2
+  [ "$code" -ne 101 ] || fail "the program opened no window"
+  [ "$code" -ne 124 ] || fail "still running after 90 s"
+  [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
+  for file in options.dat data.dat; do
+    grep -qF "could not write $file in the folder $work/" "$err" || fail "standard error does not report $file"
+  done
+  echo "read_only_folder: both failed writes at exit reported, exit code 1"
+  exit 0
+fi
+
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  if command -v setpriv >/dev/null 2>&1; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  elif command -v runuser >/dev/null 2>&1; then
+    as_user=(runuser -u nobody --)
+  else
+    echo "read_only_folder: root without setpriv or runuser cannot make a folder read-only; skipping" >&2
+    exit 77
+  fi
+fi
+
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 755 "$work"
+folder="$work/game"
+mkdir "$folder"
+cp -r "$(dirname "$program")"/. "$folder"/
+printf 'glDriver:\t0\r\ngfxDepth:\t0\r\n' >"$folder/options.dat"
+chmod 666 "$folder/data.dat" "$folder/options.dat"
+cp "$folder/data.dat" "$work/data.before"
+cp "$folder/options.dat" "$work/options.before"
+chmod -R a+rX "$folder"
+chmod 555 "$folder"
+
+if "${as_user[@]}" sh -c "echo x >'$folder/probe'" 2>/dev/null; then
+  echo "read_only_folder: the folder is still writable for this user; skipping" >&2
+  exit 77
+fi
+
+err="$work/stderr.txt"
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  timeout 60 "${as_user[@]}" "$folder/$(basename "$program")" 2>"$err"
+code=$?
+cat "$err" >&2
+[ "$code" -ne 124 ] || fail "still running after 60 s"
+[ "$code" -eq 1 ] || fail "exit code $code, expected 1"
+grep -qF "cannot save its settings and high scores in the folder $folder/" "$err" ||
+  fail "standard error does not name the folder"
+if grep -q "Missing data file" "$err"; then fail "the data file is there, yet called missing"; fi
+cmp -s "$folder/data.dat" "$work/data.before" || fail "data.dat changed"
+cmp -s "$folder/options.dat" "$work/options.before" || fail "options.dat changed"
+echo "read_only_folder: refused the read-only folder by name, exit code 1, files untouched"
