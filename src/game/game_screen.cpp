@@ -111,8 +111,10 @@ int TGame::gameScreen() {
         if (mouse) mouse->setImage(curTile != 0 && plrLevel[plr] == levelHuman ? 1 : 0);
         if (moveCpuTile) {
             if (system->transition == 0.0f) cpuMoveTile();
+        } else if (resumed) {
+            if (fadeInDelay == 0) resumeTurn();
         } else if (nextTurn) {
-            newTurn();
+            if (!passLineWaiting()) newTurn();
         } else if (plrLevel[plr] >= levelNovice) {
             cpuTurn(1);
         } else if (style == styleTutorial) {
