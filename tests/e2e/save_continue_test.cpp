@@ -347,6 +347,7 @@ const Continue continues[] = {
          q.plr = yang;
          q.turnNum = 21;
          q.tutTileIndex = 1;
+         q.yinCount = 1;
          q.clock = 412;
          q.board[4][3] = {yang, kindWood, 1};
          q.board[5][3] = {yin, kindFire, 2};
@@ -414,6 +415,36 @@ TEST_P(ContinueTest, ReachesTheScoreScreenWithItsResult) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ContinueTest, ::testing::ValuesIn(continues),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Left again before its fade-in ends, a continued game comes back from memory
+// without that fade-in; its computer still gets to move.
+TEST_F(PlayTest, AContinuedGameLeftDuringItsFadeInGoesOnFromMemory) {
+    QuickSave q;
+    q.plrLevel = {0, levelHuman, levelNovice};
+    q.style = styleTiger;
+    q.plr = yin;
+    q.turnNum = 5;
+    q.tutTileIndex = 1;
+    q.yinCount = 1;   // as every two-sided game keeps it
+    q.clock = 90;
+    q.board[4][3] = {yang, kindWood, 1};
+    for (int p = 1; p <= 2; ++p)
+        for (int i = 1; i <= 3; ++i) q.side[p].hand[i] = {p, kindEarth, 1};
+    writeSave(encodeQuickSave(q));
+    writeOptions("");
+    toMainMenu();
+    clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
+    runUntilStatus(10);
+    ASSERT_TRUE(runUntil([] { return timer->seconds == 2; }, 200)) << "the board's hold";
+    clickAndRun(985, 22);
+    runUntilStatus(1);
+    frames(60);   // the clock runs on behind the menu
+    clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
+    runUntilStatus(10);
+    ASSERT_TRUE(runUntil([] { return game->plr == yang && game->nextTurn == 0; }, 1000))
+        << "the computer's move is played: " << state();
+    EXPECT_EQ(game->tiles[4][3].element, kindWood);
+}
 
 // A quick save whose bytes are right but for one damage.
 struct Damage {
