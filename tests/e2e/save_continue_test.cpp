@@ -144,6 +144,19 @@ TEST_F(PlayTest, AGameLeftForTheMainMenuContinuesFromItsQuickSaveAsItWas) {
 
 // ---- a game continued in a new run, played on to its end ----
 
+// A two-sided game's record as save writes it, before its board, hands and decks.
+QuickSave savedGame(int style, int mover, int yinLevel, int32_t clock) {
+    QuickSave q;
+    q.plrLevel = {0, levelHuman, yinLevel};
+    q.style = style;
+    q.plr = mover;
+    q.turnNum = 5;
+    q.tutTileIndex = 1;
+    q.yinCount = 1;   // as every two-sided game keeps it
+    q.clock = clock;
+    return q;
+}
+
 void writeSave(const platform::Bank& bytes) {
     std::ofstream out("quicksave.dat", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -341,14 +354,7 @@ const Continue continues[] = {
     {"AStuckFileOfTheOldReader", "",
      [](ContinueTest& t) {
          // Yang to move with empty hands and decks, as the old reader left a game stuck.
-         QuickSave q;
-         q.plrLevel = {0, levelHuman, levelNovice};
-         q.style = styleDragon;
-         q.plr = yang;
-         q.turnNum = 21;
-         q.tutTileIndex = 1;
-         q.yinCount = 1;
-         q.clock = 412;
+         QuickSave q = savedGame(styleDragon, yang, levelNovice, 412);
          q.board[4][3] = {yang, kindWood, 1};
          q.board[5][3] = {yin, kindFire, 2};
          q.side[yin].points[kindFire - kindWood] = {0, 3};   // Yin's Seng
@@ -419,14 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, ContinueTest, ::testing::ValuesIn(continues),
 // Left again before its fade-in ends, a continued game comes back from memory
 // without that fade-in; its computer still gets to move.
 TEST_F(PlayTest, AContinuedGameLeftDuringItsFadeInGoesOnFromMemory) {
-    QuickSave q;
-    q.plrLevel = {0, levelHuman, levelNovice};
-    q.style = styleTiger;
-    q.plr = yin;
-    q.turnNum = 5;
-    q.tutTileIndex = 1;
-    q.yinCount = 1;   // as every two-sided game keeps it
-    q.clock = 90;
+    QuickSave q = savedGame(styleTiger, yin, levelNovice, 90);
     q.board[4][3] = {yang, kindWood, 1};
     for (int p = 1; p <= 2; ++p)
         for (int i = 1; i <= 3; ++i) q.side[p].hand[i] = {p, kindEarth, 1};
@@ -456,13 +455,7 @@ struct Damage {
 class DamagedSaveTest : public PlayTest, public ::testing::WithParamInterface<Damage> {
 protected:
     static platform::Bank validSave() {
-        QuickSave q;
-        q.plrLevel = {0, 0, 0};
-        q.style = styleDragon;
-        q.plr = yang;
-        q.turnNum = 4;
-        q.tutTileIndex = 1;
-        q.clock = 30;
+        QuickSave q = savedGame(styleDragon, yang, levelHuman, 30);
         q.board[3][2] = {yang, kindWood, 1};
         for (int p = 1; p <= 2; ++p) {
             for (int i = 1; i <= 3; ++i) q.side[p].hand[i] = {p, kindFire, 1};
