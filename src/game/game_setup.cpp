@@ -102,8 +102,9 @@ int TGame::setUpGame() {
 
 void TGame::continueTurn() {
     // A deal that draws nothing means a Yang turn already under way when the
-    // game was left, counted when it began; a second count would let Yin's
-    // first hand draw special tiles.
+    // game was left, counted when it began (or a spent deck, when the count
+    // no longer matters); a second count would let Yin's first hand draw
+    // special tiles.
     const int counted = turnNum;
     const int deckBefore = deckSize[plr];
     dealHand();

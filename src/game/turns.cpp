@@ -90,7 +90,6 @@ bool TGame::turnGoesOn(int inHand) {
 int TGame::resumeTurn() {
     resumed = 0;
     if (scoreMode == 1) return 0;
-    if (style == styleSolitaire) countYinTiles();
     int inHand = 0;
     for (int s = 1; s <= 3; ++s) inHand += hand[s][plr].plr != noPlayer ? 1 : 0;
     // A side that passes here never had its turn begin, so it gets no prompt.
