@@ -74,6 +74,15 @@ public:
     // end the game. hasLegalPlacement refreshes the valid slots as it tests.
     bool hasLegalPlacement();
     int passTurn();
+    // A pass is told in the floating messages ("Yang passes: no tile can be
+    // placed."), and the next turn waits while that line is still to come or
+    // fading in, so that a human sees why the turn moved on.
+    static Text passLine(int side);
+    bool passLineWaiting() const;
+    // The first turn of a game continued from the quick save: once its
+    // fade-in has ended, the end and pass tests with which newTurn opens a
+    // turn, on the continued board and hand.
+    int resumeTurn();
 
     // Placing.
     int placeTileElement(int c, int r, int slot);
@@ -244,9 +253,18 @@ public:
     // Consecutive passes, and whether the turn now ending was one.
     int passCount = 0;
     int passing = 0;
+    // Continued from the quick save; resumeTurn has not run yet.
+    int resumed = 0;
 
 private:
     void buildDecks();
+    // Solitaire: the Yin tiles left on the twelve start slots.
+    void countYinTiles();
+    // After the quick save is loaded: the mover's deal, then resumeTurn waits.
+    void continueTurn();
+    // The end and pass tests of a turn's start; false when the game ended or
+    // the side passed.
+    bool turnGoesOn(int inHand);
     bool isTutorialTarget(int c, int r);
     // Whether (c, r) is valid once the mover's tile at (mc, mr) is lifted; the board is left as found.
     bool validAfterLift(int c, int r, int mc, int mr);

@@ -96,12 +96,15 @@ int TGame::gameScreen() {
             checkSlots = 0;
         }
         if (mouse) mouse->setImage(curTile != 0 && plrLevel[plr] == levelHuman ? 1 : 0);
+        // A continued game opens its turn once its fade-in has ended (the
+        // clock is restored by then); until then its computer does not search.
+        if (resumed && gameShell->transition() == 0.0f) resumeTurn();
         if (moveCpuTile) {
             if (gameShell->transition() == 0.0f) cpuMoveTile();
         } else if (nextTurn) {
-            newTurn();
+            if (!passLineWaiting()) newTurn();
         } else if (plrLevel[plr] >= levelNovice) {
-            cpuTurn(1);
+            if (!resumed) cpuTurn(1);
         } else if (style == styleTutorial) {
             tutorialTurn();
         } else if (plrLevel[plr] == levelRemote) {

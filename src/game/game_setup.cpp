@@ -1,5 +1,6 @@
 // Setting up a new game: the network side, both decks, the style's start
-// position, the tutorial's tables, the first turn and the board background.
+// position, the tutorial's tables, the first turn and the board background;
+// or a game continued from the quick save, dealt on to its mover.
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "kit/text_tables.hpp"
@@ -88,7 +89,7 @@ int TGame::setUpGame() {
             buildDecks();
             newTurn();
         } else {
-            dealHand();
+            continueTurn();
         }
     } else {
         newTurn();
@@ -96,6 +97,20 @@ int TGame::setUpGame() {
 
     showSlots = (style == styleTiger || style == styleSolitaire) ? 0 : 1;
     return 0;
+}
+
+void TGame::continueTurn() {
+    // A deal that draws nothing means a Yang turn already under way when the
+    // game was left, counted when it began (or a spent deck, when the count
+    // no longer matters); a second count would let Yin's first hand draw
+    // special tiles.
+    const int counted = turnNum;
+    const int deckBefore = deckSize[plr];
+    dealHand();
+    if (deckSize[plr] == deckBefore) turnNum = counted;
+    // The count stored with a tile that was fading out when the game was left is stale.
+    if (style == styleSolitaire) countYinTiles();
+    resumed = 1;
 }
 
 int TGame::loadBackground() {

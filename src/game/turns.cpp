@@ -1,11 +1,15 @@
 // Turns: the side to move, dealing from the decks, the end of the game, the
-// pass of a side that cannot place, and the valid slots of each style.
+// pass of a side that cannot place, and the valid slots of each style. A
+// turn continued from the quick save opens with the same end and pass tests
+// as one begun by newTurn.
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "kit/dialog.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
+#include "kit/message_queue.hpp"
 #include "kit/text_tables.hpp"
+#include "kit/utils.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/os.hpp"
 
@@ -38,32 +42,12 @@ int TGame::newTurn() {
 
     if (style == styleSolitaire) {
         plr = yang;
-        yinCount = 0;
-        for (int r = 1; r <= boardRows; ++r)
-            for (int c = 1; c <= boardColumns; ++c)
-                if (isSolitaireStartSlot(c, r) && tiles[c][r].plr == yin) ++yinCount;
+        countYinTiles();
     } else {
         plr = nextPlayer(plr);
     }
 
-    int n = dealHand();
-    if ((n == 0 && (plr == yang || style == styleSolitaire)) || yinCount == 0) {
-        endGame();
-        return 0;
-    }
-    // The tutorial's script always gives its side a move. A network game
-    // cannot know the peer's hand, and the wire has no pass: a side of this
-    // copy that cannot place ends the game here and hangs up, so the peer
-    // ends it too on the same board.
-    if (style != styleTutorial && mpType == 0 && !hasLegalPlacement()) {
-        passTurn();
-        return 0;
-    }
-    if (style != styleTutorial && mpType == 1 && plrLevel[plr] == levelHuman && !hasLegalPlacement()) {
-        endGame();
-        if (multiplayer) multiplayer->disconnect();
-        return 0;
-    }
+    if (!turnGoesOn(dealHand())) return 0;
 
     bool twoHumans = plrLevel[1] == levelHuman && plrLevel[2] == levelHuman;
     if (twoHumans && gameShell && gameShell->playerPrompt()) {
@@ -71,6 +55,44 @@ int TGame::newTurn() {
     } else if (plrLevel[plr] == levelHuman && style == styleTutorial) {
         getLesson(1);
     }
+    return 0;
+}
+
+void TGame::countYinTiles() {
+    yinCount = 0;
+    for (int r = 1; r <= boardRows; ++r)
+        for (int c = 1; c <= boardColumns; ++c)
+            if (isSolitaireStartSlot(c, r) && tiles[c][r].plr == yin) ++yinCount;
+}
+
+bool TGame::turnGoesOn(int inHand) {
+    if ((inHand == 0 && (plr == yang || style == styleSolitaire)) || yinCount == 0) {
+        endGame();
+        return false;
+    }
+    // The tutorial's script always gives its side a move. A network game
+    // cannot know the peer's hand, and the wire has no pass: a side of this
+    // copy that cannot place ends the game here and hangs up, so the peer
+    // ends it too on the same board.
+    if (style != styleTutorial && mpType == 0 && !hasLegalPlacement()) {
+        passTurn();
+        return false;
+    }
+    if (style != styleTutorial && mpType == 1 && plrLevel[plr] == levelHuman && !hasLegalPlacement()) {
+        endGame();
+        if (multiplayer) multiplayer->disconnect();
+        return false;
+    }
+    return true;
+}
+
+int TGame::resumeTurn() {
+    resumed = 0;
+    if (scoreMode == 1) return 0;
+    int inHand = 0;
+    for (int s = 1; s <= 3; ++s) inHand += hand[s][plr].plr != noPlayer ? 1 : 0;
+    // A side that passes here never had its turn begin, so it gets no prompt.
+    if (!turnGoesOn(inHand)) showPrompt = 0;
     return 0;
 }
 
@@ -97,12 +119,25 @@ int TGame::passTurn() {
     if (scoreMode == 1) return 0;
     passing = 1;
     ++passCount;
+    if (messageQ) messageQ->add(passLine(plr), plr);
     if (passCount >= 2) {
         endGame();
         return 0;
     }
     nextTurn = 1;
     return 0;
+}
+
+Text TGame::passLine(int side) {
+    return (inRange(side, yang, yin) ? sideNames[side] : Text()) + u" passes: no tile can be placed.";
+}
+
+bool TGame::passLineWaiting() const {
+    if (!passing || !messageQ) return false;
+    const Text line = passLine(plr);
+    for (const TMessage& m : messageQ->messageList)
+        if (m.txt == line) return true;
+    return messageQ->curMessage && messageQ->curMessage->txt == line && messageQ->alphaInc > 0.0f;
 }
 
 int TGame::dealHand() {

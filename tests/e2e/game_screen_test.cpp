@@ -106,6 +106,41 @@ TEST_F(GameScreenTest, TheNextTurnWaitsForTheEffectsOfACreation) {
     EXPECT_EQ(g.lastR, 4);
 }
 
+class PassTest : public GameScreenTest, public ::testing::WithParamInterface<int> {};
+
+// Yin holds only a move tile and has no tile of its own on the board to lift.
+TEST_P(PassTest, APassIsToldInTheMessagesAndTheNextTurnWaitsUntilItsLineIsShown) {
+    startTiger(GetParam());
+    TGame& g = *game;
+    g.setHandTile(1, yin, yin, kindMove, 0);
+    g.setHandTile(2, yin, noPlayer, kindNone, 0);
+    g.setHandTile(3, yin, noPlayer, kindNone, 0);
+    g.deck[yin].clear();
+    g.deckSize[yin] = 0;
+    tapTile(g.hand[1][yang]);
+    tapTile(g.tiles[4][3]);
+    ASSERT_TRUE(runUntil([&] { return g.passing != 0; }, 10)) << "Yin passes at the start of its turn";
+    ASSERT_EQ(g.plr, yin);
+    const Text line = u"Yin passes: no tile can be placed.";
+
+    int waited = 0;
+    while (g.plr == yin && waited < 200) {
+        runFrame();
+        ++waited;
+    }
+    ASSERT_EQ(g.plr, yang) << "the turn moves on";
+    EXPECT_GT(waited, 5) << "after a pause";
+    ASSERT_TRUE(g.messageQ->curMessage);
+    EXPECT_EQ(g.messageQ->curMessage->txt, line);
+    EXPECT_EQ(g.messageQ->curMessage->plr, yin) << "in Yin's style";
+    EXPECT_FLOAT_EQ(g.messageQ->alpha, 1.0f) << "the line is fully shown when Yang's turn begins";
+    EXPECT_EQ(g.nextTurn, 0);
+    EXPECT_EQ(g.scoreMode, 0) << "one pass does not end the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, PassTest, ::testing::Values(levelHuman, levelNovice),
+                         [](const auto& info) { return info.param == levelHuman ? "Human" : "Computer"; });
+
 TEST_F(GameScreenTest, TheButtonsToggleTheMarkersAndLeadToTheMenuAndBack) {
     startTiger();
     std::shared_ptr<TGame> played = game;

@@ -260,6 +260,120 @@ TEST_F(QuickSaveTest, ATutorialContinuedOnTheHumansTurnShowsItsLessonAgain) {
     EXPECT_EQ(n->tutDialog->bodyTxt, tutorialLessons[3].txt);
 }
 
+// ---- the first turn of a continued game ----
+
+// A file as save writes it, for a continued game's first turn: the given
+// style and mover, empty hands and decks unless a case fills them.
+struct Resume {
+    const char* name;
+    void (*arrange)(QuickSave& q);
+    bool ends;
+    bool passes;
+    int yinCount;   // after loading
+    friend void PrintTo(const Resume& r, std::ostream* os) { *os << r.name; }
+};
+
+QuickSave resumeBase(int style) {
+    QuickSave q;
+    q.plrLevel = {0, levelHuman, 2};
+    q.style = style;
+    q.plr = yang;
+    q.turnNum = 12;
+    q.tutTileIndex = 1;
+    q.yinCount = 1;
+    q.clock = 300;
+    q.board[4][3] = {yang, kindWood, 1};
+    q.board[5][3] = {yin, kindFire, 1};
+    q.side[yin].points[kindFire - kindWood] = {0, 3};
+    return q;
+}
+
+const Resume resumes[] = {
+    {"YangWithNothingLeftEnds", [](QuickSave&) {}, true, false, 1},
+    {"YinWithNothingLeftPasses", [](QuickSave& q) { q.plr = yin; }, false, true, 1},
+    {"YangWithATileGoesOn", [](QuickSave& q) { q.side[yang].hand[2] = {yang, kindEarth, 1}; }, false, false, 1},
+    {"YinWithOnlyAMoveTileAndNoOwnTilePasses",
+     [](QuickSave& q) {
+         q.plr = yin;
+         q.board[5][3] = {};
+         q.side[yin].hand[1] = {yin, kindMove, 0};
+     },
+     false, true, 1},
+    {"SolitaireWithItsLastYinTileGoneEnds",
+     [](QuickSave& q) {
+         q.style = styleSolitaire;
+         q.plrLevel = {0, levelHuman, levelHuman};
+         q.board[5][3] = {};
+         q.side[yang].hand[1] = {yang, kindWater, 1};
+         q.side[yang].deck.assign(3, QuickSaveTile{yang, kindWood, 1});
+     },
+     true, false, 0},
+    {"SolitaireWithYinTilesLeftGoesOn",
+     [](QuickSave& q) {
+         q.style = styleSolitaire;
+         q.plrLevel = {0, levelHuman, levelHuman};
+         q.yinCount = 7;
+         q.board[3][4] = {yin, kindMetal, 1};
+         q.board[7][6] = {yin, kindWood, 2};
+         q.side[yang].hand[1] = {yang, kindWater, 1};
+     },
+     false, false, 2},
+};
+
+class ResumeTest : public QuickSaveTest, public ::testing::WithParamInterface<Resume> {};
+
+TEST_P(ResumeTest, TheContinuedTurnOpensWithTheEndAndPassTestsOfANewTurn) {
+    const Resume& k = GetParam();
+    QuickSave q = resumeBase(styleDragon);
+    k.arrange(q);
+    writeBytes(encodeQuickSave(q));
+    std::shared_ptr<TGame> n = continued();
+    ASSERT_EQ(n->style, q.style);
+    EXPECT_EQ(n->yinCount, k.yinCount) << "the count shown from the first frame";
+    EXPECT_EQ(n->scoreMode, 0) << "the set-up itself ends nothing";
+    EXPECT_EQ(n->resumed, 1);
+
+    n->resumeTurn();
+    EXPECT_EQ(n->resumed, 0);
+    EXPECT_EQ(n->scoreMode, k.ends ? 1 : 0);
+    EXPECT_EQ(system->transStatus, k.ends ? 11 : 10) << "the score screen is asked for";
+    EXPECT_EQ(n->nextTurn, k.passes ? 1 : 0);
+    EXPECT_EQ(n->passing, k.passes ? 1 : 0);
+    EXPECT_EQ(fileExists(), !k.ends) << "an ended game removes its save";
+    if (k.passes) {
+        ASSERT_EQ(n->messageQ->messageList.size(), 1u);
+        EXPECT_EQ(n->messageQ->messageList.front().txt, TGame::passLine(n->plr));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResumeTest, ::testing::ValuesIn(resumes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuickSaveTest, AGameLeftDuringYangsFirstTurnDealsYinAFirstHandWithoutSpecialTiles) {
+    g = setUp(styleDragon, deckSmall, levelHuman, 2);
+    ASSERT_EQ(g->turnNum, 1);
+    // A deck that a draw allowing special tiles would hardly leave without one.
+    g->deck[yin].clear();
+    for (int kind : {kindOrvalis, kindYinYang, kindYinYang, kindMove, kindMove, kindWood, kindFire, kindEarth})
+        g->deck[yin].push_back(TTile::create(kind, kind >= kindWood ? 1 : 0, yin));
+    g->deckSize[yin] = int(g->deck[yin].size());
+    g->fadeInDelay = 0;
+    g->save();
+
+    std::shared_ptr<TGame> n = continued();
+    EXPECT_EQ(n->turnNum, 1) << "Yang's first turn is not counted twice";
+    n->resumeTurn();
+    n->setHandTile(1, yang, noPlayer, kindNone, 0);   // Yang's first tile placed
+    n->nextTurn = 1;
+    n->newTurn();
+    ASSERT_EQ(n->plr, yin);
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_GE(n->hand[s][yin].element, kindWood) << "slot " << s;
+        EXPECT_EQ(n->hand[s][yin].plr, yin);
+    }
+    EXPECT_EQ(n->deck[yin].size(), 5u) << "the five special tiles stay in the deck";
+}
+
 // ---- saves in the middle of a turn ----
 
 TEST_F(QuickSaveTest, AHumansHeldLiftIsPutBackInTheGameAndTheFile) {

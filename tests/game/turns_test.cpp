@@ -208,6 +208,7 @@ TEST_F(TurnTest, APlacementBetweenPassesStartsTheCountAgain) {
     EXPECT_EQ(g->nextTurn, 0);
     g->hand[1][yin] = TTile();    // as if placed
     g->nextTurn = 1;
+    EXPECT_FALSE(g->passLineWaiting()) << "Yang's line may still wait, but this turn was played";
     g->newTurn();                 // Yang passes again
     EXPECT_EQ(g->nextTurn, 1);
     EXPECT_EQ(ended(), 0);
@@ -225,6 +226,34 @@ TEST_F(TurnTest, TheComputersPassCountsLikeAnyOther) {
     EXPECT_EQ(g->plr, yin);
     g->passTurn();
     EXPECT_EQ(ended(), 1);
+}
+
+// Each side's pass is told in its own name and style; the next turn waits
+// until the line has faded in, then goes on while it is still held.
+TEST_F(TurnTest, APassIsToldInTheFloatingMessagesAndHeldBackUntilItsLineIsShown) {
+    for (int side : {yang, yin}) {
+        SCOPED_TRACE(side == yang ? "Yang" : "Yin");
+        SetUp();
+        g->plr = TGame::nextPlayer(side);
+        give(side, 1, kindMove, 0);   // no own tile on the board to lift
+        g->newTurn();
+        ASSERT_EQ(g->plr, side);
+        ASSERT_EQ(g->nextTurn, 1) << "the side passed";
+        const Text line = side == yang ? u"Yang passes: no tile can be placed." : u"Yin passes: no tile can be placed.";
+        ASSERT_EQ(messages(), std::vector<Text>{line});
+        EXPECT_EQ(g->messageQ->messageList.front().plr, side);
+        EXPECT_TRUE(g->passLineWaiting()) << "the line is still to come";
+        int frames = 0;
+        while (g->passLineWaiting() && frames < 200) {
+            g->messageQ->update();
+            ++frames;
+        }
+        EXPECT_FALSE(g->passLineWaiting());
+        EXPECT_GT(frames, 1) << "it waited while the line faded in";
+        ASSERT_TRUE(g->messageQ->curMessage);
+        EXPECT_EQ(g->messageQ->curMessage->txt, line);
+        EXPECT_FLOAT_EQ(g->messageQ->alpha, 1.0f) << "and goes on once the line is fully shown";
+    }
 }
 
 TEST_F(TurnTest, EndedGameGetsNoFurtherTurnAndIsNotEndedTwice) {
