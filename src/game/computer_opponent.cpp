@@ -126,6 +126,9 @@ int TGame::doMoves() {
 int TGame::checkMoves(int slot, int mc, int mr, int minRating) {
     const int level = plrLevel[plr];
     backupBoard();
+    // A slot where nothing was placed leaves the board as it was backed up,
+    // so its restore would only recompute the bonuses, which once is enough.
+    bool bonusesRecomputed = false;
     for (int r = 1; r <= boardRows; ++r) {
         for (int c = 1; c <= boardColumns; ++c) {
             yinYangPlaced = 0;
@@ -134,9 +137,12 @@ int TGame::checkMoves(int slot, int mc, int mr, int minRating) {
             const int before = tiles[c][r].plr;
             const int kind = hand[slot][plr].element;
             int tried = 0;
+            bool placed = false;
             if (isElement(kind) || isWild(kind)) {
                 tried = placeTileElement(c, r, slot);
+                placed = tried != 0;
             } else if (kind == kindYinYang && placeTileYinyang(c, r, 0) != 0) {
+                placed = true;
                 tried = 1;
                 yinYangPlaced = 1;
                 const TTile& t = tiles[c][r];
@@ -156,7 +162,9 @@ int TGame::checkMoves(int slot, int mc, int mr, int minRating) {
                 // The minimum sees g before the transforms are counted a second time.
                 if (keep && g > minRating) TMove::Create(slot, c, r, s, g + transformCount, mc, mr);
             }
-            restoreBoard();
+            if (placed) restoreBoard();
+            else if (!bonusesRecomputed) calculateBonuses();
+            bonusesRecomputed = true;
         }
     }
     return 0;

@@ -188,10 +188,13 @@ int TGame::getFreeSlots(int c, int r, int n) const {
         c = centre.c;
         r = centre.r;
     }
+    // The neighbour look-up's rule without its copy (the ratings ask this
+    // thousands of times): off the board is not free, column 8 of an even row is.
     int count = 0;
     for (int k = 1; k <= 6; ++k) {
-        TTile2 t = getNeighbour(c, r, k);
-        if (t.plr == noPlayer && t.c > 0) ++count;
+        int nc, nr;
+        neighbourPosition(c, r, k, nc, nr);
+        if (nc >= 1 && nc <= boardColumns && nr >= 1 && nr <= boardRows && tiles[nc][nr].plr == noPlayer) ++count;
     }
     return count;
 }

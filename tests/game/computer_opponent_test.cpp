@@ -491,6 +491,31 @@ TEST_F(OpponentTest, TutorialAnswersOnTheLessonsSlotWithoutASearch) {
     EXPECT_EQ(drawsSince(4), 2) << "only the flight's control point, x then y";
 }
 
+// The bonus term compares the bonuses backed up before the trials with those
+// the restores recompute from the points. A table that lags its points (Wood
+// earns the Wood bonus and one element with both kinds) is recomputed once the
+// first slot has been visited, even where nothing could be placed, so a later
+// trial earns 2 per new bonus for each occupied neighbour.
+TEST_F(OpponentTest, RatingsSeeTheBonusesRecomputedAfterTheFirstSlotVisited) {
+    int ratings[2] = {};
+    for (bool lagging : {false, true}) {
+        clearPosition();
+        computer(yang, 3);
+        put(4, 3, yang, kindEarth);
+        put(6, 3, yang, kindEarth);
+        g->score[kindWood][kindSeng][yang] = 1;
+        g->score[kindWood][kindKo][yang] = 1;
+        if (!lagging) g->calculateBonuses();
+        holdHand({kindWood, 0, 0});
+        onlyValid(5, 3);
+        search();
+        const TMove* m = candidateAt(5, 3);
+        ASSERT_NE(m, nullptr);
+        ratings[lagging] = m->rating;
+    }
+    EXPECT_EQ(ratings[1] - ratings[0], 2 * 2 * 2) << "two new bonuses, two occupied neighbours";
+}
+
 TEST_F(OpponentTest, WholeSearchLeavesBoardScoresAndBonusesAsTheyWere) {
     const std::array<std::array<int, 3>, 3> hands = {{
         {kindMove, kindWood, kindYinYang},

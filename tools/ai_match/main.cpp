@@ -3,9 +3,11 @@
 // the wins, losses, draws and average scores. It measures strength; it is not
 // a test. A turn runs as the game screen runs it: valid slots, the computer's
 // two frames, the flight landed at once with its placement and resolution,
-// and the effects and fades taken as ended before the next turn.
+// and the effects and fades taken as ended before the next turn. With
+// --timing it also times every search and prints their distribution, the
+// slowest positions and a digest of every choice.
 //
-//   ai_match [--games N] [--style dragon|snake|tiger|all] [--size 0|1] [--seed S]
+//   ai_match [--games N] [--style dragon|snake|tiger|all] [--size 0|1] [--seed S] [--timing]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "game/game.hpp"
 #include "game/spark.hpp"
 #include "game/yin_yang.hpp"
+#include "search_timing.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
 
@@ -32,6 +35,7 @@ struct Options {
     std::vector<int> styles{styleDragon, styleSnake, styleTiger};
     int size = deckSmall;
     uint32_t seed = 1;
+    bool timing = false;
 };
 
 struct Result {
@@ -52,7 +56,8 @@ void endEffects(TGame& g) {
         }
 }
 
-Result playGame(int style, int size, int levelYang, int levelYin, uint32_t seed) {
+// timing, when given, runs and times every search frame.
+Result playGame(int style, int size, int levelYang, int levelYin, uint32_t seed, SearchTiming* timing) {
     platform::seedRandom(seed);
     auto g = std::make_shared<TGame>();
     g->style = style;
@@ -71,6 +76,8 @@ Result playGame(int style, int size, int levelYang, int levelYin, uint32_t seed)
             g->cpuMoveTile();
         } else if (g->nextTurn) {
             g->newTurn();
+        } else if (timing && g->cpuActive == 1) {
+            timing->search(*g);
         } else {
             g->cpuTurn(1);
         }
@@ -94,12 +101,13 @@ uint32_t gameSeed(uint32_t base, int style, int a, int b, int i) {
 }
 
 // Sides alternate: strength a plays Yang in the even games, Yin in the odd.
-void playPair(const Options& o, int style, int a, int b, int& yangWins, int& games) {
+void playPair(const Options& o, int style, int a, int b, int& yangWins, int& games, SearchTiming* timing) {
     int aWins = 0, bWins = 0, draws = 0, unfinished = 0;
     long aTotal = 0, bTotal = 0;
     for (int i = 0; i < o.games; ++i) {
         const bool aIsYang = i % 2 == 0;
-        const Result r = playGame(style, o.size, aIsYang ? a : b, aIsYang ? b : a, gameSeed(o.seed, style, a, b, i));
+        const Result r = playGame(style, o.size, aIsYang ? a : b, aIsYang ? b : a, gameSeed(o.seed, style, a, b, i),
+                                  timing);
         if (!r.finished) ++unfinished;
         const int sa = aIsYang ? r.yang : r.yin, sb = aIsYang ? r.yin : r.yang;
         aTotal += sa;
@@ -119,6 +127,10 @@ void playPair(const Options& o, int style, int a, int b, int& yangWins, int& gam
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--timing") {
+            o.timing = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value) return false;
         ++i;
@@ -145,11 +157,14 @@ int main(int argc, char** argv) {
     using namespace orvalis;
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: ai_match [--games N] [--style dragon|snake|tiger|all] [--size 0|1] [--seed S]\n");
+        std::fprintf(stderr, "usage: ai_match [--games N] [--style dragon|snake|tiger|all] [--size 0|1] [--seed S] "
+                             "[--timing]\n");
         return 2;
     }
     platform::initPlatform(platform::BackendKind::headless);
     moveList = std::make_shared<TMoveList>();
+    SearchTiming timing;
+    SearchTiming* timed = o.timing ? &timing : nullptr;
     const auto start = std::chrono::steady_clock::now();
     for (int style : o.styles) {
         std::printf("%s, %s decks, %d games per pair, sides alternating, seed %u\n", styleName(style),
@@ -157,10 +172,11 @@ int main(int argc, char** argv) {
         std::printf("%-8s %-8s %6s %6s %6s %8s %8s\n", "A", "B", "A won", "B won", "draws", "A avg", "B avg");
         int yangWins = 0, games = 0;
         for (int a = levelNovice; a <= 4; ++a)
-            for (int b = a; b <= 4; ++b) playPair(o, style, a, b, yangWins, games);
+            for (int b = a; b <= 4; ++b) playPair(o, style, a, b, yangWins, games, timed);
         std::printf("Yang (moving first) won %d of %d games\n\n", yangWins, games);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (timed) timing.report();
     std::printf("%.1f s\n", seconds);
     return 0;
 }
