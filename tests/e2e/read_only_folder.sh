@@ -13,7 +13,7 @@
 # becomes read-only (as root, which ignores modes, both files become folders,
 # which no one can replace with a file) and SIGTERM asks it to quit: it must
 # name both files on standard error and end with exit code 1. Skipped (77)
-# without xvfb-run or xdotool.
+# without Xvfb or xdotool.
 set -u
 program=${1:?usage: read_only_folder.sh PROGRAM start|exit}
 mode=${2:-start}
@@ -21,7 +21,7 @@ mode=${2:-start}
 fail() { echo "read_only_folder: $*" >&2; exit 1; }
 
 if [ "$mode" = exit ]; then
-  for tool in xvfb-run xdotool; do
+  for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "read_only_folder: $tool is not installed; skipping the exit test" >&2
       exit 77
@@ -53,7 +53,7 @@ INNER
   chmod +x "$inner"
   err="$work/stderr.txt"
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" "$inner" "$work/$(basename "$program")" \
+    timeout 90 "$(dirname "$0")/../window/xvfb_run.sh" 1024x768x24 "$inner" "$work/$(basename "$program")" \
     "$(dirname "$0")/../window/find_window.sh" 2>"$err"
   code=$?
   cat "$err" >&2

@@ -3,12 +3,12 @@
 # shows the introduction, reaches the main menu and quits there through Escape
 # (sent with xdotool), with exit code 0 and a written "options.dat". Escape is
 # ignored on the introduction and quits only from the main menu, so a clean
-# exit after it shows the menu was reached. Exit 77 (skipped) without xvfb-run
+# exit after it shows the menu was reached. Exit 77 (skipped) without Xvfb
 # or xdotool.
 set -u
 program=${1:?usage: shell_under_xvfb.sh PROGRAM}
 
-for tool in xvfb-run xdotool; do
+for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "shell_under_xvfb: $tool is not installed; skipping the end-to-end test" >&2
     exit 77
@@ -62,7 +62,7 @@ wait "$pid"
 INNER
 chmod +x "$inner"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$inner" "$work/$(basename "$program")" \
+"$(dirname "$0")/../window/xvfb_run.sh" 1024x768x24 "$inner" "$work/$(basename "$program")" \
   "$(dirname "$0")/../window/find_window.sh"
 rc=$?
 if [ "$rc" -ne 0 ]; then

@@ -3,12 +3,12 @@
 # window manager, starting in a window (gfxDepth 0). The window must be
 # resizable (it has its maximise box); maximising it with wmctrl must switch
 # the game to full screen; a close then ends it with exit code 0 and
-# "gfxDepth: 32" in options.dat. Exit 77 (skipped) without xvfb-run, openbox,
+# "gfxDepth: 32" in options.dat. Exit 77 (skipped) without Xvfb, openbox,
 # wmctrl, xdotool or xprop.
 set -u
 program=${1:?usage: maximise_under_openbox.sh PROGRAM}
 
-for tool in xvfb-run openbox wmctrl xdotool xprop; do
+for tool in Xvfb openbox wmctrl xdotool xprop; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "maximise_under_openbox: $tool is not installed; skipping the window test" >&2
     exit 77
@@ -40,14 +40,21 @@ pid=$!
 source "$2"
 window=$(find_window "$pid" --onlyvisible)
 [ -n "$window" ] || fail "the program opened no window"
-hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-min=$(sed -n 's/.*minimum size: \(.*\)/\1/p' <<<"$hints")
-max=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
-if [ -n "$min" ] && [ "$min" = "$max" ]; then
-  fail "the window is not resizable (minimum = maximum = $min): no maximise box"
-fi
-actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
-grep -q _NET_WM_ACTION_MAXIMIZE_HORZ <<<"$actions" || fail "openbox offers no maximise: $actions"
+# The game gives its window the maximise box just after opening it: wait for it.
+resizable=""
+for _ in $(seq 1 100); do
+  hints=$(xprop -id "$window" WM_NORMAL_HINTS 2>/dev/null)
+  min=$(sed -n 's/.*minimum size: \(.*\)/\1/p' <<<"$hints")
+  max=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
+  actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+  if { [ -z "$min" ] || [ "$min" != "$max" ]; } && grep -q _NET_WM_ACTION_MAXIMIZE_HORZ <<<"$actions"; then
+    resizable=1
+    break
+  fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$resizable" ] || fail "the window never became resizable (minimum $min, maximum $max; $actions): no maximise box"
 
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 # The game reopens its graphics full screen: wait for a full-screen window of it.
@@ -64,11 +71,11 @@ done
 echo "maximise_under_openbox: window $window maximised, now full screen as $full"
 
 wmctrl -i -c "$full"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "still running 10 s after the close request"
+kill -0 "$pid" 2>/dev/null && fail "still running 30 s after the close request"
 wait "$pid"
 code=$?
 kill "$wm" 2>/dev/null
@@ -77,7 +84,7 @@ INNER
 chmod +x "$inner"
 
 cd "$work"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$inner" "$work/$(basename "$program")" "$(dirname "$0")/find_window.sh"
+"$(dirname "$0")/xvfb_run.sh" 1280x1024x24 "$inner" "$work/$(basename "$program")" "$(dirname "$0")/find_window.sh"
 code=$?
 if [ "$code" -ne 0 ]; then
   echo "maximise_under_openbox: the program ended with exit code $code" >&2

@@ -2,12 +2,12 @@
 # Runs the real program with the window backend under Xvfb, waits for its
 # window, asks it to close as a window manager would (WM_DELETE_WINDOW), and
 # expects exit code 0. Without xdotool or python3 the request is SIGTERM,
-# which SDL also turns into a quit. Exit 77 (skipped) without xvfb-run.
+# which SDL also turns into a quit. Exit 77 (skipped) without Xvfb.
 set -u
 program=${1:?usage: run_under_xvfb.sh PROGRAM}
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "run_under_xvfb: xvfb-run is not installed; skipping the window test" >&2
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "run_under_xvfb: Xvfb is not installed; skipping the window test" >&2
   exit 77
 fi
 if [ ! -x "$program" ]; then
@@ -108,4 +108,4 @@ INNER
 chmod +x "$inner"
 
 cd "$work"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$inner" "$work/$(basename "$program")"
+"$(dirname "$0")/xvfb_run.sh" 1280x1024x24 "$inner" "$work/$(basename "$program")"
