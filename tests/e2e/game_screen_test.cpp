@@ -167,6 +167,8 @@ struct Ending {
     bool yinWins;   // the result line is black for Yin and for a draw
 };
 
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
+
 class EndingTest : public GameScreenTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingTest, TheScoreScreenShowsTheResultAndEntersNothing) {
@@ -199,6 +201,8 @@ struct PlayAgain {
     bool client;
     int ownId, sentId;
 };
+
+void PrintTo(const PlayAgain& c, std::ostream* os) { *os << c.name; }
 
 class PlayAgainTest : public GameScreenTest, public ::testing::WithParamInterface<PlayAgain> {};
 

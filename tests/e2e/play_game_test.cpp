@@ -100,6 +100,8 @@ struct CpuGame {
     int cpuSide;
 };
 
+void PrintTo(const CpuGame& c, std::ostream* os) { *os << c.name; }
+
 class CpuGameTest : public PlayTest, public ::testing::WithParamInterface<CpuGame> {};
 
 TEST_P(CpuGameTest, IsPlayedToItsEndWithNoStuckTurn) {

@@ -40,6 +40,10 @@ struct NeighbourCase {
     int expectC, expectR;   // 0, 0: off the board
 };
 
+void PrintTo(const NeighbourCase& k, std::ostream* os) {
+    *os << "Column" << k.c << "Row" << k.r << "Neighbour" << k.n;
+}
+
 class NeighbourTest : public GameTest, public ::testing::WithParamInterface<NeighbourCase> {};
 
 TEST_P(NeighbourTest, FollowsTheRowParity) {
@@ -66,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NeighbourCase{4, 3, 2, 4, 4}, NeighbourCase{4, 3, 3, 3, 4}, NeighbourCase{4, 3, 5, 3, 2},
                       NeighbourCase{4, 3, 6, 4, 2}, NeighbourCase{4, 4, 2, 5, 5}, NeighbourCase{4, 4, 3, 4, 5},
                       NeighbourCase{4, 4, 5, 4, 3}, NeighbourCase{4, 4, 6, 5, 3}, NeighbourCase{4, 4, 4, 3, 4},
-                      NeighbourCase{8, 6, 2, 0, 0}, NeighbourCase{4, 3, 0, 0, 0}, NeighbourCase{4, 3, 7, 0, 0}));
+                      NeighbourCase{8, 6, 2, 0, 0}, NeighbourCase{4, 3, 0, 0, 0}, NeighbourCase{4, 3, 7, 0, 0}),
+    ::testing::PrintToStringParamName());
 
 TEST(Codes, NextPlayerAlternatesAndStartsWithYang) {
     EXPECT_EQ(TGame::nextPlayer(0), 1);

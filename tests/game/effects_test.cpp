@@ -82,6 +82,8 @@ struct ColourCase {
     std::array<float, 3> inc;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
 class SparkColourTest : public EffectsTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(SparkColourTest, StartColourAndFadeFollowTheElement) {
@@ -156,6 +158,8 @@ struct LifeCase {
     int action;   // 0: a yin-yang sign
     int minFrames, maxFrames;
 };
+
+void PrintTo(const LifeCase& c, std::ostream* os) { *os << c.name; }
 
 class EffectLifeTest : public EffectsTest, public ::testing::WithParamInterface<LifeCase> {};
 

@@ -49,6 +49,8 @@ struct FlipCase {
     const char16_t* message;
 };
 
+void PrintTo(const FlipCase& c, std::ostream* os) { *os << c.name; }
+
 class YinYangTest : public PlacementTest, public ::testing::WithParamInterface<FlipCase> {};
 
 TEST_P(YinYangTest, FlipsAnyOwnedTile) {

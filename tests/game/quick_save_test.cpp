@@ -455,6 +455,8 @@ struct Damage {
     void (*apply)(platform::Bank& f, size_t a);
 };
 
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
 size_t yinBlock(size_t a) { return 199 + 3 * a; }
 
 const Damage damages[] = {

@@ -25,6 +25,8 @@ struct SengCase {
     int points;
 };
 
+void PrintTo(const SengCase& c, std::ostream* os) { *os << c.name; }
+
 class SengTest : public GameTest, public ::testing::WithParamInterface<SengCase> {};
 
 TEST_P(SengTest, CreatesExactlyTheExpectedTile) {
@@ -95,6 +97,8 @@ struct KoCase {
     int side;                     // credited side
     int points;
 };
+
+void PrintTo(const KoCase& c, std::ostream* os) { *os << c.name; }
 
 class KoTest : public GameTest, public ::testing::WithParamInterface<KoCase> {};
 

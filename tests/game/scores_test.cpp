@@ -12,6 +12,8 @@ struct BonusCase {
     int total;                       // bonus rows 1 to 4
 };
 
+void PrintTo(const BonusCase& c, std::ostream* os) { *os << c.name; }
+
 class BonusTest : public GameTest, public ::testing::WithParamInterface<BonusCase> {};
 
 TEST_P(BonusTest, RowsFollowThePoints) {
@@ -55,6 +57,10 @@ struct DifferenceCase {
     int expected;
 };
 
+void PrintTo(const DifferenceCase& k, std::ostream* os) {
+    *os << (k.mover == yang ? "Yang" : "Yin") << "AtLevel" << k.level;
+}
+
 class ScoreDifferenceTest : public GameTest, public ::testing::WithParamInterface<DifferenceCase> {};
 
 TEST_P(ScoreDifferenceTest, BonusesCountFromAcolyteOn) {
@@ -75,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ScoreDifferenceTest,
                          ::testing::Values(DifferenceCase{0, yang, 2}, DifferenceCase{1, yang, 2},
                                            DifferenceCase{2, yang, 3}, DifferenceCase{3, yang, 3},
                                            DifferenceCase{4, yang, 3}, DifferenceCase{1, yin, -2},
-                                           DifferenceCase{2, yin, -3}, DifferenceCase{4, yin, -3}));
+                                           DifferenceCase{2, yin, -3}, DifferenceCase{4, yin, -3}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(GameTest, DestroyingAnOrvalisChangesNoScoreAndNoBonus) {
     g->score[kindFire][kindSeng][yang] = 1;

@@ -42,6 +42,11 @@ struct DeckCase {
     int tiles;
 };
 
+void PrintTo(const DeckCase& k, std::ostream* os) {
+    static const char* const styles[] = {"Tutorial", "Dragon", "Snake", "Tiger", "Solitaire"};
+    *os << styles[k.style] << (k.size == deckSmall ? "Small" : "Large");
+}
+
 class DeckTest : public SetupTest, public ::testing::WithParamInterface<DeckCase> {};
 
 TEST_P(DeckTest, EachSideGetsTheStylesTiles) {
@@ -74,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(StylesAndSizes, DeckTest,
                                            DeckCase{styleSnake, deckSmall, 20}, DeckCase{styleSnake, deckLarge, 25},
                                            DeckCase{styleTiger, deckSmall, 20}, DeckCase{styleTiger, deckLarge, 25},
                                            DeckCase{styleSolitaire, deckSmall, 15},
-                                           DeckCase{styleSolitaire, deckLarge, 20}));
+                                           DeckCase{styleSolitaire, deckLarge, 20}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(SetupTest, DeckListsElementsInOrderThenTheSpecials) {
     start(styleDragon, deckSmall);
@@ -194,6 +200,11 @@ struct NetworkCase {
     int expect1, expect2, plrMe;
 };
 
+void PrintTo(const NetworkCase& k, std::ostream* os) {
+    *os << (k.conType == 1 ? "Host" : "Client")
+        << (k.level1 == levelHuman ? "YangHuman" : "YangRemote");
+}
+
 class NetworkSetup : public SetupTest, public ::testing::WithParamInterface<NetworkCase> {};
 
 TEST_P(NetworkSetup, EachCopySeesItselfAsTheHuman) {
@@ -211,7 +222,8 @@ TEST_P(NetworkSetup, EachCopySeesItselfAsTheHuman) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, NetworkSetup,
                          ::testing::Values(NetworkCase{-1, 0, -1, -1, 0, 2}, NetworkCase{1, 0, -1, 0, -1, 1},
-                                           NetworkCase{-1, -1, 0, 0, -1, 1}));
+                                           NetworkCase{-1, -1, 0, 0, -1, 1}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(SetupTest, LocalGameEnablesTheKeys) {
     system->disableKeys = 1;

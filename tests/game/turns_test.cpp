@@ -28,6 +28,8 @@ struct ValidCase {
     std::set<Slot> slots;       // exactly these, or every empty slot but these
 };
 
+void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
+
 class ValidSlotsTest : public GameTest, public ::testing::WithParamInterface<ValidCase> {};
 
 TEST_P(ValidSlotsTest, MarksTheStylesSlots) {

@@ -203,6 +203,8 @@ struct MenuCase {
     float shownAlpha;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuOptionTest : public GameTextTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuOptionTest, ResultSoundAndLook) {

@@ -75,7 +75,10 @@ TEST_P(PackRoundTrip, ReturnsEveryFileByteForByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, PackRoundTrip, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Flags, PackRoundTrip, ::testing::Values(0, 1),
+                         [](const auto& info) {
+                             return info.param == 1 ? "Compressed" : "Uncompressed";
+                         });
 
 TEST(MediaPack, CompressedEntriesKeepTheZlibHeaderPlainAndScrambleTheRest) {
     TempFolder dir;
