@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "game/game.hpp"
@@ -141,16 +142,15 @@ protected:
     static std::string state() {
         if (!game) return "no game";
         const TGame& g = *game;
-        std::string s = "status " + std::to_string(system->status) + " plr " + std::to_string(g.plr) +
-                        " level " + std::to_string(g.plrLevel[g.plr]) + " curTile " + std::to_string(g.curTile) +
-                        " nextTurn " + std::to_string(g.nextTurn) + " prompt " + std::to_string(g.showPrompt) +
-                        " flying " + std::to_string(g.moveCpuTile) + " lock " + std::to_string(system->lockInput) +
-                        " effects " + std::to_string(system->effectsInProgress) + " moveC " +
-                        std::to_string(g.moveC) + " transition " + std::to_string(system->transition) +
-                        " decks " + std::to_string(g.deckSize[1]) + "/" + std::to_string(g.deckSize[2]) + " hand";
+        // A stream, not string sums: GCC 12 warns falsely (-Wrestrict) on those.
+        std::ostringstream s;
+        s << "status " << system->status << " plr " << g.plr << " level " << g.plrLevel[g.plr] << " curTile "
+          << g.curTile << " nextTurn " << g.nextTurn << " prompt " << g.showPrompt << " flying " << g.moveCpuTile
+          << " lock " << system->lockInput << " effects " << system->effectsInProgress << " moveC " << g.moveC
+          << " transition " << system->transition << " decks " << g.deckSize[1] << "/" << g.deckSize[2] << " hand";
         for (int p = 1; p <= 2; ++p)
-            for (int i = 1; i <= 3; ++i) s += " " + std::to_string(g.hand[i][p].element);
-        return s;
+            for (int i = 1; i <= 3; ++i) s << " " << g.hand[i][p].element;
+        return s.str();
     }
 
     fs::path dir_;

@@ -145,7 +145,9 @@ TEST_P(HonestTurnTest, FliesInAndTheGameGoesOn) {
     EXPECT_EQ(target.plr, h.owner);
     EXPECT_EQ(target.element, h.element);
     EXPECT_EQ(target.score, h.value);
-    if (h.turn.mc != 0) EXPECT_EQ(game->tiles[h.turn.mc][h.turn.mr].plr, noPlayer) << "the lifted tile has left";
+    if (h.turn.mc != 0) {
+        EXPECT_EQ(game->tiles[h.turn.mc][h.turn.mr].plr, noPlayer) << "the lifted tile has left";
+    }
     EXPECT_EQ(multiplayer->isConnected(), 1);
     EXPECT_FALSE(game->netDialog);
 

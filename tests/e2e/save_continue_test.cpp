@@ -375,7 +375,9 @@ TEST_P(ContinueTest, ReachesTheScoreScreenWithItsResult) {
     ASSERT_EQ(system->savedGame, 1);
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
     ASSERT_TRUE(game) << "CONTINUE GAME creates the game from the file";
-    if (firstHands) EXPECT_EQ(game->turnNum, 1) << "Yang's first turn";
+    if (firstHands) {
+        EXPECT_EQ(game->turnNum, 1) << "Yang's first turn";
+    }
 
     Player player;
     bool yinDealt = false;
@@ -394,9 +396,15 @@ TEST_P(ContinueTest, ReachesTheScoreScreenWithItsResult) {
     EXPECT_EQ(t.scoreMode, 1);
     EXPECT_NE(platform::fileKind("quicksave.dat"), platform::FileKind::file) << "the ended game removes its save";
     const int a = t.getScore(yang, 1), b = t.getScore(yin, 1);
-    if (totals) EXPECT_EQ(std::pair(a, b), *totals) << "the totals of the game that was left";
-    if (yinCount) EXPECT_EQ(t.yinCount, *yinCount);
-    if (noMoveLeft) EXPECT_EQ(player.placements, 0) << "no move was left";
+    if (totals) {
+        EXPECT_EQ(std::pair(a, b), *totals) << "the totals of the game that was left";
+    }
+    if (yinCount) {
+        EXPECT_EQ(t.yinCount, *yinCount);
+    }
+    if (noMoveLeft) {
+        EXPECT_EQ(player.placements, 0) << "no move was left";
+    }
 
     // The result line the scores call for, at its drawn width.
     Text result;

@@ -204,8 +204,12 @@ TEST_P(ReceivedTurnTest, StartsOneFlightOnlyForATurnItsSenderCouldPlay) {
     EXPECT_EQ(g->curTile, k.turn.curTile);
     fly();
     EXPECT_EQ(at(k.turn.hc, k.turn.hr).plr, yin);
-    if (k.turn.e != kindYinYang) EXPECT_EQ(at(k.turn.hc, k.turn.hr).element, k.turn.e);
-    if (k.turn.mc != 0) EXPECT_EQ(at(k.turn.mc, k.turn.mr).plr, noPlayer) << "the lifted tile has left its slot";
+    if (k.turn.e != kindYinYang) {
+        EXPECT_EQ(at(k.turn.hc, k.turn.hr).element, k.turn.e);
+    }
+    if (k.turn.mc != 0) {
+        EXPECT_EQ(at(k.turn.mc, k.turn.mr).plr, noPlayer) << "the lifted tile has left its slot";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
