@@ -20,7 +20,7 @@
 #include "game/game.hpp"
 #include "game/turn_data.hpp"
 #include "net/chat.hpp"
-#include "net/game_slots.hpp"
+#include "game/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
 #include "net/wire_reader.hpp"

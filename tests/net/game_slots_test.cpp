@@ -9,7 +9,7 @@
 #include "game/turn_data.hpp"
 #include "kit/widget_fixture.hpp"
 #include "net/chat.hpp"
-#include "net/game_slots.hpp"
+#include "game/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "network_game.hpp"

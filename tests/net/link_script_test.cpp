@@ -8,7 +8,7 @@
 
 #include "game/game.hpp"
 #include "net/chat.hpp"
-#include "net/game_slots.hpp"
+#include "game/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
@@ -25,7 +25,9 @@ struct Copy {
               auto t = net.transport();
               wire = t.get();
               return t;
-          }) {}
+          }) {
+        attachGameSlots(link);
+    }
     ScriptTransport* wire = nullptr;
     TMultiplayer link;
 };

@@ -12,7 +12,7 @@
 #include "game/game.hpp"
 #include "net/chat.hpp"
 #include "net/enet_transport.hpp"
-#include "net/game_slots.hpp"
+#include "game/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "loopback_link.hpp"
 #include "platform/backend.hpp"
@@ -49,6 +49,7 @@ protected:
         platform::headless_control::setClock(100000);
         const int port = freePort();
         for (TMultiplayer* l : {&hostLink, &client, &third}) {
+            attachGameSlots(*l);
             l->setPort(port);
             l->setTimeout(2000);
         }

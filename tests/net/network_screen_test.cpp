@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "net/enet_transport.hpp"
-#include "net/game_slots.hpp"
+#include "game/game_slots.hpp"
 #include "loopback_link.hpp"
 #include "shell/shell_fixture.hpp"
 
@@ -44,6 +44,7 @@ protected:
         const int port = freePort();
         ASSERT_NE(port, 0);
         for (TMultiplayer* l : {multiplayer.get(), &peer}) {
+            attachGameSlots(*l);
             l->setPort(port);
             l->setTimeout(2000);
         }
