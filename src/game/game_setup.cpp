@@ -2,6 +2,7 @@
 // position, the tutorial's tables, the first turn and the board background.
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
+#include "game/game_slots.hpp"
 #include "kit/text_tables.hpp"
 #include "net/chat.hpp"
 #include "kit/image_utils.hpp"
@@ -50,7 +51,7 @@ int TGame::setUpGame() {
         }
         plrMe = plrLevel[1] == levelHuman ? yang : yin;
         chat = std::make_shared<TChat>();
-        if (multiplayer) multiplayer->setInt(11, 0);
+        if (multiplayer) multiplayer->setInt(netind_toNetScreen, 0);
     } else if (gameShell) {
         gameShell->setDisableKeys(0);
     }
