@@ -11,10 +11,10 @@
 #include <chrono>
 #include <thread>
 
+#include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "net/chat.hpp"
 #include "net/enet_transport.hpp"
-#include "game/game_slots.hpp"
 #include "net/replication.hpp"
 
 namespace orvalis::testing {

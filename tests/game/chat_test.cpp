@@ -7,7 +7,6 @@
 #include "kit/text_box.hpp"
 #include "kit/widget_fixture.hpp"
 #include "net/chat.hpp"
-#include "game/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/pixmap.hpp"
