@@ -19,7 +19,7 @@ class Chat : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        system = std::make_shared<TSystem>();   // the game and the slot reader use the real one
+        system = std::make_shared<TSystem>();   // the game uses the real one
         system->transition = 0.0f;
         gfx = std::make_shared<TGfx>();
         platform::Pixmap strip(30, 30 * 16, 0xff808080);
