@@ -10,6 +10,7 @@
 
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
+#include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "kit/dialog.hpp"
 #include "kit/game_text.hpp"
@@ -292,7 +293,7 @@ int TGame::drawGameScreen() {
                     if (mpType == 1 && multiplayer && multiplayer->isConnected()) {
                         ++dataID;
                         const int values[8] = {dataID, curTile, c, r, moveC, moveR, held.element, held.score};
-                        for (int k = 0; k < 8; ++k) multiplayer->setInt(12 + k, values[k]);
+                        for (int k = 0; k < 8; ++k) multiplayer->setInt(netind_turnData + k, values[k]);
                     }
                     playClick(8);
                     setHandTile(curTile, plr, noPlayer, kindNone, 0);

@@ -3,6 +3,7 @@
 // or a game continued from the quick save, dealt on to its mover.
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
+#include "game/game_slots.hpp"
 #include "kit/text_tables.hpp"
 #include "net/chat.hpp"
 #include "kit/image_utils.hpp"
@@ -51,7 +52,7 @@ int TGame::setUpGame() {
         }
         plrMe = plrLevel[1] == levelHuman ? yang : yin;
         chat = std::make_shared<TChat>();
-        if (multiplayer) multiplayer->setInt(11, 0);
+        if (multiplayer) multiplayer->setInt(netind_toNetScreen, 0);
     } else if (gameShell) {
         gameShell->setDisableKeys(0);
     }

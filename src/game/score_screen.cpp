@@ -8,6 +8,7 @@
 
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
+#include "game/game_slots.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/timer.hpp"
@@ -92,8 +93,8 @@ int TGame::scoreScreen() {
             if (gameShell->sysMessageID() < INT_MAX - 1)
                 gameShell->setSysMessageID(gameShell->sysMessageID() + 1);
             if (multiplayer) {
-                multiplayer->setInt(10, gameShell->sysMessageID());
-                multiplayer->setInt(11, 1);
+                multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID());
+                multiplayer->setInt(netind_toNetScreen, 1);
             }
             gameShell->setStatus(14);
         }

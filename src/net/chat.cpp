@@ -10,7 +10,6 @@
 #include "kit/sounds.hpp"
 #include "kit/text_box.hpp"
 #include "net/chat_host.hpp"
-#include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/gfx.hpp"

@@ -15,6 +15,11 @@ namespace orvalis {
 
 class TTextBox;
 
+// The link's slots that carry a chat line: a counter raised for each line,
+// so the peer tells a new line from one it has taken, and the line itself.
+inline constexpr int netind_chatId = 30;
+inline constexpr int netind_chatText = 31;
+
 class TChat {
 public:
     static constexpr int outputX = 520;

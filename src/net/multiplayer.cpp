@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "net/enet_transport.hpp"
-#include "net/game_slots.hpp"
 #include "platform/net.hpp"
 #include "platform/os.hpp"
 
@@ -33,7 +32,7 @@ Text TNetMessageQueue::getFirst() {
 }
 
 TMultiplayer::TMultiplayer(TransportFactory transports)
-    : slotReader(readNetObject), lookupHost(ORVALIS_LOOKUP_HOST),
+    : lookupHost(ORVALIS_LOOKUP_HOST),
       transports_(transports ? std::move(transports) : makeEnetTransport) {
     newHost();
 }
@@ -193,7 +192,8 @@ void TMultiplayer::readChange(const ReplixObjectRef& o) {
     }
     if (o->GetInt(netind_disconnect) != 0)
         disconnect();
-    slotReader(*this, *o);
+    if (slotReader)
+        slotReader(*this, *o);
     currentMs = o->GetInt(netind_ping);
     if (currentMs != lastMs) {
         lastMs = currentMs;

@@ -56,7 +56,9 @@ public:
     Text localIp;
     Text internetIp;
 
-    // Takes each change of the opponent's object: readNetObject, unless a test listens in.
+    // Takes each change of the opponent's object after the link has read its
+    // own slots: the game registers its slot reader here. Empty, a change
+    // only drives the link.
     std::function<int(TMultiplayer&, const ReplixObject&)> slotReader;
 
     // The internet-address look-up service; an empty host sends nothing.

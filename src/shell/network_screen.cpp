@@ -5,12 +5,12 @@
 #include <string>
 
 #include "game/game.hpp"
+#include "game/game_slots.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/text_box.hpp"
 #include "kit/text_tables.hpp"
 #include "kit/utils.hpp"
-#include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"

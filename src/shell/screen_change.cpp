@@ -1,6 +1,7 @@
 // Screen changes (asked by setStatus, applied by newStatus at the end of the
 // fade out), the pause screen and the window's close request.
 #include "game/game.hpp"
+#include "game/game_slots.hpp"
 #include "game/quick_save.hpp"
 #include "game/spark.hpp"
 #include "game/yin_yang.hpp"
@@ -92,7 +93,7 @@ int TSystem::newStatus() {
         break;
     case 11:
         if (game && game->chat) game->chat->setActive(1);
-        if (multiplayer) multiplayer->setInt(5, 0);
+        if (multiplayer) multiplayer->setInt(netind_start, 0);
         break;
     case -1:
         exitgame = 1;

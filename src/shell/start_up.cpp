@@ -6,6 +6,7 @@
 
 #include "game/computer_opponent.hpp"
 #include "game/game.hpp"
+#include "game/game_slots.hpp"
 #include "game/spark.hpp"
 #include "game/yin_yang.hpp"
 #include "kit/game_text.hpp"
@@ -104,6 +105,7 @@ void startUp() {
     gameText = std::make_shared<TGameText>();
     netStartup();
     multiplayer = std::make_shared<TMultiplayer>();
+    attachGameSlots(*multiplayer);
     system = std::make_shared<TSystem>();
     system->New();
     toolTip = std::make_shared<TToolTip>();

@@ -11,10 +11,10 @@
 #include <chrono>
 #include <thread>
 
+#include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "net/chat.hpp"
 #include "net/enet_transport.hpp"
-#include "net/game_slots.hpp"
 #include "net/replication.hpp"
 
 namespace orvalis::testing {
@@ -38,6 +38,7 @@ protected:
         toMainMenu();
         const int port = freePort();
         ASSERT_NE(port, 0);
+        attachGameSlots(peer);
         for (TMultiplayer* l : {multiplayer.get(), &peer}) {
             l->setPort(port);
             l->setTimeout(60000);

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "net/chat.hpp"
-#include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
 #include "net/wire_reader.hpp"

@@ -2,7 +2,6 @@
 // own. From the bottom: platform, kit, net, game, shell.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,10 +18,6 @@ namespace fs = std::filesystem;
 const std::map<std::string, int> layerRank{
     {"platform", 1}, {"kit", 2}, {"net", 3}, {"game", 4}, {"shell", 5}};
 
-// Files that may still climb, by their path below src/ without the extension:
-// the game slots read and write the game until they move into game/.
-const std::vector<std::string> allowedToClimb{"net/game_slots"};
-
 // 0 for a path outside the layers.
 int rankOf(const std::string& path) {
     const auto slash = path.find('/');
@@ -31,16 +26,11 @@ int rankOf(const std::string& path) {
     return it == layerRank.end() ? 0 : it->second;
 }
 
-bool mayClimb(const std::string& file) {
-    const std::string stem = file.substr(0, file.rfind('.'));
-    return std::find(allowedToClimb.begin(), allowedToClimb.end(), stem) != allowedToClimb.end();
-}
-
 // The headers a file (its path below src/ and its text) includes from a higher layer.
 std::vector<std::string> climbingIncludes(const std::string& file, const std::string& text) {
     std::vector<std::string> found;
     const int own = rankOf(file);
-    if (own == 0 || mayClimb(file)) return found;
+    if (own == 0) return found;
     static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -82,7 +72,6 @@ TEST(IncludeLadder, TheCheckFindsEveryIncludeThatClimbs) {
         {"game/tile.cpp", "#include \"net/chat.hpp\"\n#include \"platform/os.hpp\"\n#include <memory>\n", {}},
         {"shell/main.cpp", "#include \"game/game.hpp\"\n", {}},
         {"kit/gfx.hpp", "// #include \"shell/system.hpp\" is what we avoid\n", {}},
-        {"net/game_slots.cpp", "#include \"game/game.hpp\"\n", {}},   // allowed for now
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

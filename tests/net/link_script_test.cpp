@@ -6,28 +6,40 @@
 
 #include <utility>
 
-#include "game/game.hpp"
 #include "net/chat.hpp"
-#include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
-#include "network_game.hpp"
 #include "script_transport.hpp"
 
 namespace orvalis::test {
 namespace {
 
-// One copy of the program as the net sees it: its link and the carrier of its current host.
+// A slot the link leaves to its reader, as it does the game's.
+constexpr int readerSlot = 12;
+
+// One copy of the program as the net sees it: its link, the carrier of its
+// current host, and in place of the game a reader that takes each chat line
+// whose counter rose, as the game's does.
 struct Copy {
     explicit Copy(ScriptNet& net)
         : link([this, &net] {
               auto t = net.transport();
               wire = t.get();
               return t;
-          }) {}
+          }) {
+        link.slotReader = [this](TMultiplayer&, const ReplixObject& o) {
+            if (o.GetInt(netind_chatId) > lastChatId) {
+                lastChatId = o.GetInt(netind_chatId);
+                heard += o.GetString(netind_chatText) + u"|";
+            }
+            return 0;
+        };
+    }
     ScriptTransport* wire = nullptr;
     TMultiplayer link;
+    int lastChatId = 0;
+    Text heard;   // the lines taken, each ended by "|"
 };
 
 // A modified message of the sender's object 1: the given integer slots.
@@ -44,7 +56,6 @@ const Bytes createdObject{0x10, 0x01};
 class ScriptedLink : public ::testing::Test {
 protected:
     ScriptedLink() { platform::headless_control::setClock(100000); }
-    ~ScriptedLink() override { game.reset(); }
 
     void frame(std::initializer_list<Copy*> copies) {
         for (Copy* c : copies)
@@ -66,13 +77,6 @@ protected:
         for (int i = 0; i < 10 && !(host.link.isConnected() && client.link.isConnected()); ++i)
             frame({&host, &client});
         ASSERT_TRUE(host.link.isConnected() && client.link.isConnected());
-    }
-    TGame& networkGame(int plrMe) { return newNetworkGame(plrMe); }
-    static Text lines(const TChat& chat) {
-        Text all;
-        for (const auto& m : chat.messageList)
-            all += m.txt + u"|";
-        return all;
     }
     void say(Copy& c, int id, const Text& line) {
         c.link.setInt(netind_chatId, id);
@@ -100,7 +104,6 @@ TEST_F(ScriptedLink, AThirdConnectionToEitherSideIsRefusedAndLearnsNothing) {
         c.link.connectToHost(u"127.0.0.1");
         frames(10, {&h, &c});
         ASSERT_TRUE(h.link.isConnected() && c.link.isConnected());
-        TGame& g = networkGame(side.joiningCopy ? yin : yang);
         Copy& target = side.joiningCopy ? c : h;
 
         const PeerHandle in = sideNet.join(*outsider.wire, *target.wire);
@@ -112,9 +115,8 @@ TEST_F(ScriptedLink, AThirdConnectionToEitherSideIsRefusedAndLearnsNothing) {
         EXPECT_EQ(outsider.wire->liveConnections(), 0u) << "turned away";
         for (const TransportEvent& e : outsider.wire->events)
             EXPECT_NE(e.kind, TransportEvent::Kind::receive) << "no object of either player reached it";
-        EXPECT_TRUE(g.chat->messageList.empty());
+        EXPECT_TRUE(target.heard.empty());
         EXPECT_TRUE(h.link.isConnected() && c.link.isConnected());
-        game.reset();
     }
 }
 
@@ -122,7 +124,6 @@ TEST_F(ScriptedLink, AThirdPartysObjectsAreNeverReadOnEitherSide) {
     handshake();
     for (const Side& side : sides) {
         SCOPED_TRACE(side.name);
-        TGame& g = networkGame(side.joiningCopy ? yin : yang);
         Copy& target = side.joiningCopy ? client : host;
         target.link.host->setPeerLimit(8);   // as if the transport had let it in
         const PeerHandle in = net.join(*third.wire, *target.wire);
@@ -131,37 +132,34 @@ TEST_F(ScriptedLink, AThirdPartysObjectsAreNeverReadOnEitherSide) {
         const Bytes line{0x20, 0x01, 4 * 32 + 30, 6, 3 * 32 + 31, 0, 1, 'x'};
         third.wire->send(in, line.data(), line.size());
         frames(3, {&host, &client});
-        EXPECT_TRUE(g.chat->messageList.empty());
-        EXPECT_EQ(g.chat->lastMessageID, 0);
+        EXPECT_TRUE(target.heard.empty());
+        EXPECT_EQ(target.lastChatId, 0);
         EXPECT_TRUE(host.link.isConnected() && client.link.isConnected()) << "its slot 0 was not read either";
         target.link.host->setPeerLimit(1);
         third.wire->close();
         third.wire->events.clear();
-        game.reset();
     }
 }
 
 TEST_F(ScriptedLink, EveryChangeInOneSyncReachesTheSlotReaderInOrder) {
     handshake();
-    TGame& g = networkGame(yin);
-    std::vector<std::pair<int, int>> seen;   // (turn counter, chat counter) as each change was read
+    std::vector<std::pair<int, int>> seen;   // (other counter, chat counter) as each change was read
+    const auto takeChat = client.link.slotReader;
     client.link.slotReader = [&](TMultiplayer& l, const ReplixObject& o) {
-        seen.emplace_back(o.GetInt(netind_turnData), o.GetInt(netind_chatId));
-        return readNetObject(l, o);
+        seen.emplace_back(o.GetInt(readerSlot), o.GetInt(netind_chatId));
+        return takeChat(l, o);
     };
     say(host, 1, u"first");
     frame({&host});
     say(host, 2, u"second");
     frame({&host});
     for (int counter : {1, 2}) {
-        const TurnSlots turn{counter, 1, 2, 3, 0, 0, kindWood, 1};
-        for (int i = 0; i < int(turn.size()); ++i)
-            host.link.setInt(netind_turnData + i, turn[size_t(i)]);
+        host.link.setInt(readerSlot, counter);
         frame({&host});
     }
     frame({&client});   // all four, and the clock values, in one Sync
 
-    EXPECT_EQ(lines(*g.chat), u"first|second|");
+    EXPECT_EQ(client.heard, u"first|second|");
     std::vector<std::pair<int, int>> changes;
     for (const auto& s : seen) {
         if (changes.empty() || changes.back() != s)
@@ -182,7 +180,6 @@ TEST_F(ScriptedLink, AChatLineInTheSyncThatBringsTheDisconnectArrives) {
         c.link.connectToHost(u"127.0.0.1");
         frames(10, {&h, &c});
         ASSERT_TRUE(c.link.isConnected());
-        TGame& g = networkGame(yin);
         say(h, 1, u"bye");
         if (killed) {
             frame({&h});
@@ -192,19 +189,23 @@ TEST_F(ScriptedLink, AChatLineInTheSyncThatBringsTheDisconnectArrives) {
             frames(5, {&h});       // and the rebuild hangs up
         }
         frame({&c});
-        EXPECT_EQ(lines(*g.chat), u"bye|");
+        EXPECT_EQ(c.heard, u"bye|");
         EXPECT_EQ(c.link.getConnectionType(), 0);
         EXPECT_EQ(c.link.isConnected(), 0);
-        game.reset();
     }
 }
 
-TEST_F(ScriptedLink, UnusableStartValuesAfterTheHandshakeLeaveTheLinkUnconnected) {
+TEST_F(ScriptedLink, AReaderThatHangsUpInTheHandshakesSyncLeavesTheLinkUnconnected) {
+    // As the game's reader does on start values it cannot use.
+    client.link.slotReader = [](TMultiplayer& l, const ReplixObject& o) {
+        if (o.GetInt(readerSlot) != 0)
+            l.disconnect();
+        return 0;
+    };
     host.link.startHost();
     join(client);
-    frame({&host});   // the handshake answer and, behind it, unusable start values
-    host.link.setInt(netind_start, 1);
-    host.link.setInt(netind_style, 77);
+    frame({&host});   // the handshake answer and, behind it, values the reader refuses
+    host.link.setInt(readerSlot, 77);
     frame({&host});
     frame({&client});
     EXPECT_EQ(client.link.getConnectionType(), 0);

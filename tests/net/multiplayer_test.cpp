@@ -8,36 +8,18 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
-#include "game/game.hpp"
 #include "net/chat.hpp"
 #include "net/enet_transport.hpp"
-#include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "loopback_link.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis::test {
 namespace {
-
-// One frame of each link: update, 16 ms of fake clock, a real millisecond for the packets.
-void frame(std::initializer_list<TMultiplayer*> links, int fakeMs = 16) {
-    for (TMultiplayer* l : links)
-        l->update();
-    platform::sleepMs(fakeMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-bool framesUntil(std::initializer_list<TMultiplayer*> links, const std::function<bool()>& done, int limit = 1000) {
-    for (int i = 0; i < limit; ++i) {
-        if (done())
-            return true;
-        frame(links);
-    }
-    return done();
-}
 
 void join(TMultiplayer& hostLink, TMultiplayer& client) {
     joinOnLoopback(hostLink, client);
@@ -83,20 +65,25 @@ TEST_F(Link, HandshakeInBothRoles) {
     EXPECT_TRUE(hostLink.remoteObj->isRemote());
 }
 
-TEST_F(Link, PeerSlotsReachTheGameThroughTheSlotReader) {
+TEST_F(Link, PeerSlotsReachTheRegisteredReaderOfTheOtherSideOnly) {
     handshake();
-    game = std::make_shared<TGame>();
-    game->mpType = 1;
-    game->plrMe = 2;
-    game->chat = std::make_shared<TChat>();
+    std::vector<Text> heardByHost, heardByClient;   // a line for each change with a new chat counter
+    for (auto [link, heard] : {std::pair{&hostLink, &heardByHost}, std::pair{&client, &heardByClient}}) {
+        link->slotReader = [heard, last = 0](TMultiplayer&, const ReplixObject& o) mutable {
+            if (o.GetInt(netind_chatId) > last) {
+                last = o.GetInt(netind_chatId);
+                heard->push_back(o.GetString(netind_chatText));
+            }
+            return 0;
+        };
+    }
     hostLink.setInt(netind_chatId, 1);
     hostLink.setString(netind_chatText, u"hello");
-    const bool arrived = framesUntil({&hostLink, &client}, [&] { return !game->chat->messageList.empty(); });
-    const std::shared_ptr<TGame> g = std::move(game);
-    ASSERT_TRUE(arrived);
-    EXPECT_EQ(g->chat->messageList.back().txt, u"hello");
-    EXPECT_EQ(g->chat->messageList.back().plr, 1) << "the peer of a Yin copy writes as Yang";
-    EXPECT_EQ(g->chat->messageList.size(), 1u) << "both links read the same game, the line comes once";
+    ASSERT_TRUE(framesUntil({&hostLink, &client}, [&] { return !heardByClient.empty(); }));
+    for (int i = 0; i < 5; ++i)
+        frame({&hostLink, &client});   // long enough for a second reading, were there one
+    EXPECT_EQ(heardByClient, std::vector<Text>{u"hello"});
+    EXPECT_TRUE(heardByHost.empty()) << "a link never reads its own object";
 }
 
 // A copy that connects but, never updated first, cannot finish its handshake.
@@ -158,45 +145,6 @@ TEST_F(Link, DisconnectFromEitherSideEndsBothAndRebuildsFiveUpdatesLater) {
             other.update();
         EXPECT_EQ(other.restartHost, 0);
     }
-}
-
-TEST_F(Link, ASideThatCannotPlaceEndsTheNetworkGameAndHangsUp) {
-    handshake();
-    system = std::make_shared<TSystem>();
-    multiplayer = std::shared_ptr<TMultiplayer>(&hostLink, [](TMultiplayer*) {});
-    struct Release {
-        ~Release() {
-            game.reset();
-            multiplayer.reset();
-            system.reset();
-        }
-    } release;
-    // Each side holds only a move tile and owns nothing on the board to lift.
-    game = std::make_shared<TGame>();
-    TGame& g = *game;
-    g.style = styleDragon;
-    g.mpType = 1;
-    g.plrLevel = {0, levelHuman, levelRemote};
-    g.plrMe = yang;
-    g.hand[1][yang] = TTile::create(kindMove, 0, yang);
-    g.hand[1][yin] = TTile::create(kindMove, 0, yin);
-
-    g.plr = yang;
-    g.newTurn();   // the peer's Yin: its hand is not ours to judge
-    EXPECT_EQ(g.plr, yin);
-    EXPECT_EQ(g.scoreMode, 0);
-    for (int i = 0; i < 5; ++i)
-        frame({&hostLink, &client});
-    EXPECT_TRUE(hostLink.isConnected() && client.isConnected());
-
-    g.hand[1][yin] = TTile();   // as if the peer had placed it
-    g.newTurn();   // this copy's Yang
-    EXPECT_EQ(g.plr, yang);
-    EXPECT_EQ(g.scoreMode, 1);
-    EXPECT_EQ(system->transStatus, 11);
-    EXPECT_EQ(hostLink.isConnected(), 0);
-    ASSERT_TRUE(framesUntil({&client}, [&] { return client.getConnectionType() == 0; }, 200));
-    EXPECT_EQ(client.isConnected(), 0) << "the peer shows its disconnect dialog";
 }
 
 TEST_F(Link, BrokenPeerEndsTheConnectionAtOnce) {

@@ -7,7 +7,6 @@
 #include "kit/text_box.hpp"
 #include "kit/widget_fixture.hpp"
 #include "net/chat.hpp"
-#include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/pixmap.hpp"
@@ -20,7 +19,7 @@ class Chat : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        system = std::make_shared<TSystem>();   // the game and the slot reader use the real one
+        system = std::make_shared<TSystem>();   // the game uses the real one
         system->transition = 0.0f;
         gfx = std::make_shared<TGfx>();
         platform::Pixmap strip(30, 30 * 16, 0xff808080);

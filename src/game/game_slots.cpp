@@ -1,4 +1,4 @@
-#include "net/game_slots.hpp"
+#include "game/game_slots.hpp"
 
 #include <climits>
 
@@ -110,6 +110,10 @@ int readNetObject(TMultiplayer& link, const ReplixObject& object) {
     if (game->chat)
         readChat(object, *game);
     return 0;
+}
+
+void attachGameSlots(TMultiplayer& link) {
+    link.slotReader = readNetObject;
 }
 
 } // namespace orvalis

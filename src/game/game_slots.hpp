@@ -1,11 +1,12 @@
 #pragma once
-// The meanings of the slots of each copy's replicated object, and the slot
-// reader that applies the peer's object to the shell, the game and its chat.
-// The link's own slots (0 to 2) are TMultiplayer's. Counters in slots 10, 12
-// and 30 tell a new value from one already taken: a value is taken only when
-// its counter exceeds the last one taken. Every value the game uses as an
-// index is checked before it is stored; a peer that sends one out of range
-// loses the connection, since ignoring it would leave both sides waiting.
+// The game's side of the network: the meanings of the game's slots of each
+// copy's replicated object, and the slot reader that applies the peer's
+// object to the shell, the game and its chat. The link's own slots (0 to 2)
+// are TMultiplayer's and the chat line's (30, 31) the chat panel's. Counters
+// in slots 10, 12 and 30 tell a new value from one already taken: a value is
+// taken only when its counter exceeds the last one taken. Every value the game
+// uses as an index is checked before it is stored; a peer that sends one out
+// of range loses the connection, since ignoring it would leave both sides waiting.
 #include <array>
 
 namespace orvalis {
@@ -21,8 +22,6 @@ inline constexpr int netind_yin = 9;
 inline constexpr int netind_sysMessage = 10;
 inline constexpr int netind_toNetScreen = 11;
 inline constexpr int netind_turnData = 12;   // first of the eight turn slots
-inline constexpr int netind_chatId = 30;
-inline constexpr int netind_chatText = 31;
 
 // Slots 12 to 19 in order: counter, hand slot, target column and row, lifted
 // column and row, element, score.
@@ -37,5 +36,7 @@ bool validTurn(const TurnSlots& turn);
 
 // Applies the peer's object; link is the link that received it. Returns 0.
 int readNetObject(TMultiplayer& link, const ReplixObject& object);
+// Registers readNetObject as the link's slot reader.
+void attachGameSlots(TMultiplayer& link);
 
 } // namespace orvalis

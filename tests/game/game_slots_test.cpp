@@ -6,14 +6,14 @@
 #include <climits>
 
 #include "game/game.hpp"
+#include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "kit/widget_fixture.hpp"
 #include "net/chat.hpp"
-#include "net/game_slots.hpp"
 #include "net/multiplayer.hpp"
-#include "platform/font.hpp"
+#include "net/script_transport.hpp"
 #include "network_game.hpp"
-#include "script_transport.hpp"
+#include "platform/font.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::testing {

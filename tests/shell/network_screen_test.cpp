@@ -9,18 +9,13 @@
 #include <functional>
 #include <thread>
 
+#include "game/game_slots.hpp"
 #include "net/enet_transport.hpp"
-#include "net/game_slots.hpp"
-#include "loopback_link.hpp"
+#include "net/loopback_link.hpp"
 #include "shell/shell_fixture.hpp"
 
 namespace orvalis::testing {
 namespace {
-
-int freePort() {
-    ReplixHost probe(makeEnetTransport());
-    return probe.Listen(0) ? probe.boundPort() : 0;
-}
 
 class NetworkScreen : public ShellTest {
 protected:
@@ -41,9 +36,10 @@ protected:
         sfx = std::make_shared<TSfx>();
         gfx = std::make_shared<TGfx>();
         multiplayer = std::make_shared<TMultiplayer>();
-        const int port = freePort();
+        const int port = test::freePort();
         ASSERT_NE(port, 0);
         for (TMultiplayer* l : {multiplayer.get(), &peer}) {
+            attachGameSlots(*l);
             l->setPort(port);
             l->setTimeout(2000);
         }
