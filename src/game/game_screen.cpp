@@ -74,7 +74,9 @@ int TGame::gameScreen() {
     gameShell->setPlayed(1);
     drawGameScreen();
 
-    if (gameShell->transInc() == 0.0f && gameShell->transition() > 0.0f) {
+    // A game left during its fade-in comes back past the delay with the
+    // screen's own fade already over: its fade-in ends there too.
+    if (gameShell->transInc() == 0.0f && (gameShell->transition() > 0.0f || fadeInDelay != 0)) {
         gameShell->setTransition(gameShell->transition() - gameFadeStep * timer->delta);
         if (gameShell->transition() <= 0.0f) {
             gameShell->setTransition(0.0f);

@@ -431,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, ContinueTest, ::testing::ValuesIn(continues),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Left again before its fade-in ends, a continued game comes back from memory
-// without that fade-in; its computer still gets to move.
+// without that fade-in; its computer still gets to move, and its fade-in ends
+// there: the clock taken up from the game, the input free, the clock shown.
 TEST_F(PlayTest, AContinuedGameLeftDuringItsFadeInGoesOnFromMemory) {
     QuickSave q = savedGame(styleTiger, yin, levelNovice, 90);
     q.board[4][3] = {yang, kindWood, 1};
@@ -451,6 +452,10 @@ TEST_F(PlayTest, AContinuedGameLeftDuringItsFadeInGoesOnFromMemory) {
     ASSERT_TRUE(runUntil([] { return game->plr == yang && game->nextTurn == 0; }, 1000))
         << "the computer's move is played: " << state();
     EXPECT_EQ(game->tiles[4][3].element, kindWood);
+    EXPECT_EQ(game->fadeInDelay, 0);
+    EXPECT_FALSE(system->lockInput) << "Yang, a human, can play";
+    EXPECT_GE(timer->seconds, 90) << "the clock goes on from the game's own";
+    EXPECT_LT(timer->seconds, 100);
 }
 
 // A quick save whose bytes are right but for one damage.
