@@ -8,6 +8,7 @@
 
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
+#include "game/tutorial.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/timer.hpp"
@@ -19,7 +20,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr int seventeenthLesson = 17;   // the first lesson shown here
 constexpr int solitaireYinTiles = 12;
 
 Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
@@ -77,8 +77,8 @@ int TGame::scoreScreen() {
     }
 
     if (style == styleTutorial) {
-        if (tuTGameTextIndex == 16) {
-            tuTGameTextIndex = seventeenthLesson;
+        if (tuTGameTextIndex == lastGameLesson) {
+            tuTGameTextIndex = firstScoreLesson;
             getLesson(0);
         }
         tutorialTurn();

@@ -39,7 +39,8 @@ Colour currentColour() {
 
 // The first menu with that id takes the flag; an id no menu has changes nothing.
 int setEnabled(const std::vector<std::shared_ptr<TDdmMenu>>& menus, int id, int enabled) {
-    auto m = std::find_if(menus.begin(), menus.end(), [id](const auto& menu) { return menu->id == id; });
+    auto m = std::find_if(menus.begin(), menus.end(),
+                          [id](const auto& menu) { return menu->id == id; });
     if (m != menus.end()) (*m)->enabled = enabled;
     return 0;
 }

@@ -105,7 +105,8 @@ std::string shortcutUrl(const std::string& path) {
         std::string url = line.substr(b + 4);
         url.erase(url.find_last_not_of(" \t") + 1);
         // An address holds no blank or control character: such a link is refused, not mended.
-        bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 32 || c == 127; });
+        bool clean =
+            std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 32 || c == 127; });
         return isWebAddress(url) && clean ? url : std::string{};
     }
     return {};

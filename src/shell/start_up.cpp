@@ -89,11 +89,7 @@ void screenshot() {
 
 } // namespace
 
-void startUp() {
-    initWindowUtils();
-    initImageUtils();
-    platform::setAppTitle(u"Orvalis: The Veve Radorovo");
-    platform::seedRandom(uint32_t(platform::clockMs()));
+void createSharedObjects() {
     sfx = std::make_shared<TSfx>();
     // sparkList with its colour and fade-rate tables and yinYangList are the
     // effects' own lists, ready before the start-up runs.
@@ -104,6 +100,14 @@ void startUp() {
     gameText = std::make_shared<TGameText>();
     netStartup();
     multiplayer = std::make_shared<TMultiplayer>();
+}
+
+void startUp() {
+    initWindowUtils();
+    initImageUtils();
+    platform::setAppTitle(u"Orvalis: The Veve Radorovo");
+    platform::seedRandom(uint32_t(platform::clockMs()));
+    createSharedObjects();
     system = std::make_shared<TSystem>();
     system->New();
     toolTip = std::make_shared<TToolTip>();

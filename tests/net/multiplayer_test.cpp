@@ -17,6 +17,7 @@
 #include "loopback_link.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
+#include "shell/start_up.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::test {
@@ -162,14 +163,11 @@ TEST_F(Link, DisconnectFromEitherSideEndsBothAndRebuildsFiveUpdatesLater) {
 
 TEST_F(Link, ASideThatCannotPlaceEndsTheNetworkGameAndHangsUp) {
     handshake();
+    createSharedObjects();
     system = std::make_shared<TSystem>();
     multiplayer = std::shared_ptr<TMultiplayer>(&hostLink, [](TMultiplayer*) {});
     struct Release {
-        ~Release() {
-            game.reset();
-            multiplayer.reset();
-            system.reset();
-        }
+        ~Release() { releaseSharedObjects(); }
     } release;
     // Each side holds only a move tile and owns nothing on the board to lift.
     game = std::make_shared<TGame>();
