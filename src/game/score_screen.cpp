@@ -84,7 +84,7 @@ int TGame::scoreScreen() {
         tutorialTurn();
     } else if (mpType == 1) {
         if (optionClicked(u"Play Again", 655)) {
-            if (multiplayer && multiplayer->getConnectionType() == -1) {
+            if (multiplayer->getConnectionType() == -1) {
                 gameShell->setPlr1(0);
                 gameShell->setPlr2(0);
             }
@@ -98,7 +98,7 @@ int TGame::scoreScreen() {
             gameShell->setStatus(14);
         }
         if (optionClicked(u"Main Menu", 695)) gameShell->setStatus(1);
-        if (chat && multiplayer && multiplayer->isConnected()) {
+        if (chat && multiplayer->isConnected()) {
             gameText->setFont(1);
             chat->update(65, 35, -15);
             gameText->setFont(0);

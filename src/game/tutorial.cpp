@@ -24,7 +24,7 @@ int TGame::tutorialTurn() {
         pointerX = lesson->c;
         pointerY = lesson->r;
     }
-    if (!tutDialog || !gameText) return 0;
+    if (!tutDialog) return 0;
     if (tuTGameTextIndex == finishLesson) {
         if (gameText->menuClicked(u"Finish", tutDialog->x + 330, tutDialog->y + 210, false) && gameShell)
             gameShell->setStatus(1);
