@@ -26,7 +26,7 @@ int TGame::endGame() {
         gameShell->updateScore(yang, plrLevel[yin], size, duration, a, style);
     if (plrLevel[yin] == levelHuman && b > a && style != styleSolitaire)
         gameShell->updateScore(yin, plrLevel[yang], size, duration, b, style);
-    if (sfx && sfx->music) gameShell->setMusicVol(sfx->playEndTune());
+    if (sfx->music) gameShell->setMusicVol(sfx->playEndTune());
     return 0;
 }
 

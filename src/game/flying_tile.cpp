@@ -58,7 +58,7 @@ int TGame::cpuMoveTile() {
         cpuX = static_cast<int>(curvePointX(cpuStartX, cpuBezX, target.x, cpuBezX, cpuBezPos));
         cpuY = static_cast<int>(curvePointY(cpuStartY, cpuBezY, target.y, cpuBezY, cpuBezPos));
         flying.draw(cpuX, cpuY);
-        cpuBezPos += flightStep * (timer ? timer->delta : 1.0f);
+        cpuBezPos += flightStep * timer->delta;
         return 0;
     }
 

@@ -50,7 +50,7 @@ TGame::TGame() {
         for (int c = 1; c <= boardColumns; ++c) {
             tiles[c][r] = TTile();
             tiles2[c][r] = TTile();
-            if (c == boardColumns && r % 2 == 0) continue;   // no slot there
+            if (!isBoardSlot(c, r)) continue;
             tiles[c][r].x = boardX + 103 * (c - 1) + (r % 2 == 0 ? 52 : 0);
             tiles[c][r].y = boardY + 90 * (r - 1);
         }

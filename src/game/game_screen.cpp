@@ -55,7 +55,7 @@ bool effectsRunning() { return gameShell->effectsInProgress() != 0; }
 // Draws at (x, y) in style, left-aligned at full alpha.
 void say(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, false, 1.0f, false); }
 
-bool optionClicked(const Text& txt, int x, int y) { return gameText->menuOption(txt, x, y, false, true) != 0; }
+bool optionClicked(const Text& txt, int x, int y) { return gameText->menuClicked(txt, x, y, false); }
 
 std::shared_ptr<TDialog> centredDialog(int x, int y, const Text& txt) {
     return TDialog::Create(x, y, 10, gfx->dialogImg, gameText->fonts[1], txt, 0.2f);

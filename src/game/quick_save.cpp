@@ -18,8 +18,6 @@ constexpr int maxDeck = 25;
 constexpr int maxLength = fixedLength + 3 * 2 * maxDeck;
 constexpr int solitaireStartTiles = 12;
 
-bool isSlot(int c, int r) { return !(c == boardColumns && r % 2 == 0); }
-
 // ---- game -> record ----
 
 QuickSaveTile tileOf(const TTile& t) { return {t.plr, t.element, t.score}; }
@@ -238,7 +236,7 @@ std::optional<QuickSave> decodeQuickSave(const platform::Bank& bytes) {
     for (int r = 1; r <= boardRows; ++r) {
         for (int c = 1; c <= boardColumns; ++c) {
             q.board[c][r] = in.ownedTile();
-            if (!isSlot(c, r)) in.check(q.board[c][r] == QuickSaveTile{});
+            if (!isBoardSlot(c, r)) in.check(q.board[c][r] == QuickSaveTile{});
         }
     }
     for (int p = 1; p <= 2; ++p) {

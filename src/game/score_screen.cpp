@@ -9,6 +9,7 @@
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
+#include "game/tutorial.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/timer.hpp"
@@ -20,7 +21,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr int seventeenthLesson = 17;   // the first lesson shown here
 constexpr int solitaireYinTiles = 12;
 
 Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
@@ -78,14 +78,14 @@ int TGame::scoreScreen() {
     }
 
     if (style == styleTutorial) {
-        if (tuTGameTextIndex == 16) {
-            tuTGameTextIndex = seventeenthLesson;
+        if (tuTGameTextIndex == lastGameLesson) {
+            tuTGameTextIndex = firstScoreLesson;
             getLesson(0);
         }
         tutorialTurn();
     } else if (mpType == 1) {
         if (optionClicked(u"Play Again", 655)) {
-            if (multiplayer && multiplayer->getConnectionType() == -1) {
+            if (multiplayer->getConnectionType() == -1) {
                 gameShell->setPlr1(0);
                 gameShell->setPlr2(0);
             }
@@ -99,7 +99,7 @@ int TGame::scoreScreen() {
             gameShell->setStatus(14);
         }
         if (optionClicked(u"Main Menu", 695)) gameShell->setStatus(1);
-        if (chat && multiplayer && multiplayer->isConnected()) {
+        if (chat && multiplayer->isConnected()) {
             gameText->setFont(1);
             chat->update(65, 35, -15);
             gameText->setFont(0);

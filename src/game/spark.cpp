@@ -30,7 +30,7 @@ void raiseEffectsFlag() {
 }
 
 void playEffectSound(int n) {
-    if (sfx && sfx->sounds) sfx->sounds->play(n);
+    if (sfx->sounds) sfx->sounds->play(n);
 }
 
 void fadeChannel(float& channel, float inc, float delta) {

@@ -28,7 +28,7 @@ int TTile::draw(int atX, int atY) const {
     }
     float fade = gameShell ? gameShell->transition() : 0.0f;
     platform::setAlpha(alpha - fade);
-    if (gfx) platform::drawImage(gfx->tileImg, static_cast<float>(atX), static_cast<float>(atY), frame());
+    platform::drawImage(gfx->tileImg, static_cast<float>(atX), static_cast<float>(atY), frame());
     return 0;
 }
 

@@ -24,11 +24,11 @@ int TGame::tutorialTurn() {
         pointerX = lesson->c;
         pointerY = lesson->r;
     }
-    if (!tutDialog || !gameText) return 0;
+    if (!tutDialog) return 0;
     if (tuTGameTextIndex == finishLesson) {
-        if (gameText->menuOption(u"Finish", tutDialog->x + 330, tutDialog->y + 210, false, true) != 0 && gameShell)
+        if (gameText->menuClicked(u"Finish", tutDialog->x + 330, tutDialog->y + 210, false) && gameShell)
             gameShell->setStatus(1);
-    } else if (gameText->menuOption(u"Next", tutDialog->x + 340, tutDialog->y + 210, false, true) != 0) {
+    } else if (gameText->menuClicked(u"Next", tutDialog->x + 340, tutDialog->y + 210, false)) {
         tutDialog->lockMove();
         getLesson(1);
     }

@@ -1,5 +1,7 @@
 #include "kit/ddm.hpp"
 
+#include <algorithm>
+
 #include "kit/game_text.hpp"
 #include "kit/mouse.hpp"
 #include "platform/font.hpp"
@@ -33,6 +35,14 @@ Colour currentColour() {
     Colour c{};
     platform::getColour(c.r, c.g, c.b);
     return c;
+}
+
+// The first menu with that id takes the flag; an id no menu has changes nothing.
+int setEnabled(const std::vector<std::shared_ptr<TDdmMenu>>& menus, int id, int enabled) {
+    auto m = std::find_if(menus.begin(), menus.end(),
+                          [id](const auto& menu) { return menu->id == id; });
+    if (m != menus.end()) (*m)->enabled = enabled;
+    return 0;
 }
 
 } // namespace
@@ -87,25 +97,9 @@ int TDdmSet::setTextColour(int r, int g, int b, int hr, int hg, int hb) {
     return 0;
 }
 
-int TDdmSet::menuEnable(int id) {
-    for (auto& m : menuList) {
-        if (m->id == id) {
-            m->enabled = 1;
-            break;
-        }
-    }
-    return 0;
-}
+int TDdmSet::menuEnable(int id) { return setEnabled(menuList, id, 1); }
 
-int TDdmSet::menuDisable(int id) {
-    for (auto& m : menuList) {
-        if (m->id == id) {
-            m->enabled = 0;
-            break;
-        }
-    }
-    return 0;
-}
+int TDdmSet::menuDisable(int id) { return setEnabled(menuList, id, 0); }
 
 std::shared_ptr<TDdmMenu> TDdmSet::update(float a, bool showTips) {
     const float oldAlpha = platform::getAlpha();

@@ -3,20 +3,12 @@
 #include "kit/game_text.hpp"
 #include "kit/image_utils.hpp"
 #include "kit/mouse.hpp"
+#include "kit/text_utils.hpp"
 #include "platform/input.hpp"
 
 namespace orvalis {
 
 namespace {
-
-bool isBlankOrControl(char16_t c) { return c <= 32; }
-
-Text trimmed(const Text& t) {
-    size_t a = 0, b = t.size();
-    while (a < b && isBlankOrControl(t[a])) ++a;
-    while (b > a && isBlankOrControl(t[b - 1])) --b;
-    return t.substr(a, b - a);
-}
 
 bool isWrapPoint(char16_t c) { return c == u' ' || c == u'.' || c == u','; }
 
@@ -92,7 +84,7 @@ int TDialog::initialse() {
             ++i;
             continue;
         }
-        txt.push_back(trimmed(line));
+        txt.push_back(trimBlanks(line));
         lineStart = i = next;
     }
     platform::setImageFont(oldFont);

@@ -1,5 +1,7 @@
 #include "kit/file_option.hpp"
 
+#include "kit/text_utils.hpp"
+
 namespace orvalis {
 
 int TFileOption::getFileOption(const Text& line) {
@@ -14,10 +16,7 @@ int TFileOption::getFileOption(const Text& line) {
     Text v = line.substr(colon + 2);
     const size_t comment = v.find(u';');
     if (comment != Text::npos) v.resize(comment);
-    size_t first = 0, last = v.size();
-    while (first < last && v[first] <= 32) ++first;
-    while (last > first && v[last - 1] <= 32) --last;
-    value = v.substr(first, last - first);
+    value = trimBlanks(v);
     return 0;
 }
 

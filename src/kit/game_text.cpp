@@ -16,12 +16,6 @@ struct FontSpec {
 };
 constexpr std::array<FontSpec, 3> fontSpecs{{{20, 5}, {16, 5}, {12, 4}}};
 
-// Windows-1252 for 0x80..0x9F; 0 where the code page leaves a hole.
-constexpr char16_t cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 float transition() { return shell ? shell->transition() : 0.0f; }
 
 void registerStreamLoaderOnce() {
@@ -35,9 +29,7 @@ void registerStreamLoaderOnce() {
 
 Text drawableText(const Text& txt) {
     Text out = txt;
-    for (auto& c : out) {
-        if (c >= 0x80 && c <= 0x9F && cp1252High[c - 0x80] != 0) c = cp1252High[c - 0x80];
-    }
+    for (auto& c : out) c = platform::fromCodePage(c);
     return out;
 }
 

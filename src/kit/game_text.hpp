@@ -32,9 +32,9 @@ public:
 };
 
 // The game's texts are read one byte per character, so a Windows-1252 dash or
-// quote arrives as a C1 control code (U+0080..U+009F) that no font draws; this
-// maps them to the characters they stand for. The text drawer, the dialog, the
-// tool tip and the drop-down menus measure and draw through it.
+// quote arrives as a C1 control code (U+0080..U+009F). The fonts draw such a
+// code as the character it stands for (platform::fromCodePage); this gives the
+// text with those characters, as it appears on the screen.
 Text drawableText(const Text& txt);
 
 // Shared object: the text drawer, created by the start-up; empty until then.

@@ -77,15 +77,6 @@ Text toLower(Text t) {
     return t;
 }
 
-bool isBlankOrControl(char16_t c) { return c <= 32; }
-
-Text trimBlanks(const Text& t) {
-    size_t a = 0, b = t.size();
-    while (a < b && isBlankOrControl(t[a])) ++a;
-    while (b > a && isBlankOrControl(t[b - 1])) --b;
-    return t.substr(a, b - a);
-}
-
 void replaceAllRepeatedly(Text& t, const Text& from, const Text& to) {
     for (size_t p = t.find(from); p != Text::npos; p = t.find(from)) t.replace(p, from.size(), to);
 }
@@ -125,6 +116,13 @@ Text trimTrailing(const Text& text, char16_t c) {
 Text trimTrailingNewlines(const Text& text) {
     size_t p = text.find_last_not_of(u"\r\n");
     return p == Text::npos ? Text() : text.substr(0, p + 1);
+}
+
+Text trimBlanks(const Text& t) {
+    size_t a = 0, b = t.size();
+    while (a < b && t[a] <= 32) ++a;
+    while (b > a && t[b - 1] <= 32) --b;
+    return t.substr(a, b - a);
 }
 
 Text stripTrailingSlash(const Text& path) {

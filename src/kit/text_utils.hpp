@@ -15,6 +15,8 @@ Text reverseString(const Text& text);
 Text trimLeading(const Text& text, char16_t c);
 Text trimTrailing(const Text& text, char16_t c);
 Text trimTrailingNewlines(const Text& text);
+// The text without blanks and control characters (codes up to 32) at either end.
+Text trimBlanks(const Text& text);
 Text stripTrailingSlash(const Text& path);
 Text normaliseQuotes(const Text& text, char16_t quote);
 Text capitaliseFirst(const Text& text);

@@ -12,6 +12,10 @@
 
 namespace orvalis::platform {
 
+// The character a font draws for c: 0x80..0x9F are read as Windows-1252, the
+// code page the game's texts were written in; every other code is itself.
+char16_t fromCodePage(char16_t c);
+
 enum FontStyle : int { fontBold = 1, fontItalic = 2, fontSmoothed = 4 };
 
 struct GlyphBitmap {

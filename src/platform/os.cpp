@@ -12,7 +12,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include "platform/backend_state.hpp"
@@ -46,25 +45,12 @@ bool isAddress(const std::string& s) {
     return isWebAddress(l) || startsWith(l, "file://") || startsWith(l, "mailto:") || startsWith(l, "ftp://");
 }
 
-// The web address an internet shortcut points at, "" when it holds none.
-std::string shortcutTarget(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lower(line.substr(0, 4)) != "url=") continue;
-        std::string url = line.substr(4);
-        return isWebAddress(url) ? url : "";
-    }
-    return "";
-}
-
 // What to hand to the desktop for a name; "" when it must not be opened.
 std::string openTarget(const std::string& name) {
     if (isAddress(name)) return name;
     std::string path = nativePath(name);
     std::string l = lower(path);
-    if (endsWith(l, ".url")) return shortcutTarget(path);
+    if (endsWith(l, ".url")) return shortcutUrl(path);
     if (endsWith(l, ".exe")) return "";   // a Windows program has no meaning here
     return fileUrl(path);
 }
@@ -108,6 +94,23 @@ std::string withSlash(std::string dir) {
 }
 
 } // namespace
+
+std::string shortcutUrl(const std::string& path) {
+    auto s = openRead(path);
+    if (!s) return {};
+    while (!s->eof() && !s->failed()) {
+        std::string line = toBytes(readLine(*s, 4096));
+        size_t b = line.find_first_not_of(" \t");
+        if (b == std::string::npos || lower(line.substr(b, 4)) != "url=") continue;
+        std::string url = line.substr(b + 4);
+        url.erase(url.find_last_not_of(" \t") + 1);
+        // An address holds no blank or control character: such a link is refused, not mended.
+        bool clean =
+            std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 32 || c == 127; });
+        return isWebAddress(url) && clean ? url : std::string{};
+    }
+    return {};
+}
 
 void setAppTitle(const Text& t) {
     title = t;

@@ -35,6 +35,10 @@ void reportError(const Text& message);
 // A name that is no web or file address becomes the file address of its full path.
 void shellOpen(const std::string& nameOrUrl);
 std::string fileUrl(const std::string& path);   // percent-encoded file:// address
+// The address of an internet shortcut's first URL= line (blanks around it
+// allowed), when it is http or https and holds no blank or control character;
+// "" otherwise, or when the file is missing. shellOpen opens a ".url" by it.
+std::string shortcutUrl(const std::string& path);
 
 std::string programDir();    // the folder of the running program, with a trailing '/'
 std::string programFile();

@@ -17,7 +17,7 @@ namespace {
 enum MenuId { styleMenu = 1, deckMenu, yangMenu, yinMenu, multiplayerMenu };
 
 void playClick(int n) {
-    if (sfx && sfx->clicks) sfx->clicks->play(n);
+    if (sfx->clicks) sfx->clicks->play(n);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ void decode(const std::vector<uint8_t>& bytes, HighScoreTable& table) {
     }
 }
 
-std::vector<uint8_t> encode(const HighScoreTable& table, int (*filler)()) {
+std::vector<uint8_t> encode(const HighScoreTable& table, const std::function<int()>& filler) {
     std::vector<uint8_t> out(fileSize, 0);
     out[0] = 'd', out[1] = 'a', out[2] = 't', out[3] = 'a';
     for (int s = 1; s <= 4; ++s) {

@@ -6,6 +6,7 @@
 // read (the filler byte aside), so reading and writing a file loses nothing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/text.hpp"
@@ -44,7 +45,7 @@ inline int recordOffset(int style, int place) {
 // Fills the table from the file's bytes; missing bytes read as 0.
 void decode(const std::vector<uint8_t>& bytes, HighScoreTable& table);
 // The whole file; `filler` gives the random first byte of each record.
-std::vector<uint8_t> encode(const HighScoreTable& table, int (*filler)());
+std::vector<uint8_t> encode(const HighScoreTable& table, const std::function<int()>& filler);
 
 } // namespace high_score_file
 } // namespace orvalis

@@ -28,13 +28,7 @@ void text(const Text& txt, int x, int y) {
     gameText->draw(txt, x, y, 1, false, 1.0f, false);
 }
 
-bool clicked(const Text& txt, int x, int y, bool centred, bool enabled = true) {
-    return gameText->menuClicked(txt, x, y, centred, enabled);
-}
-
-void drawBackground() {
-    if (gfx) platform::drawImage(gfx->menuImg, 0, 0);
-}
+void drawBackground() { platform::drawImage(gfx->menuImg, 0, 0); }
 
 Text pingText(int ping) {
     return u"Ping: " + platform::fromUtf8(std::to_string(ping)) + u"ms";
@@ -54,7 +48,6 @@ Text sideLabel(int player) {
 } // namespace
 
 int TSystem::networkScreen() {
-    if (!multiplayer || !gameText) return 0;
     drawBackground();
     gameText->setFont(0);
     text(u"NETWORK GAME", textX, 250);
@@ -67,25 +60,25 @@ int TSystem::networkScreen() {
         helpOffset = 160;
         if (!netMessage.empty()) {
             text(u"Error: " + netMessage, textX, 305);
-            if (clicked(u"CONTINUE", 670, 365, true)) {
+            if (gameText->menuClicked(u"CONTINUE", 670, 365, true)) {
                 netMessage.clear();
                 multiplayer->disconnect();
             }
         } else {
             netMessage = multiplayer->getMessage();
-            if (clicked(u"HOST GAME", 670, 305, true)) {
+            if (gameText->menuClicked(u"HOST GAME", 670, 305, true)) {
                 plr1 = 0;
                 plr2 = -1;
                 multiplayer->startHost();
             }
-            if (clicked(u"JOIN GAME", 670, 345, true)) {
+            if (gameText->menuClicked(u"JOIN GAME", 670, 345, true)) {
                 inputField = TTextBox::Create(hostIp, 15, hostIp.empty(), true, false);
                 plr1 = 0;
                 plr2 = 0;
                 multiplayer->startClient();
             }
-            if (clicked(u"GAME MENU", 670, 385, true)) setStatus(3);
-            if (clicked(u"MAIN MENU", 670, 425, true)) setStatus(1);
+            if (gameText->menuClicked(u"GAME MENU", 670, 385, true)) setStatus(3);
+            if (gameText->menuClicked(u"MAIN MENU", 670, 425, true)) setStatus(1);
         }
     } else if (conType == 1) {
         if (!connected) {
@@ -104,7 +97,8 @@ int TSystem::networkScreen() {
             text(pingText(multiplayer->getPing()), textX, 385);
         }
         gameText->setFont(0);
-        if (clicked(u"PLAY GAME", textX, 480, false, multiplayer->isConnected() != 0)) {
+        const bool canStart = multiplayer->isConnected() != 0;
+        if (gameText->menuClicked(u"PLAY GAME", textX, 480, false, canStart)) {
             multiplayer->setInt(netind_start, 1);
             multiplayer->setInt(netind_style, gs);
             multiplayer->setInt(netind_deck, ds);
@@ -112,7 +106,7 @@ int TSystem::networkScreen() {
             multiplayer->setInt(netind_yin, plr2);
             game = TGame::create(gs, ds, plr1, plr2, mpType);
         }
-        if (clicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+        if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
         gameText->setFont(1);
     } else {
         gameText->setFont(1);
@@ -125,7 +119,7 @@ int TSystem::networkScreen() {
             platform::setColour(0, 0, 0);
             if (inputField) hostIp = inputField->update(textX, 355, 185, 20, 2);
             platform::setColour(255, 255, 255);
-            if (clicked(u"Connect", textX, 385, false)) {
+            if (gameText->menuClicked(u"Connect", textX, 385, false)) {
                 platform::clearScreen();
                 drawBackground();
                 text(u"NETWORK GAME", textX, 250);
@@ -140,12 +134,13 @@ int TSystem::networkScreen() {
             gameText->setFont(0);
             if ((plr1 == -1 || plr2 == -1) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
         }
-        if (clicked(u"GAME MENU", textX, 480, false)) setStatus(3);
-        if (clicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+        if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(3);
+        if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
         gameText->setFont(1);
     }
 
-    if (clicked(u"NETWORK HELP", 670, 305 + helpOffset, true)) platform::shellOpen(helpDocument);
+    if (gameText->menuClicked(u"NETWORK HELP", 670, 305 + helpOffset, true))
+        platform::shellOpen(helpDocument);
     return 0;
 }
 

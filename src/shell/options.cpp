@@ -98,10 +98,10 @@ int TSystem::loadOptions() {
         else if (key == u"hostIp") hostIp = v;
         else if (key == u"port") {
             int port = parseInt(v);
-            if (multiplayer) multiplayer->setPort(port >= 1 && port <= 65535 ? port : 8086);
+            multiplayer->setPort(port >= 1 && port <= 65535 ? port : 8086);
         } else if (key == u"timeout") {
             int t = parseInt(v);
-            if (multiplayer) multiplayer->setTimeout(t > 0 ? t : 10000);
+            multiplayer->setTimeout(t > 0 ? t : 10000);
         } else if (key == u"toolTips") toolTips = parseInt(v);
         else if (key == u"playerPrompt") playerPrompt = parseInt(v);
         else if (key == u"lastYinName") lastName[2] = v;

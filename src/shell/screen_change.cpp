@@ -22,14 +22,11 @@ namespace orvalis {
 
 namespace {
 
-// The other subsystems' tests run the screen changes without the sound set,
-// the text drawer or the network link; a missing one is simply skipped.
-TMusic* music() { return sfx && sfx->music ? sfx->music.get() : nullptr; }
-TSounds* effectSounds() { return sfx && sfx->sounds ? sfx->sounds.get() : nullptr; }
+// The songs and sounds are there only once the sound set has loaded them.
+TMusic* music() { return sfx->music.get(); }
+TSounds* effectSounds() { return sfx->sounds.get(); }
 
-void dropNetworkLink() {
-    if (multiplayer) multiplayer->disconnect();
-}
+void dropNetworkLink() { multiplayer->disconnect(); }
 
 // A quick save that fails its checks counts as none, so CONTINUE GAME stays off.
 int quickSaveKind() { return quickSaveReadable() ? 1 : 0; }
@@ -50,8 +47,8 @@ int TSystem::setStatus(int n) {
 
 int TSystem::newStatus() {
     transInc = -0.04f;
-    if (gameText) gameText->setFont(0);
-    if (mouse) mouse->setImage(0);
+    gameText->setFont(0);
+    mouse->setImage(0);
     tutImg.reset();
     switch (transStatus) {
     case 12:
@@ -61,7 +58,7 @@ int TSystem::newStatus() {
         if (status == 11) game.reset();
         platform::flushKeys();
         platform::setClearColour(0, 0, 0);
-        if (gfx) gfx->tarnwickImg.reset();
+        gfx->tarnwickImg.reset();
         if (auto* s = effectSounds()) s->pauseAll();
         if (auto* m = music()) {
             m->play(0, 0);
@@ -93,7 +90,7 @@ int TSystem::newStatus() {
         break;
     case 11:
         if (game && game->chat) game->chat->setActive(1);
-        if (multiplayer) multiplayer->setInt(netind_start, 0);
+        multiplayer->setInt(netind_start, 0);
         break;
     case -1:
         exitgame = 1;
@@ -145,7 +142,7 @@ int TSystem::waitForInput() {
 
 int TSystem::closeButton() {
     if (platform::takeCloseRequest() && !lockInput) {
-        if (sfx && sfx->clicks) sfx->clicks->play(5);
+        if (sfx->clicks) sfx->clicks->play(5);
         setStatus(-1);
         return 1;
     }

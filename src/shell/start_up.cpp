@@ -90,11 +90,7 @@ void screenshot() {
 
 } // namespace
 
-void startUp() {
-    initWindowUtils();
-    initImageUtils();
-    platform::setAppTitle(u"Orvalis: The Veve Radorovo");
-    platform::seedRandom(uint32_t(platform::clockMs()));
+void createSharedObjects() {
     sfx = std::make_shared<TSfx>();
     // sparkList with its colour and fade-rate tables and yinYangList are the
     // effects' own lists, ready before the start-up runs.
@@ -106,6 +102,14 @@ void startUp() {
     netStartup();
     multiplayer = std::make_shared<TMultiplayer>();
     attachGameSlots(*multiplayer);
+}
+
+void startUp() {
+    initWindowUtils();
+    initImageUtils();
+    platform::setAppTitle(u"Orvalis: The Veve Radorovo");
+    platform::seedRandom(uint32_t(platform::clockMs()));
+    createSharedObjects();
     system = std::make_shared<TSystem>();
     system->New();
     toolTip = std::make_shared<TToolTip>();

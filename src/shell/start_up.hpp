@@ -4,6 +4,11 @@
 // platform in a program folder, calls startUp and then steps runFrame.
 namespace orvalis {
 
+// The shared objects that exist before the system object, in their fixed order:
+// the sound set, the move list, the frame timer, the mouse, the image set, the
+// text drawer and the network link. A file they miss leaves a part empty,
+// never the object absent.
+void createSharedObjects();
 // Builds the shared objects in their fixed order; the system object's start-up
 // ends on the introduction. Fatal start-up messages end the program (code 1).
 void startUp();

@@ -29,9 +29,9 @@ void TSystem::New() {
     } else {
         setRes(0, 1024, 768);
     }
-    if (gfx) gfx->load();
-    if (gameText) gameText->setFont(0);
-    if (sfx) sfx->load(musicVol, soundVol, clickVol);
+    gfx->load();
+    gameText->setFont(0);
+    sfx->load(musicVol, soundVol, clickVol);
     readTips();
     setStatus(12);
 }
@@ -80,7 +80,7 @@ int TSystem::setRes(int changeDriver, int w, int h) {
         setWindowIcon(platform::programFile(), platform::activeWindow(), 1);
         orvalis::enableMaximiseBox(platform::activeWindow());
     }
-    if (gameText) gameText->setFont(0);
+    gameText->setFont(0);
     platform::setBlend(platform::Blend::alpha);
     return 0;
 }

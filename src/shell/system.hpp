@@ -5,6 +5,13 @@
 // effects and the network link coordinate with the shell. Every change of
 // screen goes through setStatus (asked) and newStatus (applied at the end of
 // the fade out); only newStatus changes `status`.
+//
+// What a screen may assume: while `system` exists, so do the shared objects
+// the start-up creates before it (createSharedObjects: sfx, moveList, timer,
+// mouse, gfx, gameText, multiplayer), and tests create them the same way, so
+// no screen tests them. What may be missing is tested where it is used: what
+// the sound set or the image set has not loaded, `velomar` and `toolTip`
+// (made with or after the system object) and `game` (empty until a game exists).
 #include <array>
 #include <cstdint>
 #include <memory>

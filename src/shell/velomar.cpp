@@ -1,8 +1,5 @@
 #include "shell/velomar.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "kit/image_utils.hpp"
 #include "kit/window_utils.hpp"
 #include "platform/input.hpp"
@@ -17,35 +14,7 @@ bool isFile(const std::string& path) {
     return platform::fileKind(path) == platform::FileKind::file;
 }
 
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
-void openShortcut(const std::string& path) {
-    std::string url = urlOfShortcut(path);
-    if (!url.empty()) platform::shellOpen(url);
-}
-
 } // namespace
-
-std::string urlOfShortcut(const std::string& path) {
-    auto s = platform::openRead(path);
-    if (!s) return {};
-    while (!s->eof() && !s->failed()) {
-        std::string line = platform::toBytes(platform::readLine(*s, 4096));
-        size_t b = line.find_first_not_of(" \t");
-        if (b == std::string::npos || lowered(line.substr(b, 4)) != "url=") continue;
-        std::string url = line.substr(b + 4);
-        url.erase(url.find_last_not_of(" \t") + 1);
-        std::string low = lowered(url);
-        bool web = low.rfind("http://", 0) == 0 || low.rfind("https://", 0) == 0;
-        bool clean = std::none_of(url.begin(), url.end(),
-                                  [](unsigned char c) { return c <= 32 || c == 127; });
-        return web && clean ? url : std::string{};
-    }
-    return {};
-}
 
 TVelomar::TVelomar() {
     logoOnImg = platform::loadImage(std::string("fsdata/logo_a.png"));
@@ -93,7 +62,7 @@ int TVelomar::logo(int x, int y, int clicked) {
     if (checkClick && imageRectCollide(logoOnImg, float(x), float(y), 0, platform::pointerX(),
                                        platform::pointerY(), 1, 1)) {
         platform::drawImage(logoOnImg, float(x), float(y));
-        if (clicked) openShortcut(websiteUrlFile);
+        if (clicked) platform::shellOpen(websiteUrlFile);
     } else {
         platform::drawImage(logoOffImg, float(x), float(y));
     }
@@ -103,7 +72,7 @@ int TVelomar::logo(int x, int y, int clicked) {
 int TVelomar::quit() {
     // The publisher's launcher, "fscommand/portex.exe", is a Windows program:
     // it has no meaning here and counts as absent.
-    if (isFile(playUrlFile)) openShortcut(playUrlFile);
+    if (isFile(playUrlFile)) platform::shellOpen(playUrlFile);
     return 0;
 }
 

@@ -40,7 +40,4 @@ public:
 
 inline std::shared_ptr<TVelomar> velomar;
 
-// The http or https address of a ".url" file's URL= line; empty when there is none.
-std::string urlOfShortcut(const std::string& path);
-
 } // namespace orvalis

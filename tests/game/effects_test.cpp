@@ -14,6 +14,7 @@
 #include "platform/backend.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
+#include "shell/start_up.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::testing {
@@ -27,18 +28,16 @@ protected:
         platform::initPlatform(platform::BackendKind::headless);
         hc::reset();
         platform::seedRandom(7);
+        createSharedObjects();
         system = std::make_shared<TSystem>();
         system->transition = 0.0f;
-        timer = TTimer::create(60.0f);
         TSpark::destroyAll();
         TYinYang::destroyAll();
     }
     void TearDown() override {
         TSpark::destroyAll();
         TYinYang::destroyAll();
-        gfx.reset();
-        timer.reset();
-        system.reset();
+        releaseSharedObjects();
         hc::reset();
     }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/turn_data.hpp"
+#include "kit/timer.hpp"
 #include "kit/utils.hpp"
 
 namespace orvalis::testing {
@@ -14,6 +15,7 @@ class FlightTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        timer->delta = 1.0f;   // each step one frame at the target rate
         g->plr = yin;
         g->plrLevel[yin] = levelNovice;
         for (int s = 1; s <= 3; ++s) {

@@ -15,6 +15,7 @@
 #include "kit/message_queue.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
+#include "shell/start_up.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::testing {
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         platform::initPlatform(platform::BackendKind::headless);
         platform::seedRandom(20240601);
+        createSharedObjects();
         system = std::make_shared<TSystem>();
         TSpark::destroyAll();
         TYinYang::destroyAll();
@@ -36,7 +38,7 @@ protected:
 
     void TearDown() override {
         g.reset();
-        system.reset();
+        releaseSharedObjects();
     }
 
     void put(int c, int r, int owner, int element, int value = 1) {

@@ -8,6 +8,7 @@
 #include "game/tile.hpp"
 #include "net/loopback_link.hpp"
 #include "platform/backend.hpp"
+#include "shell/start_up.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::test {
@@ -25,14 +26,11 @@ TEST(NetworkTurn, ASideThatCannotPlaceEndsTheNetworkGameAndHangsUp) {
     joinOnLoopback(hostLink, client);
     ASSERT_TRUE(framesUntil({&hostLink, &client}, [&] { return hostLink.isConnected() && client.isConnected(); }));
 
+    createSharedObjects();
     system = std::make_shared<TSystem>();
     multiplayer = std::shared_ptr<TMultiplayer>(&hostLink, [](TMultiplayer*) {});
     struct Release {
-        ~Release() {
-            game.reset();
-            multiplayer.reset();
-            system.reset();
-        }
+        ~Release() { releaseSharedObjects(); }
     } release;
     // Each side holds only a move tile and owns nothing on the board to lift.
     game = std::make_shared<TGame>();

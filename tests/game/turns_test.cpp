@@ -4,6 +4,7 @@
 
 #include "game_fixture.hpp"
 #include "kit/dialog.hpp"
+#include "kit/timer.hpp"
 
 namespace orvalis::testing {
 namespace {
@@ -236,6 +237,7 @@ TEST_F(TurnTest, APassIsToldInTheFloatingMessagesAndHeldBackUntilItsLineIsShown)
     for (int side : {yang, yin}) {
         SCOPED_TRACE(side == yang ? "Yang" : "Yin");
         SetUp();
+        timer->delta = 1.0f;   // each update one frame at the target rate
         g->plr = TGame::nextPlayer(side);
         give(side, 1, kindMove, 0);   // no own tile on the board to lift
         g->newTurn();

@@ -23,6 +23,7 @@
 #include "platform/backend.hpp"
 #include "platform/gfx.hpp"
 #include "platform/stream.hpp"
+#include "shell/high_score.hpp"
 
 namespace orvalis {
 namespace {
@@ -387,7 +388,7 @@ TEST_F(GeneratedData, HighScoreFileHoldsThePermissiveDefaults) {
             } else {
                 EXPECT_EQ(b[r + 14], 1);
                 EXPECT_EQ(duration, 600);
-                EXPECT_EQ(b[r + 23], scores[place - 1] * gen::highScoreHidingFactor);
+                EXPECT_EQ(b[r + 23], scores[place - 1] * high_score_file::scoreFactor);
             }
         }
     EXPECT_EQ(std::string(b.begin() + 5, b.begin() + 16), "Jade       ");

@@ -22,6 +22,9 @@ TEST(TextUtils, PaddingRepeatingAndTrimming) {
     EXPECT_EQ(trimTrailing(u"1200", u'0'), u"12");
     EXPECT_EQ(trimTrailingNewlines(u"line\r\n\n\r"), u"line");
     EXPECT_EQ(trimTrailingNewlines(u"\r\n"), u"");
+    EXPECT_EQ(trimBlanks(u" \t\x01" u"a b\r\n "), u"a b");
+    EXPECT_EQ(trimBlanks(u"\u00a0x\u00a0"), u"\u00a0x\u00a0") << "only codes up to 32 are blanks";
+    EXPECT_EQ(trimBlanks(u" \t\n"), u"");
 }
 
 TEST(TextUtils, StripTrailingSlashKeepsADriveRoot) {

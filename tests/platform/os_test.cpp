@@ -141,6 +141,23 @@ TEST_F(OsTest, NoticesAndOpensAreRecorded) {
     changeDir(home);
 }
 
+TEST_F(OsTest, AShortcutGivesOnlyAWholeHttpOrHttpsAddress) {
+    struct Case { const char* content; const char* url; };
+    const std::string link = scratch() + "link.url";
+    for (Case c : {Case{"[InternetShortcut]\r\nURL=http://a.example/x?y=1\r\n", "http://a.example/x?y=1"},
+                   Case{"url = https://b.example/", ""},
+                   Case{"  URL=HTTPS://C.example/  \r\n", "HTTPS://C.example/"},
+                   Case{"URL=file:///etc/passwd\r\n", ""},
+                   Case{"URL=javascript:alert(1)\r\n", ""},
+                   Case{"URL=https://d.example/a b\r\n", ""},
+                   Case{"URL=https://e.example/\x01\n", ""},
+                   Case{"no link at all\r\n", ""}}) {
+        std::ofstream(link, std::ios::binary | std::ios::trunc) << c.content;
+        EXPECT_EQ(shortcutUrl(link), c.url) << c.content;
+    }
+    EXPECT_EQ(shortcutUrl(scratch() + "missing.url"), "");
+}
+
 TEST_F(OsTest, FileUrlIsPercentEncoded) {
     EXPECT_EQ(fileUrl("/tmp/a b/x#1%.rtf"), "file:///tmp/a%20b/x%231%25.rtf");
     EXPECT_EQ(fileUrl("/d/\xC3\xA9"), "file:///d/%C3%A9");

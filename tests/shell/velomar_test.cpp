@@ -91,21 +91,6 @@ TEST_F(VelomarTest, AWebsiteFileCreatedLaterHasNoEffect) {
     EXPECT_TRUE(opened().empty());
 }
 
-TEST_F(VelomarTest, OnlyHttpAndHttpsLinksAreOpened) {
-    struct Case { const char* content; const char* url; };
-    for (Case c : {Case{"[InternetShortcut]\r\nURL=http://a.example/x?y=1\r\n", "http://a.example/x?y=1"},
-                   Case{"url = https://b.example/", ""},
-                   Case{"  URL=HTTPS://C.example/  \r\n", "HTTPS://C.example/"},
-                   Case{"URL=file:///etc/passwd\r\n", ""},
-                   Case{"URL=javascript:alert(1)\r\n", ""},
-                   Case{"URL=https://d.example/a b\r\n", ""},
-                   Case{"no link at all\r\n", ""}}) {
-        writeText("link.url", c.content);
-        EXPECT_EQ(urlOfShortcut("link.url"), c.url) << c.content;
-    }
-    EXPECT_EQ(urlOfShortcut("missing.url"), "");
-}
-
 TEST_F(VelomarTest, TheExitOpensPlayUrlAndNeverRunsTheLauncher) {
     writeText("play.url", "[InternetShortcut]\r\nURL=https://play.example/\r\n");
     fs::create_directories("fscommand");

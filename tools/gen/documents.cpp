@@ -1,7 +1,10 @@
 #include "documents.hpp"
 
 #include <array>
-#include <stdexcept>
+
+#include "game/codes.hpp"
+#include "platform/text.hpp"
+#include "shell/high_score.hpp"
 
 namespace orvalis::gen {
 
@@ -99,10 +102,6 @@ struct Filler {
     }
 };
 
-void appendI64(Bytes& out, int64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(uint8_t(uint64_t(v) >> (8 * i)));
-}
-
 } // namespace
 
 Bytes tipsFile() {
@@ -133,27 +132,22 @@ Bytes highScoreFile() {
     static const std::array<int, 10> scores = {20, 18, 16, 14, 12, 10, 8, 6, 4, 2};
     static const std::array<int64_t, 10> solitaireTimes = {240, 300, 360, 420, 480,
                                                           600, 720, 840, 960, 1200};
-    Bytes out;
-    append(out, "data");
-    Filler filler;
+    HighScoreTable table;
     for (int style = 1; style <= 4; ++style) {
         const bool solitaire = style == 4;
         for (int place = 0; place < 10; ++place) {
+            THighScore& e = table[size_t(style)][size_t(place + 1)];
             // The names rotate from one table to the next.
-            std::string name = names[size_t((place + (style - 1) * 3) % 10)];
-            name.resize(11, ' ');
-            out.push_back(filler.next());
-            append(out, name);
-            out.push_back(1);                      // Yang
-            out.push_back(0);                      // against a human: any winner may enter
-            out.push_back(solitaire ? 0 : 1);      // deck: any deck may enter
-            appendI64(out, solitaire ? solitaireTimes[size_t(place)] : 600);
-            out.push_back(uint8_t((solitaire ? 0 : scores[size_t(place)]) * highScoreHidingFactor));
+            e.name = platform::fromUtf8(names[size_t((place + (style - 1) * 3) % 10)]);
+            e.colour = yang;
+            e.opponent = levelHuman;                  // against a human: any winner may enter
+            e.deck = solitaire ? deckSmall : deckLarge;   // any deck may enter
+            e.duration = solitaire ? solitaireTimes[size_t(place)] : 600;
+            e.score = solitaire ? 0 : scores[size_t(place)];
         }
     }
-    out.push_back(1);
-    if (out.size() != highScoreFileSize) throw std::logic_error("high-score file size");
-    return out;
+    Filler filler;
+    return high_score_file::encode(table, [&filler] { return filler.next(); });
 }
 
 } // namespace orvalis::gen

@@ -13,7 +13,9 @@
 #include "audio.hpp"
 #include "documents.hpp"
 #include "image_files.hpp"
+#include "game/game.hpp"
 #include "kit/media_pack.hpp"
+#include "kit/sfx.hpp"
 
 namespace orvalis::gen {
 
@@ -24,11 +26,9 @@ namespace {
 constexpr int jpegQuality = 88;
 constexpr float musicQuality = 0.3f, effectQuality = 0.4f;
 
-const char* const soundNames[] = {"end", "fx_seng", "fx_ko", "fx_transform", "click_menu",
-                                  "click_button", "click_tile_pick", "click_tile_swap",
-                                  "click_tile_place"};
-const char* const songNames[] = {"theme_loop", "game1", "game2"};
-const char* const boardStyles[] = {"", "Dragon", "Snake", "Tiger", "Solitaire"};
+// The names are the game's own, so a file the game looks for is the file written.
+std::string soundName(int n) { return platform::toBytes(soundNames[size_t(n)]); }
+std::string songName(int n) { return platform::toBytes(musicNames[size_t(n)]); }
 
 void writeFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -49,10 +49,10 @@ using Job = std::pair<std::string, std::function<Bytes()>>;
 std::vector<Job> audioJobs() {
     std::vector<Job> jobs;
     for (int n = 0; n < 3; ++n)
-        jobs.push_back({std::string("sfx/") + songNames[n] + ".ogg",
+        jobs.push_back({"sfx/" + songName(n) + ".ogg",
                         [n] { return encodeVorbis(song(n), musicQuality, 0x4f52'5300 + n); }});
     for (int n = 0; n < 4; ++n)
-        jobs.push_back({std::string("sfx/") + soundNames[n] + ".ogg",
+        jobs.push_back({"sfx/" + soundName(n) + ".ogg",
                         [n] { return encodeVorbis(effectSound(n), effectQuality, 0x4f52'4600 + n); }});
     return jobs;
 }
@@ -115,9 +115,8 @@ void buildMediaPack(const fs::path& folder, const Sources& sources) {
         files.push_back((staging.path() / name).string());
     };
     stage("font.ttf", readFile(sources.fontFile));
-    for (int n = 4; n <= 8; ++n) stage(std::string(soundNames[n]) + ".wav", encodeWav(clickSound(n)));
-    for (int s = 1; s <= 4; ++s)
-        stage(std::string("bg_") + boardStyles[s] + ".jpg", encode(boardBackground(s), true));
+    for (int n = 4; n <= 8; ++n) stage(soundName(n) + ".wav", encodeWav(clickSound(n)));
+    for (int s = 1; s <= 4; ++s) stage(backgroundEntry(s), encode(boardBackground(s), true));
     if (!buildPack(passPhrase(), 1, (folder / "data2.dat").string(), files))
         throw std::runtime_error("cannot build the media pack");
 }
@@ -150,8 +149,8 @@ const std::vector<std::string>& programFiles() {
 const std::vector<std::string>& packEntries() {
     static const std::vector<std::string> entries = [] {
         std::vector<std::string> e = {"font.ttf"};
-        for (int n = 4; n <= 8; ++n) e.push_back(std::string(soundNames[n]) + ".wav");
-        for (int s = 1; s <= 4; ++s) e.push_back(std::string("bg_") + boardStyles[s] + ".jpg");
+        for (int n = 4; n <= 8; ++n) e.push_back(soundName(n) + ".wav");
+        for (int s = 1; s <= 4; ++s) e.push_back(backgroundEntry(s));
         return e;
     }();
     return entries;
