@@ -4,7 +4,6 @@
 // fade toward the end tune. A game ends once: scoreMode 1 is never saved.
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
-#include "game/pending_hooks.hpp"
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 #include "platform/stream.hpp"
@@ -12,7 +11,6 @@
 namespace orvalis {
 
 int TGame::endGame() {
-    ++pendingHookCalls.endGame;
     const int a = getScore(yang, 1);
     const int b = getScore(yin, 1);
     scoreMode = 1;

@@ -5,7 +5,6 @@
 // on its slot without a validity test and resolved with every effect. The
 // flight's length in frames does not depend on its distance: only the shape
 // of the path does.
-#include "game/flight_hooks.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "kit/sfx.hpp"
@@ -22,8 +21,6 @@ constexpr float flightStep = 0.015f;   // of the path per target frame: about 1.
 } // namespace
 
 int TGame::setTileMovement(int c, int r, int mc, int mr, int e, int s) {
-    // Kept while the opponent's tests read the hand-over from this record.
-    flightHookCalls = FlightHookCalls{flightHookCalls.count + 1, curTile, c, r, mc, mr, e, s};
     cpuC = c;
     cpuR = r;
     if (mc >= 1) {

@@ -257,6 +257,30 @@ public:
     int resumed = 0;
 
 private:
+    // The game screen's parts (game_screen.cpp), as drawGameScreen runs
+    // them; level is the mover's level as the frame began. The "update"
+    // parts also take their clicks, in drawing order.
+    void pulseArrow();
+    void aimArrowAt(const TTile& t);
+    void drawBackground() const;
+    void drawSolitaireStatus() const;
+    void drawMoverStatus(int level) const;
+    void drawScoreTable() const;
+    void drawScoreRow(int p, int y) const;
+    void drawTurnLine(int level) const;
+    void updateGameButtons();
+    int gameButtonFrame(int i, bool pressed, bool network) const;
+    void pressGameButton(int i, bool network);
+    void updateBoard(int level, const TTutorial* lesson);
+    void drawSlotMarker(const TTile& t) const;
+    void drawBoardTile(int c, int r, int heldKind, bool humanHere, const TTutorial* lesson) const;
+    void placeHeldTile(int c, int r, int heldKind);
+    // In a connected network game: the placed turn into the game slots.
+    void writePlacedTurn(int c, int r);
+    void updateHands(int level, const TTutorial* lesson);
+    void updateTurnPrompt();
+    void updateHumanHand(const TTutorial* lesson);
+
     void buildDecks();
     // Solitaire: the Yin tiles left on the twelve start slots.
     void countYinTiles();

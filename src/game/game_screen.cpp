@@ -161,7 +161,35 @@ int TGame::gameScreen() {
     return 0;
 }
 
+// The screen's parts in their drawing order. The buttons, the board and the
+// hands also take the clicks meant for them as they are drawn, so each runs
+// whole before the next is drawn.
 int TGame::drawGameScreen() {
+    pulseArrow();
+    drawBackground();
+
+    // The mover as the frame begins; every part reads it so.
+    const int level = plrLevel[plr];
+    if (style == styleSolitaire) {
+        drawSolitaireStatus();
+    } else {
+        gameText->setFont(1);
+        drawMoverStatus(level);
+        if (chatMode == 0)
+            drawScoreTable();
+        else if (chat)
+            chat->update(0, 0, 0);
+        drawTurnLine(level);
+    }
+
+    updateGameButtons();
+    const TTutorial* lesson = style == styleTutorial ? currentLesson() : nullptr;
+    updateBoard(level, lesson);
+    updateHands(level, lesson);
+    return 0;
+}
+
+void TGame::pulseArrow() {
     arrowX = arrowY = -1.0f;
     arrowColour += static_cast<float>(arrowInc) * timer->delta;
     if (arrowColour > arrowBright)
@@ -169,90 +197,104 @@ int TGame::drawGameScreen() {
     else if (arrowColour < arrowDim)
         arrowInc = 1;
     arrowPosOffset = -(arrowColour - arrowDim) / 2.0f;
+}
 
+void TGame::aimArrowAt(const TTile& t) {
+    arrowX = static_cast<float>(t.x + 54) + arrowPosOffset;
+    arrowY = static_cast<float>(t.y - 64) - arrowPosOffset;
+}
+
+void TGame::drawBackground() const {
+    // A screen fade's own alpha stands while it runs.
     if (gameShell->transInc() == 0.0f) platform::setAlpha(1.0f);
     platform::drawImage(bgImg, 0, 0, 0);
     platform::setAlpha(1.0f - fade());
     platform::drawImage(gfx->bg_overlay, 0, 0, 0);
+}
 
-    const int level = plrLevel[plr];
-    const bool humanHere = level == levelHuman;
-    const bool remote = level == levelRemote;
+void TGame::drawSolitaireStatus() const {
+    gameText->setFont(0);
+    Text clockText = fadeInDelay == 0 ? timer->getTime(-1, false, false) : Text();
+    say(number(yinCount) + u" tiles left. " + clockText, 180, 14, plr);
+}
 
-    // Status texts and the score table (or the chat panel).
-    if (style == styleSolitaire) {
-        gameText->setFont(0);
-        Text clockText = fadeInDelay == 0 ? timer->getTime(-1, false, false) : Text();
-        say(number(yinCount) + u" tiles left. " + clockText, 180, 14, plr);
-    } else {
-        gameText->setFont(1);
-        if (!remote) say(u"Tiles in deck: " + number(deckSize[plr]), 330, 16, plr);
-        if (level >= levelNovice && level < static_cast<int>(playerTypeNames.size()))
-            say(u"(" + playerTypeNames[level] + u")", 180, 44, plr);
-        if (chatMode == 0) {
-            platform::drawImage(gfx->symbolImg, static_cast<float>(625 + scoreXOffset), 30, 0);
-            for (int p = 1; p <= 2; ++p) {
-                const int y = p == 1 ? 83 : 117;
-                say(sideNames[p], 560 + scoreXOffset, y, p);
-                for (int e = kindWood; e <= kindWater; ++e) {
-                    int x = scorePosX[e - kindWood];
-                    const int seng = score[e][kindSeng][p];
-                    const int ko = score[e][kindKo][p];
-                    if (seng >= 10) x += 2;
-                    const Text sengText = number(seng) + u"/";
-                    say(sengText, x + scoreXOffset, y, p);
-                    x += platform::textWidth(drawableText(sengText)) + 2;
-                    if (ko >= 10) x += 2;
-                    say(number(ko), x + scoreXOffset, y, p + 1);
-                }
-            }
-        } else if (chat) {
-            chat->update(0, 0, 0);
-        }
-        gameText->setFont(0);
-        say(remote ? Text(u"Opponent turn, please wait...") : sideNames[plr] + u" Turn", 180, 14, plr);
+void TGame::drawMoverStatus(int level) const {
+    if (level != levelRemote) say(u"Tiles in deck: " + number(deckSize[plr]), 330, 16, plr);
+    if (level >= levelNovice && level < static_cast<int>(playerTypeNames.size()))
+        say(u"(" + playerTypeNames[level] + u")", 180, 44, plr);
+}
+
+void TGame::drawScoreTable() const {
+    platform::drawImage(gfx->symbolImg, static_cast<float>(625 + scoreXOffset), 30, 0);
+    for (int p = 1; p <= 2; ++p) drawScoreRow(p, p == 1 ? 83 : 117);
+}
+
+void TGame::drawScoreRow(int p, int y) const {
+    say(sideNames[p], 560 + scoreXOffset, y, p);
+    for (int e = kindWood; e <= kindWater; ++e) {
+        int x = scorePosX[e - kindWood];
+        const int seng = score[e][kindSeng][p];
+        const int ko = score[e][kindKo][p];
+        if (seng >= 10) x += 2;
+        const Text sengText = number(seng) + u"/";
+        say(sengText, x + scoreXOffset, y, p);
+        x += platform::textWidth(drawableText(sengText)) + 2;
+        if (ko >= 10) x += 2;
+        say(number(ko), x + scoreXOffset, y, p + 1);
     }
+}
 
-    // The four game buttons react whatever the locks say.
+void TGame::drawTurnLine(int level) const {
+    gameText->setFont(0);
+    say(level == levelRemote ? Text(u"Opponent turn, please wait...") : sideNames[plr] + u" Turn", 180, 14, plr);
+}
+
+// The four game buttons react whatever the locks say.
+void TGame::updateGameButtons() {
     for (int i = 0; i <= 3; ++i) {
         const int y = 15 + 34 * i;
         const bool over = mouse->imageCollide(gfx->gameButImg, buttonX, static_cast<float>(y), i);
-        const bool pressed = over && mouse->down[1] != 0;
         const bool network = i == 3 && mpType == 1;
-        int frame = i;
-        switch (i) {
-        case 0: frame = pressed ? 8 : 0; break;
-        case 1: frame = pressed || showSlots ? 9 : 1; break;
-        case 2: frame = pressed || showLast ? 10 : 2; break;
-        default: frame = network ? (chatMode ? 12 : 4) : (pressed ? 11 : 3); break;
-        }
+        const int frame = gameButtonFrame(i, over && mouse->down[1] != 0, network);
         platform::drawImage(gfx->gameButImg, buttonX, static_cast<float>(y), frame);
-        if (over && mouse->clicked[1]) {
-            playClick(5);
-            switch (i) {
-            case 0: gameShell->setStatus(1); break;
-            case 1: showSlots = 1 - showSlots; break;
-            case 2: showLast = 1 - showLast; break;
-            default:
-                if (network) {
-                    chatMode = 1 - chatMode;
-                    if (chat) chat->setActive(chatMode);
-                } else {
-                    gameShell->setStatus(2);
-                }
-                break;
-            }
-        }
+        if (over && mouse->clicked[1]) pressGameButton(i, network);
         const int tip = network ? 4 : i;
         const int mode = i == 0 ? TToolTip::first : i == 3 ? TToolTip::last : TToolTip::inbetween;
         if (toolTip) toolTip->update(gameMenuItems[tip], buttonX, y, buttonSize, buttonSize, mode);
     }
+}
 
-    // The board.
+int TGame::gameButtonFrame(int i, bool pressed, bool network) const {
+    switch (i) {
+    case 0: return pressed ? 8 : 0;
+    case 1: return pressed || showSlots ? 9 : 1;
+    case 2: return pressed || showLast ? 10 : 2;
+    default: return network ? (chatMode ? 12 : 4) : (pressed ? 11 : 3);
+    }
+}
+
+void TGame::pressGameButton(int i, bool network) {
+    playClick(5);
+    switch (i) {
+    case 0: gameShell->setStatus(1); break;
+    case 1: showSlots = 1 - showSlots; break;
+    case 2: showLast = 1 - showLast; break;
+    default:
+        if (network) {
+            chatMode = 1 - chatMode;
+            if (chat) chat->setActive(chatMode);
+        } else {
+            gameShell->setStatus(2);
+        }
+        break;
+    }
+}
+
+// Slot by slot: its marker, its tile (a fading one may end its fade here),
+// then a click that places the held tile on it.
+void TGame::updateBoard(int level, const TTutorial* lesson) {
+    const bool humanHere = level == levelHuman;
     const int heldKind = curTile != 0 ? hand[curTile][plr].element : kindNone;
-    const bool holding = heldKind != kindNone;
-    const bool tutorial = style == styleTutorial;
-    const TTutorial* lesson = tutorial ? currentLesson() : nullptr;
     const int32_t now = platform::clockMs();
     for (int r = 1; r <= boardRows; ++r) {
         for (int c = 1; c <= boardColumns; ++c) {
@@ -260,88 +302,117 @@ int TGame::drawGameScreen() {
             if (t.x == 0) continue;
             if (heldKind != kindYinYang && heldKind != kindMove && humanHere && !effectsRunning() && t.valid &&
                 (showSlots || moveC != 0)) {
-                platform::setAlpha((tutorial ? 0.5f : 0.25f) - fade());
-                platform::drawImage(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 1);
-                platform::setAlpha(1.0f - fade());
-                if (tutorial && holding) {
-                    arrowX = static_cast<float>(t.x + 54) + arrowPosOffset;
-                    arrowY = static_cast<float>(t.y - 64) - arrowPosOffset;
-                }
+                drawSlotMarker(t);
+                if (style == styleTutorial && heldKind != kindNone) aimArrowAt(t);
             }
             if (t.plr != noPlayer) {
                 t.updateFade(now);
-                bool tinted = true;
-                if (humanHere && (heldKind == kindYinYang || (heldKind == kindMove && t.plr == plr)))
-                    platform::setColour(128, 255, 128);
-                else if (lesson && lesson->c == c && lesson->r == r)
-                    platform::setColour(0, 255, 0);
-                else if (showLast && c == lastC && r == lastR)
-                    platform::setColour(255, 255, 0);
-                else
-                    tinted = false;
-                t.draw(-1, -1);
-                if (tinted) platform::setColour(255, 255, 255);
+                drawBoardTile(c, r, heldKind, humanHere, lesson);
             }
-            if (holding && humanHere && mouse->clicked[1] && !effectsRunning() && !gameShell->lockInput() &&
-                mouse->imageCollide(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 2)) {
-                if (heldKind == kindYinYang)
-                    nextTurn = placeTileYinyang(c, r, 1);
-                else if (heldKind == kindMove)
-                    placeTileMove(c, r, curTile, 1);
-                else
-                    nextTurn = placeTileElement(c, r, curTile);
-                if (nextTurn) {
-                    const TTile held = hand[curTile][plr];
-                    if (mpType == 1 && multiplayer && multiplayer->isConnected()) {
-                        ++dataID;
-                        const int values[8] = {dataID, curTile, c, r, moveC, moveR, held.element, held.score};
-                        for (int k = 0; k < 8; ++k) multiplayer->setInt(netind_turnData + k, values[k]);
-                    }
-                    playClick(8);
-                    setHandTile(curTile, plr, noPlayer, kindNone, 0);
-                    lastC = c;
-                    lastR = r;
-                    checkTiles(c, r, 1);
-                }
-            }
+            if (heldKind != kindNone && humanHere && mouse->clicked[1] && !effectsRunning() &&
+                !gameShell->lockInput() &&
+                mouse->imageCollide(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 2))
+                placeHeldTile(c, r, heldKind);
         }
     }
+}
 
-    // The hands.
+void TGame::drawSlotMarker(const TTile& t) const {
+    platform::setAlpha((style == styleTutorial ? 0.5f : 0.25f) - fade());
+    platform::drawImage(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 1);
     platform::setAlpha(1.0f - fade());
-    if (remote) {
+}
+
+// Tinted, the first that applies: what the held tile can act on, the
+// lesson's target, the last placed tile.
+void TGame::drawBoardTile(int c, int r, int heldKind, bool humanHere, const TTutorial* lesson) const {
+    const TTile& t = tiles[c][r];
+    bool tinted = true;
+    if (humanHere && (heldKind == kindYinYang || (heldKind == kindMove && t.plr == plr)))
+        platform::setColour(128, 255, 128);
+    else if (lesson && lesson->c == c && lesson->r == r)
+        platform::setColour(0, 255, 0);
+    else if (showLast && c == lastC && r == lastR)
+        platform::setColour(255, 255, 0);
+    else
+        tinted = false;
+    t.draw(-1, -1);
+    if (tinted) platform::setColour(255, 255, 255);
+}
+
+// A move tile only lifts, and the turn goes on; anything else that lands
+// ends the turn, is written to the peer and resolved with its effects.
+void TGame::placeHeldTile(int c, int r, int heldKind) {
+    if (heldKind == kindYinYang)
+        nextTurn = placeTileYinyang(c, r, 1);
+    else if (heldKind == kindMove)
+        placeTileMove(c, r, curTile, 1);
+    else
+        nextTurn = placeTileElement(c, r, curTile);
+    if (!nextTurn) return;
+    writePlacedTurn(c, r);
+    playClick(8);
+    setHandTile(curTile, plr, noPlayer, kindNone, 0);
+    lastC = c;
+    lastR = r;
+    checkTiles(c, r, 1);
+}
+
+void TGame::writePlacedTurn(int c, int r) {
+    const TTile held = hand[curTile][plr];
+    if (mpType == 1 && multiplayer && multiplayer->isConnected()) {
+        ++dataID;
+        const int values[8] = {dataID, curTile, c, r, moveC, moveR, held.element, held.score};
+        for (int k = 0; k < 8; ++k) multiplayer->setInt(netind_turnData + k, values[k]);
+    }
+}
+
+// The mover's hand, or what stands in its place: the peer's turn shows this
+// side's own hand, the hotseat prompt hides the hand, a computer's is never shown.
+void TGame::updateHands(int level, const TTutorial* lesson) {
+    platform::setAlpha(1.0f - fade());
+    if (level == levelRemote) {
         for (int i = 1; i <= 3; ++i) hand[i][plrMe].draw(-1, -1);
     } else if (showPrompt && style != styleSolitaire) {
-        say(u"Click to start your turn", 180, 54, plr);
-        if (mouse->clicked[1] && !gameShell->lockInput()) {
-            playClick(4);
-            showPrompt = 0;
-            timer->resetDelta();
-        }
-    } else if (humanHere) {
-        const int lessonSlot = lesson ? lesson->h : 0;
-        for (int i = 1; i <= 3; ++i) {
-            TTile& h = hand[i][plr];
-            if (i == curTile || h.element == kindNone) continue;
-            const bool mayPick = !tutorial || (lessonSlot != 0 && i == lessonSlot);
-            if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !gameShell->lockInput() &&
-                imageRectCollide(gfx->tileImg, static_cast<float>(h.x), static_cast<float>(h.y), 2,
-                                 static_cast<int>(mouse->x), static_cast<int>(mouse->y), 1, 1)) {
-                playClick(6);
-                curTile = i;
-                mouse->clicked[1] = 0;
-                continue;   // held now: humanTurn draws it at the pointer
-            }
-            if (tutorial && i == lessonSlot) {
-                platform::setColour(128, 255, 128);
-                arrowX = static_cast<float>(h.x + 54) + arrowPosOffset;
-                arrowY = static_cast<float>(h.y - 64) - arrowPosOffset;
-            }
-            h.draw(-1, -1);
-            platform::setColour(255, 255, 255);
-        }
+        updateTurnPrompt();
+    } else if (level == levelHuman) {
+        updateHumanHand(lesson);
     }
-    return 0;
+}
+
+void TGame::updateTurnPrompt() {
+    say(u"Click to start your turn", 180, 54, plr);
+    if (mouse->clicked[1] && !gameShell->lockInput()) {
+        playClick(4);
+        showPrompt = 0;
+        timer->resetDelta();
+    }
+}
+
+// Each tile not held is picked by a click on it, or drawn; in the tutorial
+// only the lesson's slot may be picked, and it is shown tinted, with the arrow.
+void TGame::updateHumanHand(const TTutorial* lesson) {
+    const bool tutorial = style == styleTutorial;
+    const int lessonSlot = lesson ? lesson->h : 0;
+    for (int i = 1; i <= 3; ++i) {
+        TTile& h = hand[i][plr];
+        if (i == curTile || h.element == kindNone) continue;
+        const bool mayPick = !tutorial || (lessonSlot != 0 && i == lessonSlot);
+        if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !gameShell->lockInput() &&
+            imageRectCollide(gfx->tileImg, static_cast<float>(h.x), static_cast<float>(h.y), 2,
+                             static_cast<int>(mouse->x), static_cast<int>(mouse->y), 1, 1)) {
+            playClick(6);
+            curTile = i;
+            mouse->clicked[1] = 0;
+            continue;   // held now: humanTurn draws it at the pointer
+        }
+        if (tutorial && i == lessonSlot) {
+            platform::setColour(128, 255, 128);
+            aimArrowAt(h);
+        }
+        h.draw(-1, -1);
+        platform::setColour(255, 255, 255);
+    }
 }
 
 int TGame::drawArrow() {

@@ -5,7 +5,6 @@
 #include "game/codes.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
-#include "game/pending_hooks.hpp"
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
 
@@ -270,7 +269,6 @@ std::optional<QuickSave> readQuickSave(const std::string& path) {
 bool quickSaveReadable() { return readQuickSave().has_value(); }
 
 int TGame::save() {
-    ++pendingHookCalls.save;
     if (scoreMode == 1 || mpType == 1) return 0;
     // A human's held lift is put back for good, as leaving the game would.
     // Once the turn is over the lifted tile has been placed, and nothing is held.
@@ -284,7 +282,6 @@ int TGame::save() {
 }
 
 int TGame::load() {
-    ++pendingHookCalls.load;
     if (std::optional<QuickSave> q = readQuickSave()) apply(*this, *q);
     return 0;
 }

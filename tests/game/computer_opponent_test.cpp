@@ -5,11 +5,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <vector>
 
 #include "game/computer_opponent.hpp"
-#include "game/flight_hooks.hpp"
 #include "game_fixture.hpp"
+#include "kit/timer.hpp"
 
 // Counts allocations while a search runs; the search must make none.
 namespace {
@@ -49,6 +50,19 @@ const TMove* candidateAt(int c, int r) {
     return nullptr;
 }
 
+// The move the computer handed to the flying tile, as the game holds it
+// while the tile flies: whether one flies, its hand slot, its target slot and
+// the slot a move tile lifted it from.
+struct HandOver {
+    int flying, curTile, c, r, mc, mr;
+    bool operator==(const HandOver&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const HandOver& h) {
+    return out << "flying " << h.flying << " hand " << h.curTile << " to " << h.c << "," << h.r << " lifted from "
+               << h.mc << "," << h.mr;
+}
+
 // How many draws of 1..100 the generator has made since it was seeded with seed.
 int drawsSince(uint32_t seed) {
     const int next = platform::randomInt(1, 1 << 30);
@@ -65,12 +79,21 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         moveList = std::make_shared<TMoveList>();
-        flightHookCalls = FlightHookCalls{};
     }
 
     void TearDown() override {
         moveList.reset();
         GameTest::TearDown();
+    }
+
+    HandOver handOver() const { return {g->moveCpuTile, g->curTile, g->cpuC, g->cpuR, g->moveC, g->moveR}; }
+
+    // Nothing held, lifted or flying.
+    void noFlight() {
+        g->moveC = g->moveR = 0;
+        g->curTile = 0;
+        g->moveCpuTile = 0;
+        g->cpuC = g->cpuR = 0;
     }
 
     void computer(int side, int level) {
@@ -95,11 +118,8 @@ protected:
             }
         g->score = ScoreTable{};
         g->bonus = BonusTable{};
-        g->moveC = g->moveR = 0;
-        g->curTile = 0;
-        g->moveCpuTile = 0;
+        noFlight();
         g->transformCount = 0;
-        flightHookCalls = FlightHookCalls{};
     }
 
     void onlyValid(int c, int r) {
@@ -179,7 +199,7 @@ TEST_F(OpponentTest, FirstFrameOnlySetsCpuActive) {
 
     EXPECT_EQ(g->cpuActive, 1);
     EXPECT_EQ(listed(), (std::vector<Move>{{9, 9}}));
-    EXPECT_EQ(flightHookCalls.count, 0);
+    EXPECT_EQ(g->moveCpuTile, 0);
     EXPECT_EQ(g->curTile, 0);
     EXPECT_EQ(g->nextTurn, 1) << "fixture default, untouched";
     for (int r = 1; r <= boardRows; ++r)
@@ -187,7 +207,7 @@ TEST_F(OpponentTest, FirstFrameOnlySetsCpuActive) {
     EXPECT_EQ(drawsSince(99), 0);
 
     g->cpuTurn(1);
-    EXPECT_EQ(flightHookCalls.count, 1) << "the second frame searches and hands over";
+    EXPECT_EQ(g->moveCpuTile, 1) << "the second frame searches and hands over";
 }
 
 TEST_F(OpponentTest, OneCandidateIsPlayedAtEveryStrength) {
@@ -197,17 +217,12 @@ TEST_F(OpponentTest, OneCandidateIsPlayedAtEveryStrength) {
         put(1, 1, yin, kindFire);
         holdHand({kindWood, 0, 0});
         onlyValid(6, 5);
-        flightHookCalls = FlightHookCalls{};
+        noFlight();
 
         playTurn();
 
         EXPECT_EQ(moveList->size(), 1u);
-        EXPECT_EQ(flightHookCalls.count, 1);
-        EXPECT_EQ(flightHookCalls.curTile, 1);
-        EXPECT_EQ(flightHookCalls.c, 6);
-        EXPECT_EQ(flightHookCalls.r, 5);
-        EXPECT_EQ(flightHookCalls.mc, 0);
-        EXPECT_EQ(flightHookCalls.mr, 0);
+        EXPECT_EQ(handOver(), (HandOver{1, 1, 6, 5, 0, 0}));
         EXPECT_EQ(at(6, 5).plr, noPlayer) << "the tile only lands at the end of its flight";
     }
 }
@@ -448,27 +463,33 @@ TEST_F(OpponentTest, NothingToPlayPassesTheTurnWithoutADraw) {
     fillBoard();
     holdHand({kindWood, kindFire, kindOrvalis});
     g->setValidTiles();
+    // The game's clock: the end fixes the duration from it, once.
+    timer = TTimer::create(60.0f);
+    timer->seconds = 40;
     platform::seedRandom(8);
 
     playTurn();
 
     EXPECT_TRUE(moveList->empty());
-    EXPECT_EQ(flightHookCalls.count, 0);
+    EXPECT_EQ(g->moveCpuTile, 0);
     EXPECT_EQ(g->curTile, 0);
     EXPECT_EQ(g->nextTurn, 1);
     EXPECT_EQ(g->passCount, 1);
-    EXPECT_EQ(pendingHookCalls.endGame, 0);
+    EXPECT_EQ(g->scoreMode, 0);
+    EXPECT_EQ(g->duration, 0);
     EXPECT_EQ(drawsSince(8), 0);
 
     // The other side cannot play either: the second pass ends the game, once.
     computer(yin, 3);
     holdHand({kindWater, 0, 0});
     playTurn();
-    EXPECT_EQ(pendingHookCalls.endGame, 1);
     EXPECT_EQ(g->scoreMode, 1);
+    EXPECT_EQ(g->duration, 40);
+    timer->seconds = 50;
     playTurn();
-    EXPECT_EQ(pendingHookCalls.endGame, 1);
-    EXPECT_EQ(flightHookCalls.count, 0);
+    EXPECT_EQ(g->duration, 40) << "an ended game does not end again";
+    EXPECT_EQ(g->moveCpuTile, 0);
+    timer.reset();
 }
 
 TEST_F(OpponentTest, TutorialAnswersOnTheLessonsSlotWithoutASearch) {
@@ -482,11 +503,7 @@ TEST_F(OpponentTest, TutorialAnswersOnTheLessonsSlotWithoutASearch) {
 
     playTurn();
 
-    EXPECT_EQ(flightHookCalls.count, 1);
-    EXPECT_EQ(flightHookCalls.curTile, 1);
-    EXPECT_EQ(flightHookCalls.c, 6);
-    EXPECT_EQ(flightHookCalls.r, 4);
-    EXPECT_EQ(flightHookCalls.mc, 0);
+    EXPECT_EQ(handOver(), (HandOver{1, 1, 6, 4, 0, 0}));
     EXPECT_EQ(listed(), (std::vector<Move>{{1, 1}}));
     EXPECT_EQ(drawsSince(4), 2) << "only the flight's control point, x then y";
 }
@@ -589,8 +606,8 @@ TEST_F(OpponentTest, SearchAllocatesNothing) {
 TEST_F(OpponentTest, SeededSearchChoosesTheSameMoveTwice) {
     for (int level = 1; level <= 4; ++level) {
         SCOPED_TRACE(level);
-        std::array<FlightHookCalls, 2> chosen;
-        for (FlightHookCalls& pick : chosen) {
+        std::array<HandOver, 2> chosen;
+        for (HandOver& pick : chosen) {
             clearPosition();
             computer(yin, level);
             crowdedBoard(41);
@@ -598,14 +615,10 @@ TEST_F(OpponentTest, SeededSearchChoosesTheSameMoveTwice) {
             g->setValidTiles();
             platform::seedRandom(1234);
             playTurn();
-            pick = flightHookCalls;
+            pick = handOver();
         }
-        EXPECT_EQ(chosen[0].count, 1);
-        EXPECT_EQ(chosen[0].curTile, chosen[1].curTile);
-        EXPECT_EQ(chosen[0].c, chosen[1].c);
-        EXPECT_EQ(chosen[0].r, chosen[1].r);
-        EXPECT_EQ(chosen[0].mc, chosen[1].mc);
-        EXPECT_EQ(chosen[0].mr, chosen[1].mr);
+        EXPECT_EQ(chosen[0].flying, 1);
+        EXPECT_EQ(chosen[0], chosen[1]);
     }
 }
 

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/game.hpp"
-#include "game/pending_hooks.hpp"
 #include "game/spark.hpp"
 #include "game/yin_yang.hpp"
 #include "kit/message_queue.hpp"
@@ -20,6 +21,35 @@
 
 namespace orvalis::testing {
 
+// An empty folder of the running test's own, made the working folder while
+// it lives: the quick save is read and written there, and parallel tests must
+// not see each other's files.
+class WorkFolder {
+public:
+    WorkFolder() : old_(std::filesystem::current_path()) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("orvalis_") + test->test_suite_name() + "_" + test->name() + "_" +
+                           std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+        for (char& ch : name)
+            if (ch == '/') ch = '_';   // parameterised names hold slashes
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+        std::filesystem::current_path(path_);
+    }
+    ~WorkFolder() {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(path_);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path old_, path_;
+};
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,7 +59,6 @@ protected:
         system = std::make_shared<TSystem>();
         TSpark::destroyAll();
         TYinYang::destroyAll();
-        pendingHookCalls = PendingHookCalls{};
         g = std::make_shared<TGame>();
         g->style = styleTiger;
         g->plr = yang;

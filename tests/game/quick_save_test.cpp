@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "game/quick_save.hpp"
 #include "game/tutorial.hpp"
@@ -22,19 +23,12 @@ class QuickSaveTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        oldDir_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("orvalis_quick_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        folder_.emplace();
         timer = TTimer::create(60.0f);
         system->playerPrompt = 0;
     }
     void TearDown() override {
-        fs::current_path(oldDir_);
-        fs::remove_all(dir_);
+        folder_.reset();
         timer.reset();
         GameTest::TearDown();
     }
@@ -96,7 +90,7 @@ protected:
         timer->seconds = 187;
     }
 
-    fs::path oldDir_, dir_;
+    std::optional<WorkFolder> folder_;
 };
 
 // ---- a game left and continued ----
@@ -239,7 +233,7 @@ TEST_F(QuickSaveTest, ASaveReplacesTheOldFileAndLeavesNothingElse) {
     g->save();
     EXPECT_TRUE(quickSaveReadable());
     int entries = 0;
-    for (const auto& e : fs::directory_iterator(dir_)) {
+    for (const auto& e : fs::directory_iterator(folder_->path())) {
         EXPECT_EQ(e.path().filename(), quickSaveFile);
         ++entries;
     }

@@ -233,9 +233,14 @@ TEST_F(SetupTest, LocalGameEnablesTheKeys) {
     EXPECT_EQ(g->chat, nullptr);
 }
 
-TEST_F(SetupTest, ContinueWithoutAReadableSaveStartsADragonGame) {
+// Continuing reads the quick save from the working folder.
+class ContinueTest : public SetupTest {
+protected:
+    WorkFolder folder_;
+};
+
+TEST_F(ContinueTest, ContinueWithoutAReadableSaveStartsADragonGame) {
     start(styleContinue, 0);
-    EXPECT_EQ(pendingHookCalls.load, 1);
     EXPECT_EQ(g->style, styleDragon);
     EXPECT_EQ(g->plr, yang);
     EXPECT_EQ(g->turnNum, 1);
@@ -243,6 +248,15 @@ TEST_F(SetupTest, ContinueWithoutAReadableSaveStartsADragonGame) {
     EXPECT_EQ(g->deckSize[yang], 17);
     EXPECT_EQ(g->showSlots, 1);
     EXPECT_EQ(backgroundEntry(g->style), "bg_Dragon.jpg");
+}
+
+TEST_F(ContinueTest, ContinueWithAReadableSaveTakesItsGameUp) {
+    start(styleSnake, deckLarge, levelHuman, 3);
+    g->save();
+    start(styleContinue, 0);
+    EXPECT_EQ(g->style, styleSnake);
+    EXPECT_EQ(g->size, deckLarge);
+    EXPECT_EQ(g->plrLevel[yin], 3);
 }
 
 TEST_F(SetupTest, SlotMarkersShowExceptInTigerAndSolitaire) {
