@@ -8,6 +8,7 @@
 #include "game/game.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
+#include "shell/start_up.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {
@@ -23,7 +24,10 @@ struct Position {
 
 std::shared_ptr<TGame> makeGame() {
     platform::initPlatform(platform::BackendKind::headless);
-    if (!system) system = std::make_shared<TSystem>();
+    if (!system) {
+        createSharedObjects();   // a game switches screens as it is made
+        system = std::make_shared<TSystem>();
+    }
     auto g = std::make_shared<TGame>();
     g->style = styleTiger;
     g->plr = yang;
