@@ -104,6 +104,9 @@ public:
     bool remoteTurnInOrder(int counter) const;
     bool remoteTurnLegal(const TTurnData& t);
     int refuseRemoteTurn();
+    void countRemoteTile(const TTurnData& t);
+    // How many tiles of a kind and value each side's deck holds.
+    int deckCount(int kind, int value) const;
 
     // Resolution.
     int checkTiles(int c, int r, int visual);
@@ -207,6 +210,9 @@ public:
     std::shared_ptr<TMessageQueue> messageQ;
     std::shared_ptr<TTurnData> turnData;
     int dataID = 0;
+    // The tiles the peer has played from its hand, by kind and value: it can
+    // play no more of one than its deck holds.
+    std::array<std::array<int, 3>, 10> remoteTilesPlayed{};
     std::shared_ptr<TDialog> netDialog;
     std::shared_ptr<TChat> chat;
     int chatMode = 0;

@@ -441,6 +441,7 @@ int TGame::networkTurn() {
     // Judged now, with the valid slots of the sender's side: a turn that its
     // own clicks could not have made would split the two boards.
     if (!remoteTurnLegal(*turnData)) return refuseRemoteTurn();
+    countRemoteTile(*turnData);
     curTile = turnData->curTile;
     setTileMovement(turnData->hc, turnData->hr, turnData->mc, turnData->mr, turnData->e, turnData->s);
     turnData->curTile = 0;

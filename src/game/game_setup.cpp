@@ -22,17 +22,21 @@ std::string backgroundEntry(int style) {
 void TGame::buildDecks() {
     for (int p = 1; p <= 2; ++p) {
         deck[p].clear();
-        for (int e = kindWood; e <= kindWater; ++e) {
-            for (int i = 0; i < size + 2; ++i) deck[p].push_back(TTile::create(e, 1, p));
-            deck[p].push_back(TTile::create(e, 2, p));
-        }
-        if (style < styleSolitaire) {
-            for (int kind : {kindOrvalis, kindYinYang, kindYinYang, kindMove, kindMove})
-                deck[p].push_back(TTile::create(kind, 0, p));
-        }
+        for (int e = kindWood; e <= kindWater; ++e)
+            for (int value : {1, 2})
+                for (int i = 0; i < deckCount(e, value); ++i) deck[p].push_back(TTile::create(e, value, p));
+        for (int kind : {kindOrvalis, kindYinYang, kindMove})
+            for (int i = 0; i < deckCount(kind, 0); ++i) deck[p].push_back(TTile::create(kind, 0, p));
         for (int s = 0; s <= 3; ++s) hand[s][p] = TTile();
         deckSize[p] = static_cast<int>(deck[p].size());
     }
+}
+
+int TGame::deckCount(int kind, int value) const {
+    if (isElement(kind)) return value == 1 ? size + 2 : value == 2 ? 1 : 0;
+    if (style >= styleSolitaire || value != 0) return 0;
+    if (kind == kindOrvalis) return 1;
+    return kind == kindYinYang || kind == kindMove ? 2 : 0;
 }
 
 int TGame::initialise() {

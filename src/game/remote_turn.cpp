@@ -1,10 +1,13 @@
 // Checking a turn received from the peer. The receiver cannot see the tiles
 // the sender drew (each copy draws the other's hand from its own generator),
 // but both copies deal the same hand slots and keep the same board; so the
-// tile's kind is checked against the decks' kinds, a lifted tile against the
-// board, and the slot against this copy's own valid-slot rules for the
-// sender's side, the same ones a click here obeys.
+// tile's kind is checked against the decks' kinds and against how many of it
+// the sender's deck holds, a lifted tile against the board, and the slot
+// against this copy's own valid-slot rules for the sender's side, the same
+// ones a click here obeys.
 #include "game/remote_turn.hpp"
+
+#include <utility>
 
 #include "game/codes.hpp"
 #include "game/game.hpp"
@@ -23,6 +26,11 @@ bool isDeckTile(int kind, int value) {
 // What can stand on the board, and so be lifted: an element or an Orvalis tile.
 bool isBoardTile(int kind, int value) {
     return isDeckTile(kind, value) && (isElement(kind) || kind == kindOrvalis);
+}
+
+// The tile a turn takes from its sender's hand: a lift uses up a move tile.
+std::pair<int, int> tileFromHand(const TTurnData& t) {
+    return t.mc != 0 ? std::pair(int(kindMove), 0) : std::pair(t.e, t.s);
 }
 
 } // namespace
@@ -47,6 +55,8 @@ bool TGame::remoteTurnLegal(const TTurnData& t) {
     if (!remoteTurnInRange(t) || plrLevel[plr] != levelRemote || moveCpuTile) return false;
     // Both copies fill and empty the sender's hand slots alike, whatever tiles they hold.
     if (hand[t.curTile][plr].plr == noPlayer) return false;
+    const auto [kind, value] = tileFromHand(t);
+    if (remoteTilesPlayed[size_t(kind)][size_t(value)] >= deckCount(kind, value)) return false;
     setValidTiles();
     if (t.mc == 0) return t.e == kindYinYang ? mayFlip(t.hc, t.hr) : mayPlaceElement(t.hc, t.hr);
     const TTile& lifted = tiles[t.mc][t.mr];
@@ -67,6 +77,11 @@ bool TGame::validAfterLift(int c, int r, int mc, int mr) {
     moveR = 0;
     setValidTiles();
     return valid;
+}
+
+void TGame::countRemoteTile(const TTurnData& t) {
+    const auto [kind, value] = tileFromHand(t);
+    ++remoteTilesPlayed[size_t(kind)][size_t(value)];
 }
 
 int TGame::refuseRemoteTurn() {

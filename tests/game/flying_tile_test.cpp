@@ -239,5 +239,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Received{"NegativeScore", {1, 1, 4, 3, 0, 0, kindFire, -1}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A modified copy could play wild tiles for ever: the peer plays no more of a
+// kind and value than its deck holds, a lift using up a move tile.
+TEST_F(FlightTest, ThePeerPlaysNoMoreOfATileThanItsDeckHolds) {
+    struct Case {
+        const char* name;
+        TTurnData turn;
+        int kind, value, inDeck;
+    };
+    const Case cases[] = {
+        {"Orvalis", {1, 1, 4, 3, 0, 0, kindOrvalis, 0}, kindOrvalis, 0, 1},
+        {"YinYang", {1, 1, 6, 2, 0, 0, kindYinYang, 0}, kindYinYang, 0, 2},
+        {"Move", {1, 1, 4, 3, 2, 2, kindWood, 1}, kindMove, 0, 2},
+        {"FireOfTwo", {1, 1, 4, 3, 0, 0, kindFire, 2}, kindFire, 2, 1},
+        {"WaterOfOne", {1, 1, 4, 3, 0, 0, kindWater, 1}, kindWater, 1, 2},   // a small deck
+    };
+    for (const Case& k : cases) {
+        for (bool oneLeft : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (oneLeft ? ": the last one" : ": one more"));
+            SetUp();
+            g->style = styleTiger;
+            g->size = 0;
+            g->plrLevel[yin] = levelRemote;
+            put(2, 2, yin, kindWood);
+            put(6, 2, yang, kindFire, 2);
+            ASSERT_EQ(g->deckCount(k.kind, k.value), k.inDeck);
+            g->remoteTilesPlayed[size_t(k.kind)][size_t(k.value)] = k.inDeck - (oneLeft ? 1 : 0);
+            *g->turnData = k.turn;
+            g->networkTurn();
+            EXPECT_EQ(g->moveCpuTile, oneLeft ? 1 : 0);
+            if (oneLeft) {
+                EXPECT_EQ(g->remoteTilesPlayed[size_t(k.kind)][size_t(k.value)], k.inDeck) << "counted";
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace orvalis::testing
