@@ -16,12 +16,17 @@ const Rgb bandTop = rgb255(46, 58, 72);
 const Rgb bandBottom = rgb255(28, 36, 46);
 const Rgb frameGold = rgb255(206, 184, 126);
 const Rgb panelDark = rgb255(22, 28, 36);
+// Behind the game's status and score texts: white text and black text stand
+// out from it alike (relative luminance 0.18, a contrast of 4.58 for each).
+const Rgb panelMid = rgb255(106, 119, 132);
 const Rgb panelEdge = rgb255(98, 114, 130);
 const Rgb light = rgb255(240, 236, 224);
 
-void gradient(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b) {
+// From a to b; with hold, a lasts that fraction of the way before turning.
+void gradient(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b, double hold = 0) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
+    if (hold > 0) cairo_pattern_add_color_stop_rgb(p, hold, a.r, a.g, a.b);
     cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
@@ -35,9 +40,9 @@ void radial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer) {
     cairo_pattern_destroy(p);
 }
 
-void insetPanel(cairo_t* cr, double x, double y, double w, double h, double alpha) {
+void insetPanel(cairo_t* cr, double x, double y, double w, double h, Rgb fill, double alpha) {
     roundedRect(cr, x, y, w, h, 6);
-    setColour(cr, panelDark, alpha);
+    setColour(cr, fill, alpha);
     cairo_fill_preserve(cr);
     setColour(cr, panelEdge, 0.8);
     cairo_set_line_width(cr, 1);
@@ -75,15 +80,19 @@ RgbaImage gameOverlay() {
     cairo_fill(cr);
     drawCycleDiagram(cr, 88.5, 86, 56, true, true);
 
-    insetPanel(cr, 175, 8, 385, 62, 0.35);
-    insetPanel(cr, 510, 10, 462, 140, 0.55);
-    insetPanel(cr, 975, 12, 37, 138, 0.55);
+    // The status panel holds the hand and stops short of the score panel.
+    insetPanel(cr, 175, 8, 330, 142, panelMid, 1.0);
+    insetPanel(cr, 510, 10, 462, 140, panelMid, 1.0);
+    insetPanel(cr, 975, 12, 37, 138, panelDark, 0.55);
+    // Empty sockets stay panel-light where the computer's level and the turn
+    // prompt are drawn over them, and deepen only below.
+    const Rgb deep = mix(panelMid, panelDark, 0.45);
     for (double x : {230.0, 336.0, 442.0}) {
         hexagonPath(cr, x, 94);
-        setColour(cr, rgb255(96, 112, 128));
+        gradient(cr, 0, 35, 0, 153, mix(panelMid, light, 0.08), mix(panelMid, panelDark, 0.55));
         cairo_fill(cr);
         hexagonPath(cr, x, 94, 48.0 / 51.0);
-        radial(cr, x, 84, 62, rgb255(34, 42, 52), rgb255(18, 23, 30));
+        gradient(cr, 0, 35, 0, 153, panelMid, deep, 0.45);
         cairo_fill(cr);
     }
     return canvas.image();
@@ -135,7 +144,9 @@ RgbaImage circleBackground() {
     setColour(cr, rgb255(12, 16, 22), 0.35);
     cairo_fill(cr);
     cairo_arc(cr, 512, 430, 330, 0, 2 * M_PI);
-    radial(cr, 512, 400, 360, rgb255(118, 130, 142), rgb255(88, 100, 112));
+    // Nearly flat, so the result line and the duration below the table sit
+    // on the panel tone that white and black text share.
+    radial(cr, 512, 400, 360, rgb255(113, 125, 137), rgb255(101, 113, 125));
     cairo_fill_preserve(cr);
     setColour(cr, frameGold, 0.9);
     cairo_set_line_width(cr, 3);
