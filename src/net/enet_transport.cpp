@@ -1,10 +1,22 @@
 #include "net/enet_transport.hpp"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 
 namespace orvalis {
 
 namespace {
+
+class EnetTransport;
+// The carrier whose host is being serviced on this thread: ENet's receive hook
+// carries no pointer of ours.
+thread_local EnetTransport* servicing = nullptr;
+
+bool sameAddress(const ENetAddress& a, const ENetAddress& b) {
+    return a.host == b.host && a.port == b.port;
+}
 
 // One ENet host at a time; the peers are ENet's own peer records.
 class EnetTransport final : public ReplixTransport {
@@ -35,7 +47,9 @@ public:
         if (!host_)
             return 0;
         ENetEvent event;
+        servicing = this;
         int r = enet_host_service(host_, &event, 0);
+        servicing = nullptr;
         if (r <= 0)
             return r < 0 ? -1 : 0;
         out.peer = event.peer;
@@ -84,9 +98,94 @@ public:
         return host_ && peer ? static_cast<int>(enetPeer(peer)->roundTripTime) : 0;
     }
 
+    bool unread() const override {
+        enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+        return host_ && enet_socket_wait(host_->socket, &wait, 0) == 0 && (wait & ENET_SOCKET_WAIT_RECEIVE);
+    }
+
+    void admitOnly(const std::vector<PeerHandle>& peers) override {
+        admitted_.clear();
+        for (PeerHandle p : peers)
+            admitted_.push_back(enetPeer(p)->address);
+        // With one peer the system itself turns the rest away before they are queued.
+        if (host_)
+            connectSocket(admitted_.size() == 1 ? &admitted_.front() : nullptr);
+    }
+
+    int localPort() const override {
+        ENetAddress address{};
+        return host_ && enet_socket_get_address(host_->socket, &address) == 0 ? address.port : 0;
+    }
+
 private:
+    // An attempt in a peer slot still waiting for its answer to be acknowledged:
+    // the order in which it was first seen, and since when.
+    struct Attempt {
+        enet_uint32 connectID = 0;
+        uint64_t order = 0;
+        enet_uint32 since = 0;
+    };
+
     static ENetPeer* enetPeer(PeerHandle peer) {
         return static_cast<ENetPeer*>(const_cast<void*>(peer));
+    }
+
+    void connectSocket(const ENetAddress* to) {
+        if (to) {
+            socketConnected_ = enet_socket_connect(host_->socket, to) == 0;
+        } else if (socketConnected_ && bound_) {   // a joining copy's port would go with it
+            sockaddr anyone{};
+            anyone.sa_family = AF_UNSPEC;
+            ::connect(host_->socket, &anyone, sizeof anyone);
+            socketConnected_ = false;
+        }
+    }
+
+    // Sees every datagram with its sender before ENet parses it; 1 drops it.
+    static int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
+        return servicing && servicing->host_ == host && servicing->screen() ? 1 : 0;
+    }
+
+    bool screen() {
+        const ENetAddress& from = host_->receivedAddress;
+        if (!admitted_.empty())
+            return std::none_of(admitted_.begin(), admitted_.end(),
+                                [&](const ENetAddress& a) { return sameAddress(a, from); });
+        // Only a connect command names no peer of ours.
+        if (bound_ && host_->receivedDataLength >= 2 &&
+            ((host_->receivedData[0] << 8 | host_->receivedData[1]) & 0x0FFF) == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+            makeRoomForAttempt();
+        return false;
+    }
+
+    // Attempts that never finish would fill the slots and keep everyone out:
+    // old ones expire, and the oldest gives way to a newcomer that finds no room.
+    void makeRoomForAttempt() {
+        const enet_uint32 now = enet_time_get();
+        ENetPeer* oldest = nullptr;
+        uint64_t oldestOrder = 0;
+        bool room = false;
+        for (size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& peer = host_->peers[i];
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+                room = true;
+                continue;
+            }
+            if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+                continue;
+            Attempt& a = attempts_[i];
+            if (a.order == 0 || a.connectID != peer.connectID)
+                a = {peer.connectID, ++arrivals_, now};
+            if (enet_uint32(now - a.since) >= enet_uint32(enetHalfOpenMs)) {
+                enet_peer_reset(&peer);
+                room = true;
+            } else if (!oldest || a.order < oldestOrder) {
+                oldest = &peer;
+                oldestOrder = a.order;
+            }
+        }
+        if (!room && oldest)
+            enet_peer_reset(oldest);
     }
 
     bool create(const ENetAddress* address, int peers) {
@@ -95,7 +194,12 @@ private:
             return false;
         host_->maximumPacketSize = enetMaxPacket;
         host_->maximumWaitingData = enetMaxWaitingData;
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, enetReceiveBuffer);
+        host_->intercept = &EnetTransport::intercept;
         bound_ = address != nullptr;
+        attempts_.assign(host_->peerCount, Attempt{});
+        admitted_.clear();
+        socketConnected_ = false;
         return true;
     }
 
@@ -107,6 +211,10 @@ private:
 
     ENetHost* host_ = nullptr;
     bool bound_ = false;
+    std::vector<ENetAddress> admitted_;   // empty: everyone is heard
+    std::vector<Attempt> attempts_;       // by peer slot
+    uint64_t arrivals_ = 0;
+    bool socketConnected_ = false;
 };
 
 } // namespace

@@ -10,10 +10,14 @@
 namespace orvalis {
 
 // ENet's limits, set to what two players need. A listening copy keeps room
-// for its opponent and a few connections it is about to refuse or replace; a
-// joining copy talks to its host alone. Undelivered data waiting in ENet is
-// held to a few of the largest messages, and one channel is all there is.
-inline constexpr int enetListenPeers = 4;
+// for its opponent, connections it is about to refuse or replace, and the
+// attempts still waiting for their answer to be acknowledged: the oldest of
+// those gives way when a new one finds no room, and none lives longer than
+// enetHalfOpenMs. A joining copy talks to its host alone. Undelivered data
+// waiting in ENet is held to a few of the largest messages, and one channel
+// is all there is.
+inline constexpr int enetListenPeers = 256;
+inline constexpr int enetHalfOpenMs = 2000;
 inline constexpr int enetConnectPeers = 1;
 inline constexpr int enetChannels = 1;
 // Two header bytes and the largest slot data a message may carry.
@@ -21,6 +25,9 @@ inline constexpr size_t enetMaxPacket = 2 + 65520;
 inline constexpr size_t enetMaxWaitingData = 4 * enetMaxPacket;
 // Bytes a second each way: far above the game's few small packets a frame.
 inline constexpr uint32_t enetBandwidth = 1024 * 1024;
+// The socket's receive queue (the system may grant less): a few frames of a
+// flood wait there while a frame is drawn, so the peers' packets are not lost with it.
+inline constexpr int enetReceiveBuffer = 4 * 1024 * 1024;
 
 bool netStartup();
 void netShutdown();

@@ -420,9 +420,19 @@ void ReplixHost::syncIncoming() {
     for (auto& p : peers_)
         p->eventsThisSync = 0;
     bool budgetSpent = false;
-    for (int handled = 0; handled < replixMaxEventsPerSync && !budgetSpent; ++handled) {
-        if (!transport_->isOpen() || transport_->service(event_) <= 0)
+    const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(replixDrainMs);
+    for (int handled = 0; handled < replixMaxEventsPerSync && !budgetSpent;) {
+        if (!transport_->isOpen())
             break;
+        const int r = transport_->service(event_);
+        if (r < 0)
+            break;
+        if (r == 0) {
+            if (!transport_->unread() || std::chrono::steady_clock::now() >= drainEnd)
+                break;
+            continue;
+        }
+        ++handled;
         ReplixPeer* peer = findPeer(event_.peer);
         budgetSpent = overBudget(peer);
         handleEvent(event_);
@@ -573,9 +583,20 @@ void ReplixHost::receiveChange(ReplixPeer& peer, int state, int wireId, const st
         onChange_(ref);
 }
 
+void ReplixHost::setPeerLimit(int limit) {
+    peerLimit_ = limit;
+    admit();
+}
+
+// A host whose peers fill its limit has nobody else to hear.
+void ReplixHost::admit() {
+    transport_->admitOnly(peerCount() >= peerLimit_ ? peerHandles() : std::vector<PeerHandle>{});
+}
+
 void ReplixHost::addPeer(PeerHandle handle) {
     peers_.push_back(std::make_unique<ReplixPeer>(handle));
     ReplixPeer& peer = *peers_.back();
+    admit();
     for (const auto& o : objects_) {
         // A remote object still in state created was relayed to the other peers
         // already, so the newcomer must hear of it now or never.
@@ -611,6 +632,7 @@ void ReplixHost::removePeer(ReplixPeer& peer) {
         o->state_ = ReplixObject::closed;
     }
     std::erase_if(peers_, [&](const auto& p) { return p.get() == &peer; });
+    admit();
 }
 
 void ReplixHost::disconnectPeer(PeerHandle handle) {

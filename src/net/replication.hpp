@@ -33,6 +33,9 @@ inline constexpr int replixDefaultRemoteLimit = 8;
 inline constexpr int replixMaxEventsPerSync = 4096;
 inline constexpr int replixMaxEventsPerPeer = 1024;
 inline constexpr int replixFloodSyncs = 8;
+// Milliseconds a Sync goes on reading datagrams that brought no event, so a
+// stranger's flood cannot hide the peers' packets behind it.
+inline constexpr int replixDrainMs = 4;
 
 // Slot type codes, as on the wire.
 enum ReplixType : uint8_t {
@@ -145,7 +148,8 @@ public:
     // Created messages beyond this many live objects of one peer disconnect it.
     void setRemoteObjectLimit(int limit) { remoteLimit_ = limit; }
     // Connections beyond this many peers are refused at once: nothing is sent to them.
-    void setPeerLimit(int limit) { peerLimit_ = limit; }
+    // Once the peers fill it, datagrams from anyone else are dropped unread.
+    void setPeerLimit(int limit);
     // Off: nothing one peer sends is passed on to another.
     void setRelay(bool relay) { relay_ = relay; }
     // Called for each modified message as soon as it is applied, while the
@@ -161,6 +165,7 @@ public:
     std::vector<PeerHandle> peerHandles() const;
     int peerCount() const { return static_cast<int>(peers_.size()); }
     int boundPort() const { return transport_->boundPort(); }
+    int localPort() const { return transport_->localPort(); }
 
 private:
     ReplixPeer* findPeer(PeerHandle handle) const;
@@ -177,6 +182,7 @@ private:
                        const std::vector<ReplixRecord>& records);
     void addPeer(PeerHandle handle);
     void removePeer(ReplixPeer& peer);
+    void admit();
     void fault(ReplixPeer& peer);
     void dropFaultedPeers();
     void send(ReplixPeer& peer, int state, int id, const uint8_t* data, size_t size);

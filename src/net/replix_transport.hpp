@@ -41,6 +41,13 @@ public:
     virtual int boundPort() const = 0;   // 0 when not listening
     // The carrier's own measure of the round trip to a peer, in ms; 0 unknown.
     virtual int roundTripMs(PeerHandle) const { return 0; }
+    // True when datagrams wait that the last service left unread, though it took no event.
+    virtual bool unread() const { return false; }
+    // Only these peers are heard from now on: anything else that arrives is
+    // dropped before it is parsed. Empty: everyone is heard again.
+    virtual void admitOnly(const std::vector<PeerHandle>&) {}
+    // The port the carrier's socket is bound to, also when it connected; 0 closed.
+    virtual int localPort() const { return boundPort(); }
 };
 
 } // namespace orvalis

@@ -309,5 +309,26 @@ TEST_F(ScriptedLink, AFloodFromAThirdAddressCostsTheOpponentNothing) {
     EXPECT_TRUE(host.link.isConnected() && client.link.isConnected());
 }
 
+TEST_F(ScriptedLink, RawJunkFromAThirdAddressKeepsTheOpponent) {
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        ScriptNet sideNet;
+        Copy h{sideNet}, c{sideNet};
+        h.link.startHost();
+        join(c);
+        frames(10, {&h, &c});
+        ASSERT_TRUE(h.link.isConnected() && c.link.isConnected());
+        for (Copy* copy : {&h, &c})
+            copy->link.setTimeout(500);
+        ScriptTransport& flooded = side.joiningCopy ? *c.wire : *h.wire;
+        for (int i = 0; i < 100; ++i) {
+            flooded.junk += 2000;   // far more than one service reads
+            frame({&h, &c});
+        }
+        EXPECT_TRUE(h.link.isConnected() && c.link.isConnected());
+        EXPECT_EQ(flooded.junk, 0) << "each frame read all of it";
+    }
+}
+
 } // namespace
 } // namespace orvalis::test

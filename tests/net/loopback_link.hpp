@@ -1,12 +1,21 @@
 #pragma once
 // Links over real ENet on loopback: a free port, a join in which the host
-// answers from a thread while the joining copy's connectToHost blocks, and
-// frames of several links in one thread.
+// answers from a thread while the joining copy's connectToHost blocks, frames
+// of several links in one thread, and a stranger at a third address who sends
+// junk or connection attempts it never finishes.
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include "net/enet_transport.hpp"
 #include "net/multiplayer.hpp"
@@ -39,12 +48,12 @@ inline void joinOnLoopback(TMultiplayer& hostLink, TMultiplayer& client, bool up
 }
 
 // One frame of each link: update, fakeMs of the headless backend's fake clock,
-// a real millisecond for the packets.
-inline void frame(std::initializer_list<TMultiplayer*> links, int fakeMs = 16) {
+// realMs real milliseconds for the packets.
+inline void frame(std::initializer_list<TMultiplayer*> links, int fakeMs = 16, int realMs = 1) {
     for (TMultiplayer* l : links)
         l->update();
     platform::sleepMs(fakeMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
 }
 
 inline bool framesUntil(std::initializer_list<TMultiplayer*> links, const std::function<bool()>& done,
@@ -56,5 +65,93 @@ inline bool framesUntil(std::initializer_list<TMultiplayer*> links, const std::f
     }
     return done();
 }
+
+// Every 127.x.x.x address is this machine's: a third party without a second one.
+inline constexpr const char* strangerAddress = "127.0.0.2";
+
+// A plain UDP socket bound to the stranger's address; -1 when that failed.
+inline int strangerSocket() {
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, strangerAddress, &a.sin_addr);
+    if (sock >= 0 && bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+// n datagrams of 8 to 64 random bytes at the port on loopback, in batches of
+// one system call; the number sent.
+inline int sendJunk(int sock, int port, int n, uint32_t& seed) {
+    constexpr int batch = 64;
+    uint8_t bytes[batch][64];
+    iovec iov[batch];
+    mmsghdr msgs[batch]{};
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    int sent = 0;
+    while (sent < n) {
+        const int k = std::min(batch, n - sent);
+        for (int i = 0; i < k; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const size_t size = 8 + (seed >> 8) % 57;
+            for (size_t b = 0; b < size; ++b) {
+                seed = seed * 1664525u + 1013904223u;
+                bytes[i][b] = uint8_t(seed >> 24);
+            }
+            iov[i] = {bytes[i], size};
+            msgs[i].msg_hdr = {};
+            msgs[i].msg_hdr.msg_name = &to;
+            msgs[i].msg_hdr.msg_namelen = sizeof to;
+            msgs[i].msg_hdr.msg_iov = &iov[i];
+            msgs[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int r = sendmmsg(sock, msgs, unsigned(k), 0);
+        if (r <= 0)
+            break;
+        sent += r;
+    }
+    return sent;
+}
+
+// ENet connection attempts from the stranger that never acknowledge the
+// answer: each connect command is sent and nothing is ever read.
+class HalfOpenAttempts {
+public:
+    explicit HalfOpenAttempts(int port) : port_(port) {}
+    ~HalfOpenAttempts() {
+        if (host_)
+            enet_host_destroy(host_);
+    }
+    HalfOpenAttempts(const HalfOpenAttempts&) = delete;
+    HalfOpenAttempts& operator=(const HalfOpenAttempts&) = delete;
+
+    // n new attempts, each with a slot and a connection id of its own.
+    void send(int n) {
+        ENetAddress to{};
+        enet_address_set_host(&to, "127.0.0.1");
+        to.port = uint16_t(port_);
+        for (int i = 0; i < n; ++i) {
+            if (!host_ || !enet_host_connect(host_, &to, 1, 0)) {
+                if (host_)
+                    enet_host_destroy(host_);
+                ENetAddress from{};
+                enet_address_set_host(&from, strangerAddress);
+                host_ = enet_host_create(&from, 1024, 1, 0, 0);
+                if (!host_ || !enet_host_connect(host_, &to, 1, 0))
+                    return;
+            }
+            enet_host_flush(host_);
+        }
+    }
+
+private:
+    int port_;
+    ENetHost* host_ = nullptr;
+};
 
 } // namespace orvalis::test

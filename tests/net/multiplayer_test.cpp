@@ -1,5 +1,6 @@
 // The network link between copies on loopback: handshake, ping, time-out,
-// disconnects and rebuilds, one opponent per host, and the address look-ups.
+// disconnects and rebuilds, one opponent per host, a stranger's junk and
+// unfinished attempts, and the address look-ups.
 // The link reads the headless backend's fake clock, which the tests advance.
 #include <gtest/gtest.h>
 
@@ -193,6 +194,45 @@ TEST_F(Link, UnfinishedHandshakeIsDroppedAfterTheTimeOut) {
         frame({&hostLink, &third}, 100);
     EXPECT_EQ(hostLink.host->peerCount(), 0);
     EXPECT_EQ(hostLink.getConnectionType(), 1) << "still listening";
+}
+
+TEST_F(Link, RawJunkFromAThirdAddressKeepsTheOpponent) {
+    handshake();
+    const int sock = strangerSocket();
+    ASSERT_GE(sock, 0);
+    uint32_t seed = 7;
+    for (bool atJoiner : {false, true}) {
+        SCOPED_TRACE(atJoiner ? "joiningCopy" : "host");
+        const int port = atJoiner ? client.host->localPort() : hostLink.host->boundPort();
+        ASSERT_NE(port, 0);
+        for (int i = 0; i < 150; ++i) {
+            sendJunk(sock, port, 1000, seed);   // more than one ENet service reads
+            frame({&hostLink, &client});
+        }
+        EXPECT_TRUE(hostLink.isConnected() && client.isConnected());
+    }
+    close(sock);
+}
+
+TEST_F(Link, HalfOpenAttemptsDoNotKeepAnHonestJoinerOut) {
+    hostLink.startHost();
+    HalfOpenAttempts storm(hostLink.host->boundPort());
+    storm.send(enetListenPeers + 300);
+    for (int i = 0; i < 5; ++i)
+        frame({&hostLink});
+    std::atomic<bool> joined{false};
+    std::thread stranger([&] {
+        while (!joined) {
+            storm.send(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    join(hostLink, client);
+    joined = true;
+    stranger.join();
+    ASSERT_EQ(client.getConnectionType(), -1) << "connected";
+    ASSERT_TRUE(framesUntil({&hostLink, &client}, [&] { return hostLink.isConnected() && client.isConnected(); }));
+    EXPECT_EQ(hostLink.host->peerCount(), 1);
 }
 
 TEST_F(Link, FailuresAreQueuedForTheSetUpScreen) {

@@ -90,6 +90,10 @@ public:
     bool failService = false;
     int roundTrip = 0;
     PeerHandle nextConnectPeer = peerHandle(100);
+    // A stranger's datagrams waiting ahead of the events: as with ENet, one
+    // service reads at most junkPerService of them and takes no event from them.
+    int junk = 0;
+    static constexpr int junkPerService = 256;
 
     void connectPeer(PeerHandle p) { events.push_back({TransportEvent::Kind::connect, p, {}}); }
     void hangUp(PeerHandle p) { events.push_back({TransportEvent::Kind::disconnect, p, {}}); }
@@ -146,6 +150,12 @@ public:
     int service(TransportEvent& event) override {
         if (failService)
             return -1;
+        if (junk > 0) {
+            const int read = std::min(junk, junkPerService);
+            junk -= read;
+            if (read == junkPerService)
+                return 0;
+        }
         if (events.empty())
             return 0;
         event = std::move(events.front());
@@ -175,6 +185,7 @@ public:
     }
     int boundPort() const override { return 0; }
     int roundTripMs(PeerHandle) const override { return roundTrip; }
+    bool unread() const override { return junk > 0; }
 
 private:
     friend class ScriptNet;
