@@ -100,11 +100,15 @@ public:
     // A turn received from the peer (remote_turn.cpp): whether its counter
     // comes in order and in the sender's turn, whether the sender's side may
     // play it now by the rules above and the valid slots, and the hang-up
-    // that ends the game on both sides when it may not.
+    // that ends the game on both sides when it may not; and whether a turn
+    // taken from the peer is still to fly, flying or resolving.
     bool remoteTurnInOrder(int counter) const;
     bool remoteTurnLegal(const TTurnData& t);
     int refuseRemoteTurn();
     void countRemoteTile(const TTurnData& t);
+    bool remoteTurnUnplayed() const;
+    // Ends every tile's fade at once (a network turn's start).
+    void endFades();
     // How many tiles of a kind and value each side's deck holds.
     int deckCount(int kind, int value) const;
 

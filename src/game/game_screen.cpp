@@ -129,7 +129,8 @@ int TGame::gameScreen() {
         return 0;
     }
     // Once the game has ended (after OK, during the fade to the score screen) nothing is left to report.
-    if (multiplayer && !multiplayer->isConnected() && !netDialog && scoreMode == 0) {
+    // A turn the peer sent before it hung up is played first: its copy has it on the board.
+    if (multiplayer && !multiplayer->isConnected() && !netDialog && scoreMode == 0 && !remoteTurnUnplayed()) {
         if (chat) chat->setActive(0);
         netDialog = centredDialog(diagX, diagY, disconnectText);
         returnToHand();

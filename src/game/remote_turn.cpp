@@ -84,6 +84,12 @@ void TGame::countRemoteTile(const TTurnData& t) {
     ++remoteTilesPlayed[size_t(kind)][size_t(value)];
 }
 
+bool TGame::remoteTurnUnplayed() const {
+    if (turnData && turnData->curTile != 0) return true;
+    // Landed, its effects run until the turn passes on.
+    return inRange(plr, yang, yin) && plrLevel[size_t(plr)] == levelRemote && (moveCpuTile || nextTurn);
+}
+
 int TGame::refuseRemoteTurn() {
     if (turnData) turnData->curTile = 0;
     // The hang-up reaches the peer, whose copy then ends the game as this one does.

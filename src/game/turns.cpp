@@ -39,6 +39,7 @@ int TGame::newTurn() {
     curTile = 0;
     moveC = 0;
     moveR = 0;
+    if (mpType == 1) endFades();
 
     if (style == styleSolitaire) {
         plr = yang;
@@ -56,6 +57,20 @@ int TGame::newTurn() {
         getLesson(1);
     }
     return 0;
+}
+
+// A fade runs on each copy's clock from its own resolution of the move, and
+// the mover's copy resolves a flight earlier than its peer: a turn of a
+// network game begins with every fade over, so the side to move sees the
+// board its peer will judge the turn on.
+void TGame::endFades() {
+    for (int r = 1; r <= boardRows; ++r)
+        for (int c = 1; c <= boardColumns; ++c) {
+            TTile& t = tiles[c][r];
+            if (t.plr == noPlayer || t.alpha >= 1.0f) continue;
+            t.alpha = 0.0f;
+            t.plr = noPlayer;
+        }
 }
 
 void TGame::countYinTiles() {

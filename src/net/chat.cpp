@@ -168,18 +168,43 @@ int TChat::getActive() const {
     return chatField->getActive();
 }
 
+// The box takes a character only while the whole text still fits. No glyph
+// advances the pen backwards, so the first character that does not fit ends
+// the line: it is measured once, and only as far as the box holds, however
+// long the line. A face with a negative advance is searched as the box would.
 Text TChat::fitLine(const Text& line) {
+    const platform::ImageFontRef previous = platform::getImageFont();
+    if (gameText)
+        gameText->setFont(chatFont);
+    const int room = chatWidth - 2 * inputMargin;
+    Text clean;
+    int width = 0;
+    bool backwards = false;
+    for (char16_t c : line) {
+        if (c < 32)
+            continue;
+        const int advance = platform::textWidth(Text(1, c));
+        if (advance < 0) {
+            backwards = true;
+            break;
+        }
+        if (width + advance > room)
+            break;
+        width += advance;
+        clean.push_back(c);
+    }
+    if (backwards)
+        clean = longestFitting(line, room);
+    platform::setImageFont(previous);
+    return clean;
+}
+
+Text TChat::longestFitting(const Text& line, int room) {
     Text clean;
     for (char16_t c : line) {
         if (c >= 32)
             clean.push_back(c);
     }
-    const platform::ImageFontRef previous = platform::getImageFont();
-    if (gameText)
-        gameText->setFont(chatFont);
-    // The box takes a character only while the whole text still fits; the
-    // longest prefix that fits is found in a few measurements, however long the line.
-    const int room = chatWidth - 2 * inputMargin;
     size_t lo = 0, hi = clean.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo + 1) / 2;
@@ -188,7 +213,6 @@ Text TChat::fitLine(const Text& line) {
         else
             hi = mid - 1;
     }
-    platform::setImageFont(previous);
     clean.resize(lo);
     return clean;
 }

@@ -72,6 +72,8 @@ public:
 
 private:
     int scrollButton(int index, int x);
+    // The longest printable prefix no wider than room, in the current font.
+    static Text longestFitting(const Text& line, int room);
 };
 
 } // namespace orvalis

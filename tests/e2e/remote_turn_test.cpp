@@ -17,6 +17,8 @@
 #include "net/enet_transport.hpp"
 #include "net/replication.hpp"
 
+#include <enet/enet.h>
+
 namespace orvalis::testing {
 namespace {
 
@@ -241,6 +243,53 @@ TEST_F(RemoteTurnTest, AReplyDuringTheEffectsOfTheOwnMoveIsPlayedOnceTheyEnd) {
     EXPECT_EQ(peer.isConnected(), 1);
     EXPECT_FALSE(game->netDialog);
 }
+
+// The peer places its tile and hangs up at once; its copy has the tile on the
+// board, so this one plays the turn, with its effects, before it reports the
+// hang-up. The hang-up is heard with the turn, or during its flight.
+struct HangUp {
+    const char* name;
+    bool heardInFlight;
+};
+
+void PrintTo(const HangUp& h, std::ostream* os) { *os << h.name; }
+
+class HangUpTest : public RemoteTurnTest, public ::testing::WithParamInterface<HangUp> {};
+
+TEST_P(HangUpTest, TheTurnSentBeforeItIsPlayedFirst) {
+    // Yang's fire between two Yang woods creates fire, with its sparks.
+    put(4, 3, yang, kindWood, 1);
+    put(5, 3, yang, kindWood, 1);
+    send({1, 2, 4, 4, 0, 0, kindFire, 1});
+    std::swap(game, senderGame);
+    peer.update();
+    std::swap(game, senderGame);
+    const auto sent = peer.host->peerHandles();
+    ASSERT_EQ(sent.size(), 1u);
+    enet_peer_disconnect(static_cast<ENetPeer*>(const_cast<void*>(sent.front())), 0);
+    ASSERT_TRUE(tickUntil([&] {
+        return GetParam().heardInFlight ? game->moveCpuTile != 0 : game->turnData->dataID == 1;
+    })) << state();
+    // ENet's own notice may come later than the hang-up: this copy's end of it.
+    for (PeerHandle h : multiplayer->host->peerHandles())
+        multiplayer->host->disconnectPeer(h);
+    bool sparked = false;
+    ASSERT_TRUE(tickUntil([&] {
+        sparked = sparked || system->effectsInProgress;
+        return game->netDialog != nullptr;
+    })) << state();
+    EXPECT_TRUE(sparked);
+    EXPECT_FALSE(system->effectsInProgress) << "the dialog waits for the effects";
+    EXPECT_EQ(game->moveCpuTile, 0);
+    EXPECT_EQ(game->score[kindFire][kindSeng][yang], 1) << "the fire was created, as on the sender's copy";
+    EXPECT_EQ(game->netDialog->bodyTxt, disconnectText);
+    EXPECT_EQ(answerTheDialog(), 0);
+    EXPECT_EQ(system->status, 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, HangUpTest,
+                         ::testing::Values(HangUp{"WithTheTurn", false}, HangUp{"DuringTheFlight", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteTurnTest, TheDisconnectDialogShowsOnceWhenThePeerLeaves) {
     peer.disconnect();

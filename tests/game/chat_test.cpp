@@ -2,13 +2,17 @@
 // scroll buttons with their repeat, and the boxes in each side's colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "game/game.hpp"
+#include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/text_box.hpp"
 #include "kit/widget_fixture.hpp"
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
+#include "platform/os.hpp"
 #include "platform/pixmap.hpp"
 #include "shell/system.hpp"
 
@@ -214,6 +218,59 @@ TEST_F(Chat, APeersLineKeepsWhatTheInputBoxCouldHold) {
     gameText->setFont(TChat::chatFont);
     EXPECT_LE(platform::textWidth(cut), TChat::chatWidth - 2 * TChat::inputMargin);
     EXPECT_GT(platform::textWidth(cut + u"m"), TChat::chatWidth - 2 * TChat::inputMargin);
+}
+
+// The box's rule measured the slow way, each prefix whole: the longest one
+// of the printable characters that fits.
+Text fittedByPrefixes(const Text& line) {
+    Text clean;
+    for (char16_t c : line) {
+        if (c >= 32)
+            clean.push_back(c);
+    }
+    const int room = TChat::chatWidth - 2 * TChat::inputMargin;
+    size_t n = 0;
+    while (n < clean.size() && platform::textWidth(clean.substr(0, n + 1)) <= room)
+        ++n;
+    return clean.substr(0, n);
+}
+
+TEST_F(Chat, ALongLineIsCutWhereTheBoxWouldCutIt) {
+    // The built-in font, and the game's own chat font when the program folder is there.
+    std::vector<std::shared_ptr<TGameText>> faces{gameText};
+    if (const char* dir = std::getenv("ORVALIS_GAME_DIR"))
+        faces.push_back(std::make_shared<TGameText>(platform::fromUtf8(std::string(dir) + "/data2.dat")));
+    ASSERT_TRUE(faces.size() == 1 || faces.back()->fonts[size_t(TChat::chatFont)]) << "the game's font loads";
+    Text everyCode;
+    for (char16_t c = 0; c < 0x300; ++c)
+        everyCode.push_back(c);
+    Text controlsFirst(60000, u'\x01');
+    controlsFirst += u"after the noise";
+    Text mixed;
+    for (int i = 0; i < 65000; ++i)
+        mixed.push_back(i % 7 == 0 ? u'\t' : char16_t(u'a' + i % 26));
+    Text wideAndNarrow;
+    for (int i = 0; i < 65000; ++i)
+        wideAndNarrow.push_back(i % 3 == 0 ? u'W' : i % 3 == 1 ? u'i' : u'\x96');
+    const std::vector<Text> lines{u"", u"short", u"\x01\x02\x1f", everyCode, Text(65000, u'W'), Text(65000, u'.'),
+                                  controlsFirst, mixed, wideAndNarrow, Text(65000, u'\x4e2d')};
+    for (const auto& face : faces) {
+        gameText = face;
+        gameText->setFont(TChat::chatFont);
+        // Lines of m that end just short of the cut, at it and just past it.
+        const size_t cut = fittedByPrefixes(Text(1000, u'm')).size();
+        std::vector<Text> table = lines;
+        for (size_t n : {cut - 1, cut, cut + 1})
+            table.push_back(Text(n, u'm'));
+        table.push_back(Text(cut, u'm') + u"\x07\x07" + u"m");
+        for (const Text& line : table) {
+            gameText->setFont(TChat::chatFont);
+            const Text expected = fittedByPrefixes(line);
+            platform::setImageFont(nullptr);
+            EXPECT_EQ(TChat::fitLine(line), expected) << "a line of " << line.size() << " characters";
+            EXPECT_EQ(platform::getImageFont(), nullptr) << "the current font is left as it was";
+        }
+    }
 }
 
 } // namespace

@@ -455,5 +455,39 @@ TEST_F(GameTest, ComputerSidesGetNoHelp) {
     EXPECT_EQ(system->info[kindOrvalis], 0);
 }
 
+// The same tile destroyed on both copies of a network game, its fade begun a
+// flight later on the copy whose side moves next: when that side's turn
+// begins, both copies hold the same board and the same valid slots.
+TEST_F(TurnTest, ANetworkTurnBeginsWithTheBoardItsPeerJudgesItOn) {
+    const int32_t now = 200000;
+    platform::headless_control::setClock(now);
+    auto copy = [&](int32_t fadeBegan, int mpType) {
+        auto c = std::make_shared<TGame>();
+        c->style = styleDragon;
+        c->mpType = mpType;
+        c->plrMe = yin;
+        c->plrLevel = {0, levelRemote, levelHuman};
+        c->plr = yang;
+        c->hand[1][yin] = TTile::create(kindWater, 1, yin);
+        c->setBoardTile(2, 2, yang, kindFire, 1, 0);
+        c->tiles[2][2].alpha = 1.0f;
+        c->setBoardTile(6, 4, yang, kindWood, 1, 0);
+        TTile& fading = c->tiles[6][4];
+        fading.alpha = 0.98f;
+        fading.alphaDelay = fadeBegan;
+        fading.updateFade(now);   // as the board's drawing does
+        c->newTurn();
+        c->setValidTiles();
+        return c;
+    };
+    const auto mover = copy(now - 100, 1), judge = copy(now - 1200, 1);
+    ASSERT_EQ(judge->tiles[6][4].plr, noPlayer) << "its fade is over on the copy that resolved first";
+    EXPECT_EQ(mover->tiles[6][4].plr, noPlayer);
+    for (int r = 1; r <= boardRows; ++r)
+        for (int c = 1; c <= boardColumns; ++c)
+            EXPECT_EQ(mover->tiles[c][r].valid, judge->tiles[c][r].valid) << "slot " << c << "," << r;
+    EXPECT_EQ(copy(now - 100, 0)->tiles[6][4].plr, yang) << "a local game lets the fade run";
+}
+
 } // namespace
 } // namespace orvalis::testing
