@@ -172,109 +172,118 @@ int TGame::checkMoves(int slot, int mc, int mr, int minRating) {
 
 int TGame::getTileRating(int c, int r, int slot) {
     const int level = plrLevel[plr];
-    const int me = plr;
-    const int opp = nextPlayer(plr);
 
     bonusScore = 0;
     checkTiles(c, r, 0);
     const TTile& t = tiles[c][r];
-    const int e = t.element;
+    int rating = placedTileRating(t) + transformCount;
 
-    int base = 0;
-    if (t.plr == opp) {
-        base = -(level + 5) - (isWild(e) ? 10 : 0);
-    } else if (t.plr == noPlayer) {
-        base = -25;
-    } else if (isWild(e) && (transformCount != 0 || yinYangPlaced == 1)) {
-        base = 3 * level;
-        bonusScore += level + 2;
-    }
-    int rating = base + transformCount;
-
-    // Hand factor: how much the rest of the hand is worth alongside this tile.
     int w = 1, y = 0;
-    if (level >= 3 && slot >= 1) {
-        const int played = hand[slot][me].element;
-        for (int j = 1; j <= 3; ++j) {
-            if (j == slot) continue;
-            const int other = hand[j][me].element;
-            if (isWild(played) || isWild(other)) w += level;
-            else if (other == played) w += level - 2;
-            if (played == kindYinYang) ++y;
-        }
-        if (w > 4) w = 4;
-        if (w < 1) w = 1;
-    }
-
-    int f = 0;
-    if (level >= 2) {
-        const int n = getFreeSlots(c, r, 0);
-        if (slot == 0 && n > 1) {
-            f = 1;
-        } else {
-            if (style == styleSnake) rating += n + w;
-            if (n < 1) {
-                rating += w / 2;
-            } else {
-                f = n * w;
-                rating += f;
-            }
-        }
-    }
-
+    if (level >= 3 && slot >= 1) handFactor(slot, w, y);
+    const int f = level >= 2 ? freeSlotFactor(c, r, slot, w, rating) : 0;
     for (int k = 1; k <= 6; ++k) {
         const TTile2 nb = getNeighbour(c, r, k);
         if (nb.plr == noPlayer) continue;
-        const int ne = nb.element;
-        const int fs = getFreeSlots(c, r, k);
+        rating += neighbourRating(c, r, k, t, nb, w, y, f);
+    }
 
-        if (level >= 4 && ne == e && y != 0) rating += getFreeSlots(c, r, 0);
+    if (moveC != 0 && rating > 0) rating /= level;
+    return rating;
+}
 
-        if (isWild(e) && level >= 3) {
-            if (nb.plr == me && isWild(ne)) {
-                rating += 2 * level;
-                bonusScore += level + 1;
-            }
-            if (nb.plr == opp) rating -= level;
+int TGame::placedTileRating(const TTile& t) {
+    const int level = plrLevel[plr];
+    const int e = t.element;
+    if (t.plr == nextPlayer(plr)) return -(level + 5) - (isWild(e) ? 10 : 0);
+    if (t.plr == noPlayer) return -25;
+    if (isWild(e) && (transformCount != 0 || yinYangPlaced == 1)) {
+        bonusScore += level + 2;
+        return 3 * level;
+    }
+    return 0;
+}
+
+// How much the rest of the hand is worth alongside this tile.
+void TGame::handFactor(int slot, int& w, int& y) const {
+    const int level = plrLevel[plr];
+    const int played = hand[slot][plr].element;
+    for (int j = 1; j <= 3; ++j) {
+        if (j == slot) continue;
+        const int other = hand[j][plr].element;
+        if (isWild(played) || isWild(other)) w += level;
+        else if (other == played) w += level - 2;
+        if (played == kindYinYang) ++y;
+    }
+    if (w > 4) w = 4;
+    if (w < 1) w = 1;
+}
+
+int TGame::freeSlotFactor(int c, int r, int slot, int w, int& rating) const {
+    const int n = getFreeSlots(c, r, 0);
+    if (slot == 0 && n > 1) return 1;
+    if (style == styleSnake) rating += n + w;
+    if (n < 1) {
+        rating += w / 2;
+        return 0;
+    }
+    rating += n * w;
+    return n * w;
+}
+
+int TGame::neighbourRating(int c, int r, int k, const TTile& t, const TTile2& nb, int w, int y, int f) {
+    const int level = plrLevel[plr];
+    const int me = plr;
+    const int opp = nextPlayer(plr);
+    const int e = t.element;
+    const int ne = nb.element;
+    const int fs = getFreeSlots(c, r, k);
+    int rating = 0;
+
+    if (level >= 4 && ne == e && y != 0) rating += getFreeSlots(c, r, 0);
+
+    if (isWild(e) && level >= 3) {
+        if (nb.plr == me && isWild(ne)) {
+            rating += 2 * level;
+            bonusScore += level + 1;
         }
+        if (nb.plr == opp) rating -= level;
+    }
 
-        if (nb.plr == me) {
-            if (isWild(e) || isWild(ne)) {
-                rating += t.score + nb.score + f;
-            } else {
-                if (ne == nextElement(e)) rating += nb.score + f;
-                if (e == nextElement(ne)) rating += t.score + f;
-            }
-            rating += fs != 0 ? fs * (level - 1) : 3 - 3 * level;
+    if (nb.plr == me) {
+        if (isWild(e) || isWild(ne)) {
+            rating += t.score + nb.score + f;
+        } else {
+            if (ne == nextElement(e)) rating += nb.score + f;
+            if (e == nextElement(ne)) rating += t.score + f;
         }
+        rating += fs != 0 ? fs * (level - 1) : 3 - 3 * level;
+    }
 
-        if (nb.plr == opp) {
-            if (isWild(e) || ne == destroyedElement(e)) {
-                rating += nb.score + f;
-                if (isWild(e)) rating += level;
-            }
-            if (level >= 2) {
-                // destroyedElement of the wild code is Water: Water beside an
-                // opponent's wild takes this penalty as well.
-                if (e == destroyedElement(ne)) rating -= t.score + f + level - 1;
-                else if (level >= 4 && fs != 0) rating += 6 - fs;
-                if (isWild(ne)) rating += (w < 2 || f < 1) ? -level : f + level;
-            }
+    if (nb.plr == opp) {
+        if (isWild(e) || ne == destroyedElement(e)) {
+            rating += nb.score + f;
+            if (isWild(e)) rating += level;
         }
+        if (level >= 2) {
+            // destroyedElement of the wild code is Water: Water beside an
+            // opponent's wild takes this penalty as well.
+            if (e == destroyedElement(ne)) rating -= t.score + f + level - 1;
+            else if (level >= 4 && fs != 0) rating += 6 - fs;
+            if (isWild(ne)) rating += (w < 2 || f < 1) ? -level : f + level;
+        }
+    }
 
-        if (level >= 3) {
-            for (int p = 1; p <= 2; ++p) {
-                for (int i = 1; i <= 9; ++i) {
-                    if (bonus2[i][p] == 0 && bonus[i][p] > 0) {
-                        rating += 2;
-                        bonusScore += 2;
-                    }
+    // Every bonus this trial opens counts again beside each occupied neighbour.
+    if (level >= 3) {
+        for (int p = 1; p <= 2; ++p) {
+            for (int i = 1; i <= 9; ++i) {
+                if (bonus2[i][p] == 0 && bonus[i][p] > 0) {
+                    rating += 2;
+                    bonusScore += 2;
                 }
             }
         }
     }
-
-    if (moveC != 0 && rating > 0) rating /= level;
     return rating;
 }
 

@@ -302,6 +302,19 @@ private:
     bool isTutorialTarget(int c, int r);
     // Whether (c, r) is valid once the mover's tile at (mc, mr) is lifted; the board is left as found.
     bool validAfterLift(int c, int r, int mc, int mr);
+
+    // checkTileSet2's three rule families, each on the triangle of the
+    // snapshot's centre and its neighbours k and k2, all three owned.
+    void transformTriangle(const TTile2 (&snap)[7], int k, int k2, int favoured, int visual, int depth);
+    void sengTriangle(const TTile2 (&snap)[7], int k, int k2);
+    void koTriangle(const TTile2 (&snap)[7], int k, int k2);
+    // getTileRating's parts, in its order: the placed tile's own owner, the
+    // hand factor w (and y, the other yin-yang tiles), the free-slot factor f
+    // (which rates the free slots itself), and one occupied neighbour k.
+    int placedTileRating(const TTile& t);
+    void handFactor(int slot, int& w, int& y) const;
+    int freeSlotFactor(int c, int r, int slot, int w, int& rating) const;
+    int neighbourRating(int c, int r, int k, const TTile& t, const TTile2& nb, int w, int y, int f);
 };
 
 // Neighbour n (1..6, clockwise from the right) of slot (c, r); no bounds test.

@@ -41,7 +41,6 @@ TMultiplayer::~TMultiplayer() = default;
 
 void TMultiplayer::newHost() {
     host = std::make_unique<ReplixHost>(transports_());
-    host->setRelay(false);
     host->setChangeHandler([this](const ReplixObjectRef& o) { readChange(o); });
     localObj = host->CreateObject();
     remoteObj.reset();

@@ -150,7 +150,8 @@ public:
     // Connections beyond this many peers are refused at once: nothing is sent to them.
     // Once the peers fill it, datagrams from anyone else are dropped unread.
     void setPeerLimit(int limit);
-    // Off: nothing one peer sends is passed on to another.
+    // On: what one peer sends is passed on to the others. Off by default, so
+    // that no caller forwards a peer's data without asking to.
     void setRelay(bool relay) { relay_ = relay; }
     // Called for each modified message as soon as it is applied, while the
     // object holds exactly what that message left, so that several changes in
@@ -192,7 +193,7 @@ private:
     std::vector<std::unique_ptr<ReplixPeer>> peers_;
     bool closedHost_ = false;
     bool inSync_ = false;
-    bool relay_ = true;
+    bool relay_ = false;
     ChangeHandler onChange_;
     TransportEvent event_;   // reused for every incoming event
     ReplixList objects_, created_, modified_, closed_, incoming_;

@@ -58,90 +58,102 @@ int TSystem::networkScreen() {
 
     if (conType == 0) {
         helpOffset = 160;
-        if (!netMessage.empty()) {
-            text(u"Error: " + netMessage, textX, 305);
-            if (gameText->menuClicked(u"CONTINUE", 670, 365, true)) {
-                netMessage.clear();
-                multiplayer->disconnect();
-            }
-        } else {
-            netMessage = multiplayer->getMessage();
-            if (gameText->menuClicked(u"HOST GAME", 670, 305, true)) {
-                plr1 = 0;
-                plr2 = -1;
-                multiplayer->startHost();
-            }
-            if (gameText->menuClicked(u"JOIN GAME", 670, 345, true)) {
-                inputField = TTextBox::Create(hostIp, 15, hostIp.empty(), true, false);
-                plr1 = 0;
-                plr2 = 0;
-                multiplayer->startClient();
-            }
-            if (gameText->menuClicked(u"GAME MENU", 670, 385, true)) setStatus(3);
-            if (gameText->menuClicked(u"MAIN MENU", 670, 425, true)) setStatus(1);
-        }
+        networkChoiceScreen();
     } else if (conType == 1) {
-        if (!connected) {
-            gameText->setFont(1);
-            text(u"Local IP address:    " + multiplayer->getLocalIp(), textX, 305);
-            text(u"Internet IP address:  " + multiplayer->getInternetIp(), textX, 335);
-            text(u"Waiting for opponent to join...", textX, 385);
-        } else {
-            opt = gameText->menuOption(u"Yang Player:", textX, 300, false, true);
-            stepSides(plr1, plr2, opt);
-            opt = gameText->menuOption(u"Yin Player:", textX, 330, false, true);
-            stepSides(plr1, plr2, opt);
-            text(sideLabel(plr1), secondX, 300);
-            text(sideLabel(plr2), secondX, 330);
-            gameText->setFont(1);
-            text(pingText(multiplayer->getPing()), textX, 385);
-        }
-        gameText->setFont(0);
-        const bool canStart = multiplayer->isConnected() != 0;
-        if (gameText->menuClicked(u"PLAY GAME", textX, 480, false, canStart)) {
-            multiplayer->setInt(netind_start, 1);
-            multiplayer->setInt(netind_style, gs);
-            multiplayer->setInt(netind_deck, ds);
-            multiplayer->setInt(netind_yang, plr1);
-            multiplayer->setInt(netind_yin, plr2);
-            game = TGame::create(gs, ds, plr1, plr2, mpType);
-        }
-        if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
-        gameText->setFont(1);
+        networkHostScreen(connected);
     } else {
-        gameText->setFont(1);
-        if (!connected) {
-            text(u"Enter IP Address of ", textX, 305);
-            text(u"host computer:", textX, 325);
-            platform::setAlpha(0.5f - transition);
-            platform::drawRect(float(textX), 355.0f, 185.0f, 20.0f);
-            platform::setAlpha(1.0f - transition);
-            platform::setColour(0, 0, 0);
-            if (inputField) hostIp = inputField->update(textX, 355, 185, 20, 2);
-            platform::setColour(255, 255, 255);
-            if (gameText->menuClicked(u"Connect", textX, 385, false)) {
-                platform::clearScreen();
-                drawBackground();
-                text(u"NETWORK GAME", textX, 250);
-                text(u"Connecting, please wait...", textX, 305);
-                platform::flip(platform::Sync::standard);
-                multiplayer->connectToHost(hostIp);
-                inputField.reset();
-            }
-        } else {
-            text(pingText(multiplayer->getPing()), textX, 305);
-            text(u"Waiting for host to start...", textX, 335);
-            gameText->setFont(0);
-            if ((plr1 == -1 || plr2 == -1) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
-        }
-        if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(3);
-        if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
-        gameText->setFont(1);
+        networkJoinScreen(connected);
     }
 
     if (gameText->menuClicked(u"NETWORK HELP", 670, 305 + helpOffset, true))
         platform::shellOpen(helpDocument);
     return 0;
+}
+
+void TSystem::networkChoiceScreen() {
+    if (!netMessage.empty()) {
+        text(u"Error: " + netMessage, textX, 305);
+        if (gameText->menuClicked(u"CONTINUE", 670, 365, true)) {
+            netMessage.clear();
+            multiplayer->disconnect();
+        }
+    } else {
+        netMessage = multiplayer->getMessage();
+        if (gameText->menuClicked(u"HOST GAME", 670, 305, true)) {
+            plr1 = 0;
+            plr2 = -1;
+            multiplayer->startHost();
+        }
+        if (gameText->menuClicked(u"JOIN GAME", 670, 345, true)) {
+            inputField = TTextBox::Create(hostIp, 15, hostIp.empty(), true, false);
+            plr1 = 0;
+            plr2 = 0;
+            multiplayer->startClient();
+        }
+        if (gameText->menuClicked(u"GAME MENU", 670, 385, true)) setStatus(3);
+        if (gameText->menuClicked(u"MAIN MENU", 670, 425, true)) setStatus(1);
+    }
+}
+
+void TSystem::networkHostScreen(bool connected) {
+    if (!connected) {
+        gameText->setFont(1);
+        text(u"Local IP address:    " + multiplayer->getLocalIp(), textX, 305);
+        text(u"Internet IP address:  " + multiplayer->getInternetIp(), textX, 335);
+        text(u"Waiting for opponent to join...", textX, 385);
+    } else {
+        opt = gameText->menuOption(u"Yang Player:", textX, 300, false, true);
+        stepSides(plr1, plr2, opt);
+        opt = gameText->menuOption(u"Yin Player:", textX, 330, false, true);
+        stepSides(plr1, plr2, opt);
+        text(sideLabel(plr1), secondX, 300);
+        text(sideLabel(plr2), secondX, 330);
+        gameText->setFont(1);
+        text(pingText(multiplayer->getPing()), textX, 385);
+    }
+    gameText->setFont(0);
+    const bool canStart = multiplayer->isConnected() != 0;
+    if (gameText->menuClicked(u"PLAY GAME", textX, 480, false, canStart)) {
+        multiplayer->setInt(netind_start, 1);
+        multiplayer->setInt(netind_style, gs);
+        multiplayer->setInt(netind_deck, ds);
+        multiplayer->setInt(netind_yang, plr1);
+        multiplayer->setInt(netind_yin, plr2);
+        game = TGame::create(gs, ds, plr1, plr2, mpType);
+    }
+    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+    gameText->setFont(1);
+}
+
+void TSystem::networkJoinScreen(bool connected) {
+    gameText->setFont(1);
+    if (!connected) {
+        text(u"Enter IP Address of ", textX, 305);
+        text(u"host computer:", textX, 325);
+        platform::setAlpha(0.5f - transition);
+        platform::drawRect(float(textX), 355.0f, 185.0f, 20.0f);
+        platform::setAlpha(1.0f - transition);
+        platform::setColour(0, 0, 0);
+        if (inputField) hostIp = inputField->update(textX, 355, 185, 20, 2);
+        platform::setColour(255, 255, 255);
+        if (gameText->menuClicked(u"Connect", textX, 385, false)) {
+            platform::clearScreen();
+            drawBackground();
+            text(u"NETWORK GAME", textX, 250);
+            text(u"Connecting, please wait...", textX, 305);
+            platform::flip(platform::Sync::standard);
+            multiplayer->connectToHost(hostIp);
+            inputField.reset();
+        }
+    } else {
+        text(pingText(multiplayer->getPing()), textX, 305);
+        text(u"Waiting for host to start...", textX, 335);
+        gameText->setFont(0);
+        if ((plr1 == -1 || plr2 == -1) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
+    }
+    if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(3);
+    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+    gameText->setFont(1);
 }
 
 } // namespace orvalis

@@ -103,6 +103,11 @@ public:
     int menuScreen();
     int gameMenuScreen();
     int networkScreen();
+    // networkScreen's three states of the link: no connection yet (host or
+    // join), this copy hosting, this copy joining.
+    void networkChoiceScreen();
+    void networkHostScreen(bool connected);
+    void networkJoinScreen(bool connected);
     int optionsScreen();
     int optAudioScreen();
     int optVideoScreen();

@@ -105,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto owned = std::make_unique<ScriptTransport>();
     ScriptTransport& wire = *owned;
     ReplixHost host(std::move(owned));
+    host.setRelay(true);
     host.Listen(8086);
     auto mine = host.CreateObject();
     for (int i = 0; i < replixSlotCount; ++i)

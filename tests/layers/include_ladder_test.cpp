@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -26,18 +27,40 @@ int rankOf(const std::string& path) {
     return it == layerRank.end() ? 0 : it->second;
 }
 
+// Whether src/<path> exists: only then is an include one of ours.
+using OursTest = std::function<bool(const std::string&)>;
+
+// The path below src/ that an include names, or "" for a header not ours.
+// "..." looks beside the including file first, as the compiler does; <...>
+// only on the include path, so <net/if.h> stays the system's.
+std::string includedPath(const std::string& file, const std::string& name, bool quoted, const OursTest& ours) {
+    if (quoted) {
+        const std::string beside = (fs::path(file).parent_path() / name).lexically_normal().generic_string();
+        if (ours(beside)) return beside;
+    }
+    const std::string fromRoot = fs::path(name).lexically_normal().generic_string();
+    return ours(fromRoot) ? fromRoot : "";
+}
+
 // The headers a file (its path below src/ and its text) includes from a higher layer.
-std::vector<std::string> climbingIncludes(const std::string& file, const std::string& text) {
+std::vector<std::string> climbingIncludes(const std::string& file, const std::string& text, const OursTest& ours) {
     std::vector<std::string> found;
     const int own = rankOf(file);
     if (own == 0) return found;
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    static const std::regex include(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
-        if (std::regex_search(line, m, include) && rankOf(m[1].str()) > own) found.push_back(m[1].str());
+        if (!std::regex_search(line, m, include)) continue;
+        const bool quoted = m[1].matched;
+        const std::string path = includedPath(file, quoted ? m[1].str() : m[2].str(), quoted, ours);
+        if (rankOf(path) > own) found.push_back(path);
     }
     return found;
+}
+
+bool inSourceTree(const std::string& path) {
+    return fs::is_regular_file(fs::path(ORVALIS_SOURCE_DIR) / path);
 }
 
 TEST(IncludeLadder, NoSourceIncludesAHeaderOfAHigherLayer) {
@@ -51,7 +74,7 @@ TEST(IncludeLadder, NoSourceIncludesAHeaderOfAHigherLayer) {
         text << in.rdbuf();
         ++read;
         const std::string file = fs::relative(entry.path(), src).generic_string();
-        for (const std::string& header : climbingIncludes(file, text.str()))
+        for (const std::string& header : climbingIncludes(file, text.str(), inSourceTree))
             ADD_FAILURE() << file << " includes " << header << ", a layer above its own";
     }
     EXPECT_GT(read, 0) << "no sources under " << src;
@@ -65,6 +88,11 @@ TEST(IncludeLadder, TheCheckFindsEveryIncludeThatClimbs) {
     };
     const Case cases[] = {
         {"kit/dialog.cpp", "#include \"shell/system.hpp\"\n", {"shell/system.hpp"}},
+        {"kit/dialog.cpp", "#include <game/game.hpp>\n", {"game/game.hpp"}},
+        {"kit/dialog.cpp", "#include \"../game/game.hpp\"\n", {"game/game.hpp"}},
+        {"kit/dialog.cpp", "#include \"./../shell/system.hpp\"\n", {"shell/system.hpp"}},
+        {"kit/gfx.cpp", "#include <net/if.h>\n#include <kit/utils.hpp>\n#include \"../kit/utils.hpp\"\n", {}},
+        {"net/chat.cpp", "#include \"../../game/game.hpp\"\n", {}},
         {"platform/os.cpp", "  #  include \"kit/utils.hpp\"\n", {"kit/utils.hpp"}},
         {"net/chat.cpp", "#include \"kit/gfx.hpp\"\n#include \"game/game.hpp\"\n#include \"net/chat.hpp\"\n",
          {"game/game.hpp"}},
@@ -73,9 +101,16 @@ TEST(IncludeLadder, TheCheckFindsEveryIncludeThatClimbs) {
         {"shell/main.cpp", "#include \"game/game.hpp\"\n", {}},
         {"kit/gfx.hpp", "// #include \"shell/system.hpp\" is what we avoid\n", {}},
     };
+    // The headers of a small tree; net/if.h is the system's.
+    const OursTest ours = [](const std::string& path) {
+        for (const char* h : {"shell/system.hpp", "kit/utils.hpp", "kit/gfx.hpp", "net/chat.hpp", "game/game.hpp",
+                              "platform/os.hpp"})
+            if (path == h) return true;
+        return false;
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        EXPECT_EQ(climbingIncludes(c.file, c.text), c.climbing);
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        EXPECT_EQ(climbingIncludes(c.file, c.text, ours), c.climbing);
     }
 }
 

@@ -112,6 +112,7 @@ TEST(ReplixLoopback, LargestSlotDataTravelsAndOneByteMoreDisconnects) {
 
 TEST(ReplixLoopback, ThreeHostsRelayAndCloseOnDisconnect) {
     auto hub = newHost();
+    hub->setRelay(true);
     ASSERT_TRUE(hub->Listen(0));
     auto a = newHost();
     auto b = newHost();

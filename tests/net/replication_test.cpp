@@ -79,6 +79,7 @@ TEST_F(Replix, ModifiedMessagesCarryOnlyWrittenSlots) {
 }
 
 TEST_F(Replix, PeerDisconnectSendsClosedMessageToOtherPeers) {
+    host->setRelay(true);
     connect(peerA);
     connect(peerB);
     wire->receive(peerA, {0x10, 0x07, 0x81, 0x05});   // A's object 7, slot 1 = 5
@@ -338,6 +339,7 @@ TEST(ReplixConnect, AddressOfDigitsThatIsNoAddressFailsAtOnce) {
 // --- relaying ---
 
 TEST_F(Replix, RelaysCreatedModifiedAndClosedInItsOwnNumbering) {
+    host->setRelay(true);
     auto mine = host->CreateObject();   // takes id 1 here
     connect(peerA);
     connect(peerB);
@@ -356,17 +358,30 @@ TEST_F(Replix, RelaysCreatedModifiedAndClosedInItsOwnNumbering) {
     EXPECT_EQ(host->ObjectsClosed().size(), 1u);
 }
 
-TEST_F(Replix, WithRelayingOffNothingIsPassedOn) {
-    host->setRelay(false);
-    connect(peerA);
-    connect(peerB);
-    wire->sent.clear();
-    wire->receive(peerA, {0x10, 0x01, 0x81, 0x07});
-    wire->receive(peerA, {0x20, 0x01, 0x81, 0x08});
-    wire->hangUp(peerA);
-    host->Sync();
-    EXPECT_TRUE(wire->sent.empty());
-    EXPECT_EQ(host->ObjectsClosed().size(), 1u);
+TEST(ReplixRelay, OffByDefaultAndWhenSwitchedOffNothingIsPassedOn) {
+    for (bool switchedOff : {false, true}) {
+        SCOPED_TRACE(switchedOff ? "switched off" : "by default");
+        auto t = std::make_unique<ScriptTransport>();
+        ScriptTransport* w = t.get();
+        ReplixHost h(std::move(t));
+        if (switchedOff) {
+            h.setRelay(true);
+            h.setRelay(false);
+        }
+        h.Listen(8086);
+        w->connectPeer(peerA);
+        w->connectPeer(peerB);
+        h.Sync();
+        w->sent.clear();
+        w->receive(peerA, {0x10, 0x01, 0x81, 0x07});
+        w->receive(peerA, {0x20, 0x01, 0x81, 0x08});
+        w->receive(peerB, {0x10, 0x01});
+        w->receive(peerB, {0x50, 0x01, 0x81, 0x2A});   // to A's object, in this host's numbering
+        w->hangUp(peerA);
+        h.Sync();
+        EXPECT_TRUE(w->sent.empty());
+        EXPECT_EQ(h.ObjectsClosed().size(), 1u);
+    }
 }
 
 TEST_F(Replix, EachModifiedMessageIsHandedOverWithTheValuesItCarried) {
@@ -390,6 +405,7 @@ TEST_F(Replix, EachModifiedMessageIsHandedOverWithTheValuesItCarried) {
 }
 
 TEST_F(Replix, NewcomerHearsOfARemoteObjectThatArrivedInTheSameSync) {
+    host->setRelay(true);
     connect(peerA);
     wire->receive(peerA, {0x10, 0x01, 0x81, 0x07});
     wire->connectPeer(peerB);
@@ -399,6 +415,7 @@ TEST_F(Replix, NewcomerHearsOfARemoteObjectThatArrivedInTheSameSync) {
 }
 
 TEST_F(Replix, ChangesForUnannouncedIdsAreDroppedAndNotRelayed) {
+    host->setRelay(true);
     connect(peerA);
     connect(peerB);
     wire->receive(peerB, {0x10, 0x01, 0x81, 0x01});
@@ -418,6 +435,7 @@ TEST_F(Replix, ChangesForUnannouncedIdsAreDroppedAndNotRelayed) {
 }
 
 TEST_F(Replix, MessagesReachLocalObjectsAndAreForwardedToOwners) {
+    host->setRelay(true);
     auto mine = host->CreateObject();   // id 1
     connect(peerA);
     connect(peerB);
@@ -496,6 +514,7 @@ TEST_F(Replix, UndecodablePacketsDisconnectTheSenderAndAreNotRelayed) {
         auto t = std::make_unique<ScriptTransport>();
         ScriptTransport* w = t.get();
         ReplixHost h(std::move(t));
+        h.setRelay(true);
         auto mine = h.CreateObject();   // local id 1, so A's replica is id 2 here
         h.Listen(8086);
         w->connectPeer(peerA);
