@@ -598,6 +598,9 @@ void ReplixHost::addPeer(PeerHandle handle) {
     ReplixPeer& peer = *peers_.back();
     admit();
     for (const auto& o : objects_) {
+        // Another peer's object is that peer's data: only a relaying host passes it on.
+        if (o->remote_ && !relay_)
+            continue;
         // A remote object still in state created was relayed to the other peers
         // already, so the newcomer must hear of it now or never.
         const bool announced = o->state_ == ReplixObject::synced || o->state_ == ReplixObject::modified ||

@@ -384,6 +384,18 @@ TEST(ReplixRelay, OffByDefaultAndWhenSwitchedOffNothingIsPassedOn) {
     }
 }
 
+// A peer that joins later is told of this host's own objects, never of another peer's.
+TEST_F(Replix, WithoutRelayingANewcomerHearsOnlyTheHostsObjects) {
+    auto mine = host->CreateObject();
+    connect(peerA);
+    wire->receive(peerA, {0x10, 0x01, 0x81, 0x07});
+    host->Sync();
+    wire->connectPeer(peerB);
+    host->Sync();
+    ASSERT_EQ(wire->sentTo(peerB).size(), 1u);
+    EXPECT_EQ(wire->sentTo(peerB)[0][1], uint8_t(mine->id()));
+}
+
 TEST_F(Replix, EachModifiedMessageIsHandedOverWithTheValuesItCarried) {
     auto mine = host->CreateObject();
     connect(peerA);
