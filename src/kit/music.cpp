@@ -62,7 +62,7 @@ int TMusic::play(int song, int advance) {
 
 int TMusic::update(int random) {
     if (volumeFade != 0.0f) {
-        setVolume(currentVolume + volumeFade);
+        applyVolume(currentVolume + volumeFade);
         if (currentVolume <= 0.0f || currentVolume >= 1.0f) volumeFade = 0.0f;
     }
     if (loopSong) return 0;
@@ -91,7 +91,14 @@ int TMusic::resume() {
 
 int TMusic::isPlaying() const { return musicStopped ? 0 : 1; }
 
+// A volume set from outside is the one wanted now: a fade still running
+// (the end of a game's) would otherwise carry it down to silence.
 int TMusic::setVolume(float volume) {
+    volumeFade = 0.0f;
+    return applyVolume(volume);
+}
+
+int TMusic::applyVolume(float volume) {
     currentVolume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     platform::setChannelVolume(songChannel, currentVolume);
     if (currentVolume == 0.0f)

@@ -3,6 +3,7 @@
 // channel. Songs whose file name contains "_loop" loop when started directly;
 // random and advancing starts skip them. The volume fades by a fixed step per
 // update, and a volume of 0 keeps the channel paused until it rises again.
+// Setting the volume ends a fade.
 #include <vector>
 
 #include "platform/audio.hpp"
@@ -29,7 +30,7 @@ public:
     int pause();
     int resume();
     int isPlaying() const;
-    int setVolume(float volume);   // clamped to 0..1; 0 pauses
+    int setVolume(float volume);   // clamped to 0..1; 0 pauses; ends a running fade
     int resetVolume();
     float getVolume() const;
     Text getVolumeLevel() const;
@@ -39,6 +40,9 @@ public:
     int fadeOut(float step);
     int nextSong();
     int prevSong();
+
+private:
+    int applyVolume(float volume);   // a fade's step: the fade goes on
 };
 
 } // namespace orvalis

@@ -60,7 +60,7 @@ int TSystem::helpScreen() {
     if (gameText->menuClicked(u"Prev", 430, 655, true)) setHelp(tutNum - 1);
     if (gameText->menuClicked(u"Menu", 512, 655, true)) setStatus(1);
     if (gameText->menuClicked(u"Next", 590, 655, true)) setHelp(tutNum + 1);
-    if (gameText->menuClicked(u"Continue Game", 512, 700, true)) setStatus(10);
+    if (gameText->menuClicked(u"Continue Game", 512, 700, true)) continueGame();
     return 0;
 }
 

@@ -52,7 +52,7 @@ int TSystem::menuScreen() {
         if (clicked(u"CONTINUE GAME", menuX, y(1), canContinue)) {
             // A quick save that fails its checks starts nothing; the menu stays.
             if (game)
-                setStatus(10);
+                continueGame();
             else if (quickSaveReadable())
                 game = TGame::create(5, 0, 0, 0, 0);
         }

@@ -34,6 +34,10 @@ int quickSaveKind() { return quickSaveReadable() ? 1 : 0; }
 } // namespace
 
 int TSystem::setStatus(int n) {
+    // Once a game has ended, its board fades to the result and the result fades
+    // in: only quitting or a new network game (no board left behind) cut that short.
+    const bool endFade = game && game->scoreMode == 1 && (status == 10 || (status == 11 && transInc < 0));
+    if (endFade && n != 11 && n != 14 && n != -1) return 0;
     if (status == 10 && game && !game->quitGame(n)) return 0;
     transStatus = n;
     if (status == 0) {
@@ -43,6 +47,11 @@ int TSystem::setStatus(int n) {
     transInc = 0.04f;
     if (game && n != 10 && n != 11 && saveGame) game->save();
     return 0;
+}
+
+int TSystem::continueGame() {
+    // A finished game is left as its result, so that is what comes back.
+    return setStatus(game && game->scoreMode == 1 ? 11 : 10);
 }
 
 int TSystem::newStatus() {

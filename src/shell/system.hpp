@@ -120,6 +120,7 @@ public:
     int setHelp(int page);
     int setStatus(int n);
     int newStatus();
+    int continueGame();   // the game in memory: its board, or its result once it has ended
     int updateScore(int side, int opponent, int deck, int duration, int score, int style);
     int setScore(int place, const Text& name, int colour, int opponent, int deck,
                  int64_t duration, int score);

@@ -134,6 +134,18 @@ TEST_F(Playlist, FadeOutFromAQuarterReachesZeroInTenUpdatesAndPauses) {
     EXPECT_EQ(music.isPlaying(), 0);
 }
 
+TEST_F(Playlist, ASetVolumeEndsARunningFade) {
+    music.setVolume(0.5f);
+    music.play(1, 1);
+    music.fadeOut(0.025f);
+    music.update(0);
+    music.setVolume(0.75f);
+    run(500);
+    EXPECT_FLOAT_EQ(music.getVolume(), 0.75f);
+    EXPECT_EQ(music.volumeFade, 0.0f);
+    EXPECT_FALSE(platform::channelPaused(music.songChannel));
+}
+
 TEST_F(Playlist, FadeInStopsAtFull) {
     music.setVolume(0.9f);
     music.fadeIn(0.05f);

@@ -173,11 +173,11 @@ INSTANTIATE_TEST_SUITE_P(ScreenOrders, MusicOrderTest, ::testing::ValuesIn(music
                              return std::string(info.param.name);
                          });
 
-// Leaving the game's fade-out for the main menu before the end fade is done:
-// the fade goes on over the theme, which then stays paused until a game.
+// The main menu entered while the music still fades (here from a game left
+// in the middle of an end fade): the theme plays at the set volume.
 using EndFadeTest = ScreensTest;
 
-TEST_F(EndFadeTest, RunsOnOverAMenuEnteredBeforeItEnds) {
+TEST_F(EndFadeTest, EndsWhereTheMainMenuSetsItsVolume) {
     writeMediaPack();
     writeSongs();
     writeText("options.dat", "played:\t1\r\nmusicVol:\t1.0\r\n");
@@ -190,15 +190,19 @@ TEST_F(EndFadeTest, RunsOnOverAMenuEnteredBeforeItEnds) {
     runUntilStatus(10);
     ASSERT_TRUE(settle());
     system->lockInput = 0;
-    game->endGame();
+    system->musicVol = sfx->playEndTune();
     tapKey(platform::vk::escape);
-    runUntilStatus(1);
-    EXPECT_LT(sfx->music->volumeFade, 0.0f) << "still fading";
-    for (int i = 0; i < 200 && sfx->music->volumeFade != 0.0f; ++i) runFrame();
+    float fadeLeft = 0.0f;   // the volume still to fade away in the frame before the menu
+    for (int i = 0; i < 200 && system->status != 1; ++i) {
+        if (sfx->music->volumeFade < 0.0f) fadeLeft = sfx->music->getVolume();
+        runFrame();
+    }
     ASSERT_EQ(system->status, 1);
+    ASSERT_GT(fadeLeft, 0.1f) << "the menu is entered while the fade runs";
+    frames(60);
     EXPECT_EQ(sfx->music->currentSong, 0);
-    EXPECT_EQ(sfx->music->getVolume(), 0.0f);
-    EXPECT_TRUE(platform::channelPaused(sfx->music->songChannel));
+    EXPECT_FLOAT_EQ(sfx->music->getVolume(), 1.0f);
+    EXPECT_FALSE(platform::channelPaused(sfx->music->songChannel));
     EXPECT_EQ(system->musicVol, 1.0f);
 }
 
