@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/backend_state.hpp"
@@ -55,37 +56,50 @@ std::string openTarget(const std::string& name) {
     return fileUrl(path);
 }
 
-void spawnOpener(const std::string& target) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    // Its own session, so closing the game's terminal does not take the viewer with it.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::string prog = "xdg-open", arg = target;
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", &actions, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return;
-    // Reap it without waiting in the game's thread.
-    std::thread([pid] {
+// SIGTERM and SIGINT only mark the request; the main loop takes it as a close.
+volatile sig_atomic_t stopRequest = 0;
+
+extern "C" void onStopSignal(int) { stopRequest = 1; }
+
+std::string who() { return title.empty() ? std::string("orvalis") : toUtf8(title); }
+
+void printLine(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", who().c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// The toolkit's box runs its own modal loop, which no signal ends; shown from
+// a child, the wait can be given up on a stop request.
+void showBoxAside(uint32_t flags, const std::string& caption, const std::string& text, SDL_Window* owner) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), owner);
+        return;
+    }
+    if (pid == 0) {
+        setpgid(0, 0);   // a group of its own, so the box's own helper process goes with it
+        _exit(SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), owner) == 0 ? 0 : 1);
+    }
+    setpgid(pid, pid);
+    for (;;) {
         int status;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return;
+        if (stopRequest) {
+            kill(-pid, SIGKILL);
+            waitFor(pid);
+            return;
         }
-    }).detach();
+        sleepMs(10);
+    }
 }
 
 std::string withSlash(std::string dir) {
@@ -121,6 +135,8 @@ void setAppTitle(const Text& t) {
 const Text& appTitle() { return title; }
 
 void showNotice(const Text& message, Notice kind) {
+    std::string caption = toUtf8(title), text = toUtf8(message);
+    printLine(text);
     if (headless()) {
         detail::headlessState().record.notices.emplace_back(message, int(kind));
         return;
@@ -128,17 +144,67 @@ void showNotice(const Text& message, Notice kind) {
     auto& v = detail::video();
     // A box behind a full-screen window could not be seen, let alone answered.
     if (v.window && (SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(v.window, 0);
-    std::string caption = toUtf8(title), text = toUtf8(message);
     uint32_t flags = kind == Notice::serious ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* owner = kind == Notice::serious ? v.window : nullptr;
-    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), owner) != 0)
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    showBoxAside(flags, caption, text, owner);
 }
 
 void reportError(const Text& message) {
     if (headless()) detail::headlessState().record.errors.push_back(message);
-    std::string who = title.empty() ? std::string("orvalis") : toUtf8(title);
-    std::fprintf(stderr, "%s: %s\n", who.c_str(), toUtf8(message).c_str());
+    printLine(toUtf8(message));
+}
+
+void catchStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool takeStopSignal() {
+    bool asked = stopRequest != 0;
+    stopRequest = 0;
+    return asked;
+}
+
+void runOpener(const std::string& target) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    // Its own session, so closing the game's terminal does not take the viewer with it.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::string prog = "xdg-open", arg = target;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "xdg-open", &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        printLine("could not open " + target + ": xdg-open did not start (" + std::strerror(rc) + ")");
+        return;
+    }
+    // Reaped without waiting in the game's thread; only its verdict is told.
+    std::thread([pid, line = who() + ": could not open " + target + ": xdg-open ended with "] {
+        int status = waitFor(pid);
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "%sexit code %d\n", line.c_str(), WEXITSTATUS(status));
+        else if (WIFSIGNALED(status))
+            std::fprintf(stderr, "%ssignal %d\n", line.c_str(), WTERMSIG(status));
+    }).detach();
 }
 
 void shellOpen(const std::string& nameOrUrl) {
@@ -148,7 +214,7 @@ void shellOpen(const std::string& nameOrUrl) {
         detail::headlessState().record.opened.push_back(target);
         return;
     }
-    spawnOpener(target);
+    runOpener(target);
 }
 
 std::string fileUrl(const std::string& path) {

@@ -27,13 +27,26 @@ const Text& appTitle();
 
 // plain: an information box; serious: the warning form owned by the window.
 enum class Notice { plain, serious };
+// The message goes to standard error as well, so it reaches a terminal or a log
+// even where no box can be seen. Returns when the box is answered, or at once
+// once SIGTERM or SIGINT has come (see catchStopSignals).
 void showNotice(const Text& message, Notice kind);
 // A line on standard error, after the window title; recorded as well while headless.
 void reportError(const Text& message);
 
+// From now on SIGTERM and SIGINT only mark a stop request, which the main loop
+// takes as the window's close request and which ends a message box's wait.
+void catchStopSignals();
+// Reads and clears the stop request.
+bool takeStopSignal();
+
 // Opens a document or a web address with the desktop's handler, without waiting.
 // A name that is no web or file address becomes the file address of its full path.
+// The player is told nothing when it cannot be opened; standard error is.
 void shellOpen(const std::string& nameOrUrl);
+// Hands an address to xdg-open; what fails is reported on standard error, the
+// opener's own failure once it has ended, from a thread that reaps it.
+void runOpener(const std::string& target);
 std::string fileUrl(const std::string& path);   // percent-encoded file:// address
 // The address of an internet shortcut's first URL= line (blanks around it
 // allowed), when it is http or https and holds no blank or control character;

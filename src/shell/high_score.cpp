@@ -85,9 +85,12 @@ void TSystem::readHighScores() {
 void requireWritableFolder(const std::string& dir) {
     // Both files are replaced through a new file and a rename at exit: a folder
     // that refuses either would lose the run's scores and settings unseen.
-    if (!platform::canReplaceFilesIn(dir))
-        fatalError(u"ERROR: The game cannot save its settings and high scores in the folder " +
-                   platform::fromUtf8(dir) + u". Please make the folder writable.");
+    if (platform::canReplaceFilesIn(dir)) return;
+    // Without its trailing slash the folder ends the sentence as "…/game.", not "…/game/.".
+    std::string shown = dir;
+    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    fatalError(u"ERROR: The game cannot save its settings and high scores in the folder " +
+               platform::fromUtf8(shown) + u". Please make the folder writable.");
 }
 
 bool TSystem::writeHighScores() {

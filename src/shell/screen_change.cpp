@@ -150,7 +150,10 @@ int TSystem::waitForInput() {
 }
 
 int TSystem::closeButton() {
-    if (platform::takeCloseRequest() && !lockInput) {
+    bool asked = platform::takeCloseRequest();
+    // A stop signal is never dropped: it waits until input is unlocked.
+    if (!lockInput && platform::takeStopSignal()) asked = true;
+    if (asked && !lockInput) {
         if (sfx->clicks) sfx->clicks->play(5);
         setStatus(-1);
         return 1;

@@ -192,6 +192,7 @@ int runProgram(int, char**) {
     // ORVALIS_HEADLESS=1 runs the program without a display, as the tests do.
     const char* headless = std::getenv("ORVALIS_HEADLESS");
     bool useHeadless = headless && std::string(headless) == "1";
+    platform::catchStopSignals();
     platform::initPlatform(useHeadless ? platform::BackendKind::headless : platform::BackendKind::window);
     if (!platform::displayProblem().empty()) {
         // Nothing could be seen, so nothing may run: say why and stop.

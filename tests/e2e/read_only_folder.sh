@@ -6,8 +6,13 @@
 # message naming the folder, and leave both files as they were. Root ignores
 # folder modes, so as root the program runs as "nobody" through setpriv or
 # runuser (skipped, exit 77, when neither exists). SDL_VIDEODRIVER is set to
-# offscreen, so no message box can show and the message falls back to standard
-# error, where this test reads it.
+# offscreen, so no message box can show; the message goes to standard error
+# all the same, where this test reads it.
+#
+# "box": the same folder under a bare Xvfb, as scripts/play falls back to,
+# where the message box waits unseen: standard error must hold the message
+# while it waits, and SIGTERM must end the wait, and the box with it, with
+# exit code 1. Skipped (77) without Xvfb.
 #
 # "exit": the program starts in a writable copy under Xvfb; then the folder
 # becomes read-only (as root, which ignores modes, both files become folders,
@@ -15,7 +20,7 @@
 # name both files on standard error and end with exit code 1. Skipped (77)
 # without Xvfb or xdotool.
 set -u
-program=${1:?usage: read_only_folder.sh PROGRAM start|exit}
+program=${1:?usage: read_only_folder.sh PROGRAM start|box|exit}
 mode=${2:-start}
 [ -x "$program" ] || { echo "read_only_folder: no program at $program" >&2; exit 1; }
 fail() { echo "read_only_folder: $*" >&2; exit 1; }
@@ -98,14 +103,70 @@ if "${as_user[@]}" sh -c "echo x >'$folder/probe'" 2>/dev/null; then
 fi
 
 err="$work/stderr.txt"
+message="cannot save its settings and high scores in the folder $folder. Please"
+if [ "$mode" = box ]; then
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "read_only_folder: Xvfb is not installed; skipping the box test" >&2
+    exit 77
+  fi
+  inner="$work/inner.sh"
+  cat >"$inner" <<'INNER'
+#!/usr/bin/env bash
+# inner.sh ERR MESSAGE PROGRAM...: waits for the message, then stops the program.
+set -u
+err=$1 message=$2
+shift 2
+SDL_AUDIODRIVER=dummy "$@" 2>"$err" &
+pid=$!
+for _ in $(seq 1 300); do
+  grep -qF "$message" "$err" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; exit 102; fi
+sleep 1
+kill -0 "$pid" 2>/dev/null || { wait "$pid"; exit 104; }
+# The processes that show the box, which must not outlive the program.
+box=$(pgrep -P "$pid")
+for p in $box; do box="$box $(pgrep -P "$p")"; done
+kill -TERM "$pid"
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; exit 105; fi
+wait "$pid"
+code=$?
+sleep 0.5
+for p in $box; do
+  state=$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = Z ] || exit 106
+done
+exit "$code"
+INNER
+  chmod 755 "$inner"
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    timeout 90 "$(dirname "$0")/../window/xvfb_run.sh" 1024x768x24 "$inner" "$err" "$message" \
+    "${as_user[@]}" "$folder/$(basename "$program")"
+  code=$?
+  cat "$err" >&2
+  [ "$code" -ne 102 ] || fail "ended before SIGTERM, without the message on standard error"
+  [ "$code" -ne 104 ] || fail "did not wait for the box to be answered"
+  [ "$code" -ne 105 ] || fail "the box's wait did not end on SIGTERM"
+  [ "$code" -ne 106 ] || fail "the box outlived the program"
+  [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
+  cmp -s "$folder/options.dat" "$work/options.before" || fail "options.dat changed"
+  echo "read_only_folder: the message on standard error and in a box, whose wait SIGTERM ended with exit code 1"
+  exit 0
+fi
+
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   timeout 60 "${as_user[@]}" "$folder/$(basename "$program")" 2>"$err"
 code=$?
 cat "$err" >&2
 [ "$code" -ne 124 ] || fail "still running after 60 s"
 [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
-grep -qF "cannot save its settings and high scores in the folder $folder/" "$err" ||
-  fail "standard error does not name the folder"
+grep -qF "$message" "$err" || fail "standard error does not name the folder"
 if grep -q "Missing data file" "$err"; then fail "the data file is there, yet called missing"; fi
 cmp -s "$folder/data.dat" "$work/data.before" || fail "data.dat changed"
 cmp -s "$folder/options.dat" "$work/options.before" || fail "options.dat changed"

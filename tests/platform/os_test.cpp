@@ -1,7 +1,13 @@
 // System services on the headless backend: the fake clock, display and
 // window state, notices, opens, folders and the exit path.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "headless_fixture.hpp"
 #include "platform/os.hpp"
@@ -139,6 +145,38 @@ TEST_F(OsTest, NoticesAndOpensAreRecorded) {
     };
     EXPECT_EQ(hc::record().opened, expected);
     changeDir(home);
+}
+
+TEST_F(OsTest, AnOpenThatCannotHappenIsToldOnStandardError) {
+    struct Case { const char* opener; const char* told; };
+    const std::string dir = scratch(), log = dir + "stderr.txt";
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (const Case& c : {Case{nullptr, "could not open file:///x.rtf: xdg-open did not start (No such file"},
+                          Case{"#!/bin/sh\nexit 3\n", "could not open file:///x.rtf: xdg-open ended with exit code 3"}}) {
+        std::filesystem::remove_all(dir + "bin");
+        std::filesystem::create_directory(dir + "bin");
+        if (c.opener) {
+            std::ofstream(dir + "bin/xdg-open") << c.opener;
+            std::filesystem::permissions(dir + "bin/xdg-open", std::filesystem::perms::owner_all);
+        }
+        setenv("PATH", (dir + "bin").c_str(), 1);
+        std::fflush(stderr);
+        int saved = dup(2), file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, 2);
+        runOpener("file:///x.rtf");
+        std::string told;
+        // The opener's verdict comes from the thread that reaps it.
+        for (int i = 0; i < 500 && told.find(c.told) == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::ifstream in(log);
+            told.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        dup2(saved, 2);
+        close(saved);
+        close(file);
+        setenv("PATH", oldPath.c_str(), 1);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    }
 }
 
 TEST_F(OsTest, AShortcutGivesOnlyAWholeHttpOrHttpsAddress) {

@@ -1,5 +1,8 @@
 // The main loop frame by frame: first frames, fades, keys, pause, close,
 // the maximise switch and screenshots.
+#include <algorithm>
+#include <csignal>
+
 #include "shell_fixture.hpp"
 
 namespace orvalis::testing {
@@ -254,6 +257,29 @@ TEST_F(MainLoopTest, TheCloseRequestQuitsUnlessInputIsLocked) {
     for (int i = 0; i < 100 && runFrame(); ++i) {
     }
     EXPECT_EQ(system->exitgame, 1);
+}
+
+TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSaves) {
+    platform::catchStopSignals();
+    for (int signal : {SIGTERM, SIGINT}) {
+        resetWorld();
+        toMainMenu();
+        system->hostIp = u"10.1.2.3";   // a setting written only at exit
+        system->lockInput = 1;
+        std::raise(signal);
+        frames(3);
+        EXPECT_EQ(system->transStatus, 1) << signal << ": held while input is locked";
+        system->lockInput = 0;
+        for (int i = 0; i < 100 && runFrame(); ++i) {
+        }
+        EXPECT_EQ(system->exitgame, 1) << signal;
+        EXPECT_EQ(exitProgram(), 0) << signal;
+        const auto lines = textLines("options.dat");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "hostIp:\t10.1.2.3\r"), lines.end()) << signal;
+        EXPECT_FALSE(platform::takeStopSignal()) << signal << ": taken once";
+    }
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 TEST_F(MainLoopTest, AMaximisedWindowSwitchesToFullScreenWithoutAFlip) {

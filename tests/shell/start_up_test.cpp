@@ -76,7 +76,7 @@ TEST_F(StartUpTest, AFolderThatRefusesNewFilesEndsTheStartUpNamingIt) {
     EXPECT_EQ(exitCodeOf([&] { requireWritableFolder(folder); }), 1);
     ASSERT_EQ(hc::record().notices.size(), 1u);
     const Text& message = hc::record().notices[0].first;
-    EXPECT_NE(message.find(platform::fromUtf8(folder)), Text::npos);
+    EXPECT_NE(message.find(platform::fromUtf8(dir_ + "/no-such-folder. Please")), Text::npos) << "no trailing /.";
     EXPECT_EQ(message.find(u"Missing data file"), Text::npos) << "the file itself is there";
     hc::record().notices.clear();
     EXPECT_EQ(exitCodeOf([&] { requireWritableFolder(dir_); }), -100) << "a writable folder passes";
