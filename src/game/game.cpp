@@ -37,8 +37,8 @@ TGame::TGame() {
     platform::ImageRef dialog = gfx ? gfx->dialogImg : nullptr;
     int dw = dialog ? platform::imageWidth(dialog) : fallbackDialogWidth;
     int dh = dialog ? platform::imageHeight(dialog) : fallbackDialogHeight;
-    diagX = 512 - dw / 2;
-    diagY = 384 - dh / 2;
+    diagX = platform::screenCentreX - dw / 2;
+    diagY = platform::screenCentreY - dh / 2;
 
     messageQ = std::make_shared<TMessageQueue>();
     turnData = std::make_shared<TTurnData>();
@@ -51,11 +51,10 @@ TGame::TGame() {
             tiles[c][r] = TTile();
             tiles2[c][r] = TTile();
             if (!isBoardSlot(c, r)) continue;
-            tiles[c][r].x = boardX + 103 * (c - 1) + (r % 2 == 0 ? 52 : 0);
-            tiles[c][r].y = boardY + 90 * (r - 1);
+            tiles[c][r].x = layout::slotX(c, r, boardX);
+            tiles[c][r].y = layout::slotY(r, boardY);
         }
     }
-    scorePosX = {629, 695, 762, 830, 897};
 }
 
 TGame::~TGame() = default;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/codes.hpp"
+#include "game/layout.hpp"
 #include "game/tile.hpp"
 #include "game/tutorial_data.hpp"
 #include "net/chat_host.hpp"
@@ -181,10 +182,10 @@ public:
     int size = 0;
     int mpType = 0;
     int fadeInDelay = 2;
-    int boardX = 151;
-    int boardY = 238;
-    int handX = 230;
-    int handY = 94;
+    int boardX = layout::boardX;
+    int boardY = layout::boardY;
+    int handX = layout::handX;
+    int handY = layout::handY;
     Board tiles{};
     Board tiles2{};
     Hands hand{};
@@ -193,7 +194,7 @@ public:
     ScoreTable score2{};
     BonusTable bonus2{};
     int yinCount = 1;
-    std::array<int, 5> scorePosX{};
+    std::array<int, 5> scorePosX = layout::scoreBandX;
     int duration = 0;
     int plr = 0;
     int curTile = 0;

@@ -161,7 +161,7 @@ void apply(TGame& g, const QuickSave& q) {
         const QuickSave::Side& s = q.side[p];
         for (int i = 1; i <= 3; ++i) {
             g.setHandTile(i, p, s.hand[i].owner, s.hand[i].element, s.hand[i].score);
-            g.hand[i][p].x = g.handX + 106 * (i - 1);
+            g.hand[i][p].x = layout::handSlotX(i, g.handX);
             g.hand[i][p].y = g.handY;
         }
         for (int e = kindWood; e <= kindWater; ++e) {

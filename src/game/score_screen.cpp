@@ -9,6 +9,7 @@
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
+#include "game/layout.hpp"
 #include "game/tutorial.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
@@ -21,13 +22,18 @@ namespace orvalis {
 
 namespace {
 
+using namespace layout::score_table;
+using platform::screenCentreX;
+
 constexpr int solitaireYinTiles = 12;
 
 Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
 
 void centred(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, true, 1.0f, false); }
 
-bool optionClicked(const Text& txt, int y) { return gameText->menuClicked(txt, 512, y, true); }
+bool optionClicked(const Text& txt, int y) {
+    return gameText->menuClicked(txt, screenCentreX, y, true);
+}
 
 } // namespace
 
@@ -38,16 +44,17 @@ int TGame::scoreScreen() {
     if (style == styleSolitaire) {
         centred(yinCount == 0 ? Text(u"Congratulations, you have removed all yin tiles")
                               : u"Game over, you removed " + number(solitaireYinTiles - yinCount) + u" yin tiles",
-                512, 300, 1);
-        centred(u"You took " + timer->getTime(duration, false, false) + u" to play this game", 512, 500, 1);
+                screenCentreX, 300, 1);
+        centred(u"You took " + timer->getTime(duration, false, false) + u" to play this game",
+                screenCentreX, 500, 1);
     } else {
         platform::drawImage(score_overlay, 0, 0, 0);
         for (int p = 1; p <= 2; ++p) {
-            const int offset = p == 1 ? 0 : 193;
-            const int sengX = 400 + offset, koX = 444 + offset, bonusX = 498 + offset;
+            const int sengX = columnCentre(0, p), koX = columnCentre(1, p);
+            const int bonusX = columnCentre(2, p);
             int sengSum = 0, koSum = 0;
             for (int e = kindWood; e <= kindWater; ++e) {
-                const int y = 252 + 39 * (e - kindWood);
+                const int y = elementRowTopOf(e);
                 const int seng = score[e][kindSeng][p];
                 const int ko = score[e][kindKo][p];
                 sengSum += seng;
@@ -56,21 +63,23 @@ int TGame::scoreScreen() {
                 centred(number(ko), koX - (ko >= 10 ? 4 : 0), y, 1);
                 centred(number(bonus[e][p]), bonusX, y, 1);
             }
-            centred(number(sengSum), sengX, 455, 1);
-            centred(number(koSum), koX, 455, 1);
-            centred(number(bonus[4][p]), bonusX, 455, 1);
-            centred(number(bonus[1][p]), sengX, 490, 1);
-            centred(number(bonus[2][p]), koX, 490, 1);
-            centred(number(bonus[3][p]), bonusX, 490, 1);
-            centred(number(getScore(p, 1)), koX, 525, 2);
+            centred(number(sengSum), sengX, sumRowTop, 1);
+            centred(number(koSum), koX, sumRowTop, 1);
+            centred(number(bonus[4][p]), bonusX, sumRowTop, 1);
+            centred(number(bonus[1][p]), sengX, allFiveRowTop, 1);
+            centred(number(bonus[2][p]), koX, allFiveRowTop, 1);
+            centred(number(bonus[3][p]), bonusX, allFiveRowTop, 1);
+            centred(number(getScore(p, 1)), koX, totalRowTop, 2);
         }
         const int a = getScore(yang, 1), b = getScore(yin, 1);
         if (a > b)
-            centred(u"YANG PLAYER " + getPlayerType(plrLevel[yang], 1) + u" WINS", 512, 570, 1);
+            centred(u"YANG PLAYER " + getPlayerType(plrLevel[yang], 1) + u" WINS", screenCentreX, 570,
+                    1);
         else if (b > a)
-            centred(u"YIN PLAYER " + getPlayerType(plrLevel[yin], 1) + u" WINS", 512, 570, 2);
+            centred(u"YIN PLAYER " + getPlayerType(plrLevel[yin], 1) + u" WINS", screenCentreX, 570,
+                    2);
         else
-            centred(u"GAME IS A DRAW", 512, 570, 2);
+            centred(u"GAME IS A DRAW", screenCentreX, 570, 2);
         gameText->setFont(1);
         gameText->draw(u"Duration:", 412, 610, 2, false, 1.0f, false);
         gameText->draw(timer->getTime(duration, true, false), 492, 610, 1, false, 1.0f, false);

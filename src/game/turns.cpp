@@ -167,7 +167,7 @@ int TGame::dealHand() {
         if (deckSize[plr] == 0) continue;
         TTile t = pullTile(plr, allowSpecial);
         if (t.plr == noPlayer) continue;   // nothing left to deal after all
-        t.x = handX + 106 * (s - 1);
+        t.x = layout::handSlotX(s, handX);
         t.y = handY;
         hand[s][plr] = t;
         ++count;

@@ -9,6 +9,7 @@
 #include "kit/utils.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
+#include "platform/screen.hpp"
 
 namespace orvalis {
 
@@ -66,17 +67,20 @@ std::string screenshotName(const std::string& prefix, const std::tm& when, int32
     return prefix + date + "_" + time + "_" + std::to_string(ms) + ".jpg";
 }
 
+void saveScreenshot(const std::string& name, int quality) {
+    const int w = std::min(platform::graphicsWidth(), platform::screenWidth);
+    const int h = std::min(platform::graphicsHeight(), platform::screenHeight);
+    if (w <= 0 || h <= 0) return;
+    // saveJpeg creates the file exclusively: an existing name skips the shot.
+    platform::saveJpeg(platform::grabPixmap(0, 0, w, h), name, quality);
+}
+
 int screenshotOnKey(int key, const std::string& prefix, int quality) {
     if (platform::keyHits(key) == 0) return 0;
-    const int w = std::min(platform::graphicsWidth(), 1024);
-    const int h = std::min(platform::graphicsHeight(), 768);
-    if (w <= 0 || h <= 0) return 0;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    // saveJpeg creates the file exclusively: an existing name skips the shot.
-    platform::saveJpeg(platform::grabPixmap(0, 0, w, h), screenshotName(prefix, local, platform::clockMs()),
-                       quality);
+    saveScreenshot(screenshotName(prefix, local, platform::clockMs()), quality);
     return 0;
 }
 

@@ -27,9 +27,11 @@ bool imageRectCollide(const platform::ImageRef& img, float x, float y, int frame
 // The four sides as lines without their last pixel, so no corner is drawn twice.
 void drawRectOutline(float x, float y, float w, float h);
 
-// When the key was hit: saves the back buffer (at most 1024 x 768) as a JPEG
-// named after the prefix, the date, the time and the clock. An existing file of
-// that name is never overwritten; the shot is skipped instead. Returns 0.
+// The back buffer as it is, at most the screen size, as a JPEG. An existing
+// file of that name is never overwritten; the shot is skipped instead.
+void saveScreenshot(const std::string& name, int quality);
+// When the key was hit: saveScreenshot named after the prefix, the date, the
+// time and the clock. Returns 0.
 int screenshotOnKey(int key, const std::string& prefix, int quality);
 // prefix + "05-Mar-2026_14-07-09_" + ms + ".jpg", English month names whatever the locale.
 std::string screenshotName(const std::string& prefix, const std::tm& when, int32_t ms);

@@ -11,6 +11,7 @@
 #include "platform/font.hpp"
 #include "platform/input_state.hpp"
 #include "platform/os.hpp"
+#include "platform/screen.hpp"
 
 namespace orvalis::platform {
 namespace {
@@ -19,7 +20,8 @@ bool initialised = false;
 BackendKind kind = BackendKind::headless;
 
 std::vector<headless_control::DisplayMode> defaultModes() {
-    return {{1024, 768, 32}, {1024, 768, 24}, {1024, 768, 16}};
+    return {{screenWidth, screenHeight, 32}, {screenWidth, screenHeight, 24},
+            {screenWidth, screenHeight, 16}};
 }
 
 SDL_Event toSdlEvent(const headless_control::ScriptedEvent& s) {

@@ -6,11 +6,14 @@
 #include "kit/gfx.hpp"
 #include "kit/utils.hpp"
 #include "platform/gfx.hpp"
+#include "platform/screen.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {
 
 namespace {
+
+using platform::screenCentreX;
 
 struct CreditRow {
     int y;
@@ -41,7 +44,7 @@ constexpr int nameX = 545;
 int TSystem::creditsScreen() {
     platform::drawImage(gfx->circleImg, 0, 0);
     gameText->setFont(0);
-    gameText->draw(u"CREDITS", 512, 195, 1, true, 1.0f, false);
+    gameText->draw(u"CREDITS", screenCentreX, 195, 1, true, 1.0f, false);
     gameText->setFont(1);
     for (const CreditRow& row : creditRows) {
         gameText->draw(row.role, roleX, row.y, 2, false, 1.0f, false);
@@ -49,8 +52,8 @@ int TSystem::creditsScreen() {
     }
     for (size_t i = 0; i < moreTesters.size(); ++i)
         gameText->draw(moreTesters[i], i % 2 ? nameX : roleX, 430 + 25 * int(i / 2), 1, false, 1.0f, false);
-    drawCopyrightText(512, 563, 0);
-    if (gameText->menuClicked(u"Main Menu", 512, 675, true)) setStatus(1);
+    drawCopyrightText(screenCentreX, 563, 0);
+    if (gameText->menuClicked(u"Main Menu", screenCentreX, 675, true)) setStatus(1);
     return 0;
 }
 
@@ -58,9 +61,9 @@ int TSystem::helpScreen() {
     platform::drawImage(gfx->circleImg, 0, 0);
     platform::drawImage(tutImg, 0, 0);
     if (gameText->menuClicked(u"Prev", 430, 655, true)) setHelp(tutNum - 1);
-    if (gameText->menuClicked(u"Menu", 512, 655, true)) setStatus(1);
+    if (gameText->menuClicked(u"Menu", screenCentreX, 655, true)) setStatus(1);
     if (gameText->menuClicked(u"Next", 590, 655, true)) setHelp(tutNum + 1);
-    if (gameText->menuClicked(u"Continue Game", 512, 700, true)) continueGame();
+    if (gameText->menuClicked(u"Continue Game", screenCentreX, 700, true)) continueGame();
     return 0;
 }
 

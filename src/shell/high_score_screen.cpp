@@ -10,11 +10,14 @@
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
 #include "platform/gfx.hpp"
+#include "platform/screen.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {
 
 namespace {
+
+using platform::screenCentreX;
 
 Text number(int64_t v) { return platform::fromUtf8(std::to_string(v)); }
 
@@ -39,7 +42,7 @@ int TSystem::highscoreScreen() {
     bool solitaire = scoreStyle == 4;
 
     gameText->setFont(0);
-    gameText->draw(u"HIGH SCORES - " + gameStyleNames[size_t(scoreStyle)], 512, 195, 1, true, 1.0f,
+    gameText->draw(u"HIGH SCORES - " + gameStyleNames[size_t(scoreStyle)], screenCentreX, 195, 1, true, 1.0f,
                    false);
     gameText->setFont(1);
     gameText->draw(u"Player", 330, 255, 2, false, 1.0f, false);
@@ -79,14 +82,14 @@ int TSystem::highscoreScreen() {
         }
     }
     if (updateScores)
-        gameText->draw(u"Enter your name on the highlighted line", 512, 595, 1, true, 1.0f, false);
+        gameText->draw(u"Enter your name on the highlighted line", screenCentreX, 595, 1, true, 1.0f, false);
 
     gameText->setFont(0);
     if (gameText->menuClicked(u"Prev", 430, 655, true)) {
         updateScores = 0;
         scoreStyle = limitValue(scoreStyle - 1, 1, 4, true, false);
     }
-    if (gameText->menuClicked(u"Menu", 512, 655, true)) setStatus(1);
+    if (gameText->menuClicked(u"Menu", screenCentreX, 655, true)) setStatus(1);
     if (gameText->menuClicked(u"Next", 590, 655, true)) {
         updateScores = 0;
         scoreStyle = limitValue(scoreStyle + 1, 1, 4, true, false);

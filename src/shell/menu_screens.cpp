@@ -7,6 +7,7 @@
 #include "kit/timer.hpp"
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
+#include "platform/screen.hpp"
 #include "shell/system.hpp"
 #include "shell/velomar.hpp"
 
@@ -26,7 +27,7 @@ int TSystem::introScreen() {
     platform::setClearColour(255, 255, 255);
     platform::clearScreen();
     platform::setClearColour(0, 0, 0);
-    platform::drawImage(gfx->tarnwickImg, 512, 384);
+    platform::drawImage(gfx->tarnwickImg, platform::screenCentreX, platform::screenCentreY);
     // No mouse update runs on this screen, so the click comes from the input layer.
     if (platform::mouseHits(1) > 0 || timer->seconds > 3) setStatus(1);
     return 0;

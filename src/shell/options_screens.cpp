@@ -12,6 +12,7 @@
 #include "kit/text_tables.hpp"
 #include "kit/utils.hpp"
 #include "platform/gfx.hpp"
+#include "platform/screen.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {
@@ -142,7 +143,7 @@ int TSystem::optVideoScreen() {
                 int depth = item == 1 ? bestDepth : 0;
                 if (depth != screenD) {
                     screenD = depth;
-                    setRes(1, 1024, 768);
+                    setRes(1, platform::screenWidth, platform::screenHeight);
                 }
             } else if (id == vsyncMenu) {
                 vsync = item == 1 ? 1 : 0;   // the main loop's next flip uses it

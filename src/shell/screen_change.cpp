@@ -15,6 +15,7 @@
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
+#include "platform/screen.hpp"
 #include "platform/stream.hpp"
 #include "shell/system.hpp"
 
@@ -126,14 +127,16 @@ int TSystem::waitForInput() {
     if (auto* s = effectSounds()) s->pauseAll();
     platform::setColour(0, 0, 0);
     platform::setAlpha(0.5f);
-    platform::drawRect(0, 0, 1024, 768);
+    platform::drawRect(0, 0, platform::screenWidth, platform::screenHeight);
     platform::setColour(255, 255, 255);
     platform::setAlpha(1.0f - transition);
-    gameText->draw(u"GAME PAUSED", 512, 394, 1, true, 1.0f, false);
+    gameText->draw(u"GAME PAUSED", platform::screenCentreX, 394, 1, true, 1.0f, false);
     gameText->setFont(1);
-    gameText->draw(u"Click or press a key to continue", 512, 434, 1, true, 1.0f, false);
+    gameText->draw(u"Click or press a key to continue", platform::screenCentreX, 434, 1, true, 1.0f,
+                   false);
     gameText->setFont(0);
-    platform::ImageRef picture = platform::grabImage(0, 0, 1024, 768);
+    platform::ImageRef picture =
+        platform::grabImage(0, 0, platform::screenWidth, platform::screenHeight);
     for (;;) {
         platform::drawImage(picture, 0, 0);
         mouse->update();

@@ -1,6 +1,5 @@
 #include "shell/start_up.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +23,7 @@
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"
 #include "platform/os.hpp"
+#include "platform/screen.hpp"
 #include "shell/system.hpp"
 #include "shell/velomar.hpp"
 
@@ -77,15 +77,6 @@ void advanceFade(TSystem& s) {
     } else {
         timer->update();
     }
-}
-
-// The back buffer as it is, at most 1024 by 768, into a file that must not exist yet.
-void screenshot() {
-    int w = std::min(platform::graphicsWidth(), 1024);
-    int h = std::min(platform::graphicsHeight(), 768);
-    if (w <= 0 || h <= 0) return;
-    std::string name = "grab" + std::to_string(platform::clockMs()) + ".jpg";
-    platform::saveJpeg(platform::grabPixmap(0, 0, w, h), name, 85);
 }
 
 } // namespace
@@ -147,7 +138,7 @@ bool runFrame() {
     }
     if (platform::isZoomed(platform::activeWindow())) {
         s.screenD = s.bestDepth;
-        s.setRes(1, 1024, 768);
+        s.setRes(1, platform::screenWidth, platform::screenHeight);
         return !s.exitgame;
     }
     if (s.status != 12) {
@@ -158,7 +149,8 @@ bool runFrame() {
     // An F typed into a text box is a letter, not the frame-rate key.
     if (platform::keyHits('F') > 0 && !s.disableKeys && !s.lockInput && !TTextBox::keyboardTaken)
         s.debugMode = 1 - s.debugMode;
-    if (platform::keyHits(platform::vk::f12) > 0) screenshot();
+    if (platform::keyHits(platform::vk::f12) > 0)
+        saveScreenshot("grab" + std::to_string(platform::clockMs()) + ".jpg", 85);
     platform::sleepMs(2);
     platform::flip(s.vsync == 1 ? platform::Sync::on : platform::Sync::off);
     return !s.exitgame;

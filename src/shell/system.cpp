@@ -8,6 +8,7 @@
 #include "kit/window_utils.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
+#include "platform/screen.hpp"
 #include "platform/stream.hpp"
 #include "shell/velomar.hpp"
 
@@ -23,11 +24,11 @@ void TSystem::New() {
     setGfxDriver();
     velomar = std::make_shared<TVelomar>();
     velomar->splash(screenD, vsync, 1);
-    if (velomar->getLastSplashWidth() == 1024) {
+    if (velomar->getLastSplashWidth() == platform::screenWidth) {
         orvalis::enableMaximiseBox(platform::activeWindow());
         noteDriverInUse();
     } else {
-        setRes(0, 1024, 768);
+        setRes(0, platform::screenWidth, platform::screenHeight);
     }
     gfx->load();
     gameText->setFont(0);
@@ -38,7 +39,7 @@ void TSystem::New() {
 
 void TSystem::findDisplayMode() {
     for (int depth : {32, 24, 16}) {
-        if (platform::displayModeExists(1024, 768, depth)) {
+        if (platform::displayModeExists(platform::screenWidth, platform::screenHeight, depth)) {
             bestDepth = depth;
             return;
         }

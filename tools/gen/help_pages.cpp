@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "art.hpp"
+#include "platform/screen.hpp"
 #include "symbols.hpp"
 
 namespace orvalis::gen {
@@ -150,7 +151,7 @@ double layout(cairo_t* cr, const Page& page, double body, bool draw) {
 
 RgbaImage helpPage(int page) {
     const Page p = pages()[size_t(page - 1)];
-    Canvas canvas(1024, 768);
+    Canvas canvas(platform::screenWidth, platform::screenHeight);
     cairo_t* cr = canvas.cr();
     roundedRect(cr, left - 14, top - 8, right - left + 28, bottom - top + 14, 16);
     setColour(cr, rgb255(14, 20, 28), 0.5);

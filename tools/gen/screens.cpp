@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "art.hpp"
+#include "game/layout.hpp"
 #include "symbols.hpp"
 
 namespace orvalis::gen {
 
 namespace {
 
-constexpr int screenW = 1024, screenH = 768;
+constexpr int screenW = platform::screenWidth, screenH = platform::screenHeight;
 
 const Rgb bandTop = rgb255(46, 58, 72);
 const Rgb bandBottom = rgb255(28, 36, 46);
@@ -49,14 +50,13 @@ void insetPanel(cairo_t* cr, double x, double y, double w, double h, Rgb fill, d
     cairo_stroke(cr);
 }
 
-// Slot centres of the 45-slot board: odd rows hold 8 slots, even rows 7.
+// The board's slots row by row, with their centres.
 template <class F>
 void forEachSlot(F f) {
-    for (int row = 1; row <= 6; ++row) {
-        const bool odd = row % 2 == 1;
-        for (int col = 1; col <= (odd ? 8 : 7); ++col)
-            f(col, row, (odd ? 151.0 : 203.0) + 103.0 * (col - 1), 238.0 + 90.0 * (row - 1));
-    }
+    for (int row = 1; row <= boardRows; ++row)
+        for (int col = 1; col <= boardColumns; ++col)
+            if (isBoardSlot(col, row))
+                f(col, row, double(layout::slotX(col, row)), double(layout::slotY(row)));
 }
 
 } // namespace
@@ -87,11 +87,12 @@ RgbaImage gameOverlay() {
     // Empty sockets stay panel-light where the computer's level and the turn
     // prompt are drawn over them, and deepen only below.
     const Rgb deep = mix(panelMid, panelDark, 0.45);
-    for (double x : {230.0, 336.0, 442.0}) {
-        hexagonPath(cr, x, 94);
+    for (int s = 1; s <= 3; ++s) {
+        const double x = layout::handSlotX(s), y = layout::handY;
+        hexagonPath(cr, x, y);
         gradient(cr, 0, 35, 0, 153, mix(panelMid, light, 0.08), mix(panelMid, panelDark, 0.55));
         cairo_fill(cr);
-        hexagonPath(cr, x, 94, 48.0 / 51.0);
+        hexagonPath(cr, x, y, 48.0 / 51.0);
         gradient(cr, 0, 35, 0, 153, panelMid, deep, 0.45);
         cairo_fill(cr);
     }
@@ -161,17 +162,19 @@ RgbaImage circleBackground() {
 RgbaImage scoreOverlay() {
     Canvas canvas(screenW, screenH);
     cairo_t* cr = canvas.cr();
-    const double rowLines[] = {247, 286, 325, 364, 403, 445, 485, 520, 553};
-    const double sideCols[2][4] = {{378, 422, 466, 530}, {571, 615, 659, 723}};
+    using namespace layout::score_table;
+    const double top = rowLines.front(), bottom = rowLines.back();
     const double headCentre[2] = {449, 643};
     const char* sides[2] = {"YANG", "YIN"};
     for (int s = 0; s < 2; ++s) {
-        const double* c = sideCols[s];
-        cairo_rectangle(cr, c[0], 247, c[3] - c[0], 306);
+        double c[4];
+        for (int i = 0; i < 4; ++i) c[i] = columnEdges[size_t(i)] + sideLeft(s + 1);
+        cairo_rectangle(cr, c[0], top, c[3] - c[0], bottom - top);
         setColour(cr, panelDark, 0.35);
         cairo_fill(cr);
         // The total stands in the Ko column, in black, on a light box.
-        cairo_rectangle(cr, c[1] + 1, 521, c[2] - c[1] - 2, 31);
+        cairo_rectangle(cr, c[1] + 1, rowLines[7] + 1, c[2] - c[1] - 2,
+                        rowLines[8] - rowLines[7] - 2);
         setColour(cr, rgb255(238, 232, 214));
         cairo_fill(cr);
         setColour(cr, rgb255(222, 212, 184), 0.7);
@@ -181,8 +184,8 @@ RgbaImage scoreOverlay() {
             cairo_line_to(cr, c[3], y + 0.5);
         }
         for (int i = 0; i < 4; ++i) {
-            cairo_move_to(cr, c[i] + 0.5, 247);
-            cairo_line_to(cr, c[i] + 0.5, 553);
+            cairo_move_to(cr, c[i] + 0.5, top);
+            cairo_line_to(cr, c[i] + 0.5, bottom);
         }
         cairo_stroke(cr);
         setFontSize(cr, 22);
@@ -193,14 +196,14 @@ RgbaImage scoreOverlay() {
             drawOutlinedText(cr, heads[i], (c[i] + c[i + 1]) / 2, 238, light, ink, Align::centre);
     }
     setFontSize(cr, 16);
-    const double rowTops[] = {252, 291, 330, 369, 408};
     for (int e = 0; e < elementCount; ++e) {
-        drawOutlinedText(cr, elementNames[size_t(e)], 346, rowTops[e] + 17, light, ink, Align::right);
-        drawElementSymbol(cr, e, 362, rowTops[e] + 11, 9);
+        const double rowTop = elementRowTopOf(kindWood + e);
+        drawOutlinedText(cr, elementNames[size_t(e)], 346, rowTop + 17, light, ink, Align::right);
+        drawElementSymbol(cr, e, 362, rowTop + 11, 9);
     }
-    drawOutlinedText(cr, "Sum", 370, 455 + 17, light, ink, Align::right);
-    drawOutlinedText(cr, "All five", 370, 490 + 17, light, ink, Align::right);
-    drawOutlinedText(cr, "Total", 370, 525 + 17, light, ink, Align::right);
+    drawOutlinedText(cr, "Sum", 370, sumRowTop + 17, light, ink, Align::right);
+    drawOutlinedText(cr, "All five", 370, allFiveRowTop + 17, light, ink, Align::right);
+    drawOutlinedText(cr, "Total", 370, totalRowTop + 17, light, ink, Align::right);
     return canvas.image();
 }
 
