@@ -87,7 +87,7 @@ void TGame::countRemoteTile(const TTurnData& t) {
 int TGame::refuseRemoteTurn() {
     if (turnData) turnData->curTile = 0;
     // The hang-up reaches the peer, whose copy then ends the game as this one does.
-    if (multiplayer) multiplayer->disconnect();
+    multiplayer->disconnect();
     return 0;
 }
 
