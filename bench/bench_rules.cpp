@@ -8,8 +8,6 @@
 #include "game/game.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
-#include "shell/start_up.hpp"
-#include "shell/system.hpp"
 
 namespace orvalis {
 namespace {
@@ -23,11 +21,7 @@ struct Position {
 };
 
 std::shared_ptr<TGame> makeGame() {
-    platform::initPlatform(platform::BackendKind::headless);
-    if (!system) {
-        createSharedObjects();   // a game switches screens as it is made
-        system = std::make_shared<TSystem>();
-    }
+    platform::initPlatform(platform::BackendKind::headless);   // the rules need no shared object
     auto g = std::make_shared<TGame>();
     g->style = styleTiger;
     g->plr = yang;

@@ -14,10 +14,10 @@ int TGame::endGame() {
     const int a = getScore(yang, 1);
     const int b = getScore(yin, 1);
     scoreMode = 1;
-    duration = timer ? timer->seconds : 0;
-    if (gameShell && gameShell->saveGame() && mpType == 0) platform::deleteFile("quicksave.dat");
     quitConfirmed = 1;
-    if (!gameShell) return 0;
+    if (!onScreen()) return 0;   // a tool's game: nothing to keep, show or hear
+    duration = timer->seconds;
+    if (gameShell->saveGame() && mpType == 0) platform::deleteFile("quicksave.dat");
     gameShell->setStatus(11);
     // updateScore itself decides whether the result takes a place; equal totals never do.
     if (plrLevel[yang] == levelHuman && a > b)

@@ -1,11 +1,14 @@
 #include "game/game.hpp"
 
 #include "game/game_shell_link.hpp"
-#include "net/chat.hpp"
+#include "game/spark.hpp"
 #include "game/turn_data.hpp"
+#include "game/yin_yang.hpp"
+#include "net/chat.hpp"
 #include "kit/dialog.hpp"
 #include "kit/gfx.hpp"
 #include "kit/message_queue.hpp"
+#include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 
 namespace orvalis {
@@ -34,7 +37,7 @@ void neighbourPosition(int c, int r, int n, int& nc, int& nr) {
 TGame::TGame() {
     // The chat panel finds its host in the shared `game`, whichever game that is.
     chatHost.install([]() -> ChatHost* { return game.get(); });
-    platform::ImageRef dialog = gfx ? gfx->dialogImg : nullptr;
+    platform::ImageRef dialog = onScreen() ? gfx->dialogImg : nullptr;
     int dw = dialog ? platform::imageWidth(dialog) : fallbackDialogWidth;
     int dh = dialog ? platform::imageHeight(dialog) : fallbackDialogHeight;
     diagX = platform::screenCentreX - dw / 2;
@@ -43,8 +46,10 @@ TGame::TGame() {
     messageQ = std::make_shared<TMessageQueue>();
     turnData = std::make_shared<TTurnData>();
 
-    if (gfx) gfx->tarnwickImg.reset();
-    if (gameShell) gameShell->setStatus(10);
+    if (onScreen()) {
+        gfx->tarnwickImg.reset();
+        gameShell->setStatus(10);
+    }
 
     for (int r = 1; r <= boardRows; ++r) {
         for (int c = 1; c <= boardColumns; ++c) {
@@ -59,9 +64,21 @@ TGame::TGame() {
 
 TGame::~TGame() = default;
 
+bool TGame::onScreen() { return bool(gameShell); }
+
+void TGame::playClick(int n) {
+    if (onScreen() && sfx->clicks) sfx->clicks->play(n);
+}
+
+void TGame::showEffect(const TTile& t, int action) {
+    if (!onScreen()) return;
+    if (action == actionTransformed) TYinYang::create(t.x, t.y);
+    else TSpark::tileSparks(t.x, t.y, t.element, action);
+}
+
 std::shared_ptr<TGame> TGame::create(int style, int size, int level1, int level2, int mpType) {
-    if (timer) timer->seconds = 0;
-    if (gameShell) gameShell->setLockInput(1);
+    timer->seconds = 0;
+    gameShell->setLockInput(1);
     auto g = std::make_shared<TGame>();
     g->style = style;
     g->size = size;

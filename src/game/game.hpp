@@ -10,6 +10,20 @@
 // messages, effects and bonuses; visual 0 is the computer's trial, which
 // changes only owners, fades, points and counters and allocates nothing, so
 // that thousands of trials with backupBoard / restoreBoard fit in one frame.
+//
+// What the game may assume of the shared objects. The rules (set-up, decks,
+// placing, resolution, scores), the computer's search and the turns of a
+// local game (newTurn, cpuTurn, a flight's landing, passTurn, endGame) also
+// run with no shared object but `moveList`: tools and benchmarks play whole
+// games so. Where they would show, sound or ask the shell something, they ask
+// onScreen() once, at that boundary (playClick, showEffect, the end of the
+// game's shell part); the screen's parts are left out off screen, the rules
+// never. Everything else runs on screen only, where the system object and
+// every shared object the start-up makes before it exist, and tests none of
+// them: the game and score screens, the tutorial's lessons, a tile's flight
+// and drawing, the effects, TGame::create, and every path of a network game
+// (which has the link). What may be missing there is what the image or sound
+// set has not loaded, `toolTip`, `velomar` and `game`.
 #include <array>
 #include <memory>
 #include <string>
@@ -40,6 +54,8 @@ public:
     // Builds a game and sets it up for its first turn; style 5 continues the
     // quick save. The shell keeps the result in the shared `game`.
     static std::shared_ptr<TGame> create(int style, int size, int level1, int level2, int mpType);
+    // Whether the shared objects exist (the note above): the system object does.
+    static bool onScreen();
 
     TGame();
     ~TGame();
@@ -268,6 +284,12 @@ public:
     int resumed = 0;
 
 private:
+    // What a turn shows and sounds, only on screen: a click sound (4 to 8),
+    // and a resolved tile's effect (sparks for a creation or destruction,
+    // the yin-yang sign for a tile turned by a transform or a flip).
+    static void playClick(int n);
+    static void showEffect(const TTile& t, int action);
+
     // The game screen's parts (game_screen.cpp), as drawGameScreen runs
     // them; level is the mover's level as the frame began. The "update"
     // parts also take their clicks, in drawing order.

@@ -18,7 +18,6 @@
 #include "kit/image_utils.hpp"
 #include "kit/message_queue.hpp"
 #include "kit/mouse.hpp"
-#include "kit/sfx.hpp"
 #include "kit/text_tables.hpp"
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
@@ -43,10 +42,6 @@ const Text quitText = u"Network games can not be saved.\\n\\nDo you really want 
 const Text disconnectText = u"Opponent disconnected.\\n\\nGame has ended.";
 
 Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
-
-void playClick(int n) {
-    if (sfx && sfx->clicks) sfx->clicks->play(n);
-}
 
 float fade() { return gameShell->transition(); }
 
@@ -98,7 +93,7 @@ int TGame::gameScreen() {
             setValidTiles();
             checkSlots = 0;
         }
-        if (mouse) mouse->setImage(curTile != 0 && plrLevel[plr] == levelHuman ? 1 : 0);
+        mouse->setImage(curTile != 0 && plrLevel[plr] == levelHuman ? 1 : 0);
         // A continued game opens its turn once its fade-in has ended (the
         // clock is restored by then); until then its computer does not search.
         if (resumed && gameShell->transition() == 0.0f) resumeTurn();
@@ -130,7 +125,7 @@ int TGame::gameScreen() {
     }
     // Once the game has ended (after OK, during the fade to the score screen) nothing is left to report.
     // A turn the peer sent before it hung up is played first: its copy has it on the board.
-    if (multiplayer && !multiplayer->isConnected() && !netDialog && scoreMode == 0 && !remoteTurnUnplayed()) {
+    if (!multiplayer->isConnected() && !netDialog && scoreMode == 0 && !remoteTurnUnplayed()) {
         if (chat) chat->setActive(0);
         netDialog = centredDialog(diagX, diagY, disconnectText);
         returnToHand();
@@ -141,7 +136,7 @@ int TGame::gameScreen() {
         netDialog->update();
         if (optionClicked(u"OK", netDialog->x + 340, netDialog->y + 210)) {
             netDialog.reset();
-            if (multiplayer) multiplayer->disconnect();
+            multiplayer->disconnect();
             endGame();
         } else {
             gameShell->setLockInput(1);
@@ -361,7 +356,7 @@ void TGame::placeHeldTile(int c, int r, int heldKind) {
 
 void TGame::writePlacedTurn(int c, int r) {
     const TTile held = hand[curTile][plr];
-    if (mpType == 1 && multiplayer && multiplayer->isConnected()) {
+    if (mpType == 1 && multiplayer->isConnected()) {
         ++dataID;
         const int values[8] = {dataID, curTile, c, r, moveC, moveR, held.element, held.score};
         for (int k = 0; k < 8; ++k) multiplayer->setInt(netind_turnData + k, values[k]);

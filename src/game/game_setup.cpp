@@ -48,7 +48,7 @@ int TGame::initialise() {
 int TGame::setUpGame() {
     if (mpType == 1) {
         scoreXOffset = -25;
-        if (gameShell) gameShell->setDisableKeys(1);
+        gameShell->setDisableKeys(1);
         if (multiplayer->getConnectionType() == -1) {
             // The joining copy sees itself as 0 and the host as -1.
             plrLevel[1] = limitValue(plrLevel[1] + 1, -1, 0, true, false);
@@ -56,7 +56,7 @@ int TGame::setUpGame() {
         }
         plrMe = plrLevel[1] == levelHuman ? yang : yin;
         chat = std::make_shared<TChat>();
-        if (multiplayer) multiplayer->setInt(netind_toNetScreen, 0);
+        multiplayer->setInt(netind_toNetScreen, 0);
     } else if (gameShell) {
         gameShell->setDisableKeys(0);
     }

@@ -1,20 +1,10 @@
 // Putting the held tile on the board: element and Orvalis tiles, the
 // yin-yang flip, the move tile's lift, and undoing a lift.
 #include "game/game.hpp"
-#include "game/yin_yang.hpp"
 #include "kit/message_queue.hpp"
-#include "kit/sfx.hpp"
 #include "kit/text_tables.hpp"
 
 namespace orvalis {
-
-namespace {
-
-void playClick(int n) {
-    if (sfx && sfx->clicks) sfx->clicks->play(n);
-}
-
-} // namespace
 
 int TGame::placeTileElement(int c, int r, int slot) {
     if (!mayPlaceElement(c, r) || slot == 0) return 0;
@@ -31,7 +21,7 @@ int TGame::placeTileYinyang(int c, int r, int visual) {
     t.plr = nextPlayer(t.plr);
     if (visual) {
         messageQ->add(tileTypeNames[t.element] + u" Transformed to " + sideNames[t.plr], plr);
-        TYinYang::create(t.x, t.y);
+        showEffect(t, actionTransformed);
     }
     if (style == styleTutorial) {
         TTutorial* lesson = currentLesson();

@@ -37,7 +37,7 @@ QuickSave capture(const TGame& g) {
     q.yinCount = g.yinCount;
     // Until the game's fade-in ends the frame timer still counts the fade;
     // the clock of a continued game is waiting in `duration`.
-    q.clock = g.fadeInDelay != 0 ? g.duration : (timer ? timer->seconds : 0);
+    q.clock = g.fadeInDelay != 0 ? g.duration : timer->seconds;
     for (int r = 1; r <= boardRows; ++r) {
         for (int c = 1; c <= boardColumns; ++c) {
             const TTile& t = g.tiles[c][r];
@@ -177,7 +177,7 @@ void apply(TGame& g, const QuickSave& q) {
 
     g.nextTurn = 0;
     bool twoHumans = g.plrLevel[1] == levelHuman && g.plrLevel[2] == levelHuman;
-    if (twoHumans && gameShell && gameShell->playerPrompt()) g.showPrompt = 1;
+    if (twoHumans && gameShell->playerPrompt()) g.showPrompt = 1;
     if (g.plrLevel[g.plr] == levelHuman && g.style == styleTutorial) g.getLesson(0);
     g.setValidTiles();
 }

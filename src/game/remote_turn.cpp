@@ -93,7 +93,7 @@ bool TGame::remoteTurnUnplayed() const {
 int TGame::refuseRemoteTurn() {
     if (turnData) turnData->curTile = 0;
     // The hang-up reaches the peer, whose copy then ends the game as this one does.
-    if (multiplayer) multiplayer->disconnect();
+    multiplayer->disconnect();
     return 0;
 }
 

@@ -3,8 +3,6 @@
 // then the fades of the marked tiles. With visual 0 this is the computer's
 // trial: it must stay free of allocation, messages, effects and bonus changes.
 #include "game/game.hpp"
-#include "game/spark.hpp"
-#include "game/yin_yang.hpp"
 #include "kit/message_queue.hpp"
 #include "kit/text_tables.hpp"
 #include "platform/os.hpp"
@@ -42,7 +40,7 @@ int TGame::checkTiles(int c, int r, int visual) {
             if (visual) {
                 messageQ->add(sideNames[t.plr] + u" " + tileTypeNames[t.element] + u" " + actionNames[t.action],
                               plr);
-                TSpark::tileSparks(t.x, t.y, t.element, t.action);
+                showEffect(t, t.action);
             }
             if (!clockRead) {
                 now = platform::clockMs();
@@ -132,7 +130,7 @@ void TGame::transformTriangle(const TTile2 (&snap)[7], int k, int k2, int favour
         transformCount += favoured == plr ? 1 : -1;
         if (visual) {
             messageQ->add(tileTypeNames[snap[target].element] + u" Transformed to " + sideNames[favoured], plr);
-            TYinYang::create(t.x, t.y);
+            showEffect(t, actionTransformed);
         }
         if (depth < maxDepth) checkTileSet(snap[target].c, snap[target].r, visual, 1, depth + 1);
     } else {

@@ -101,10 +101,8 @@ int TGame::scoreScreen() {
             // The peer never takes the largest value, so the count stops below it.
             if (gameShell->sysMessageID() < INT_MAX - 1)
                 gameShell->setSysMessageID(gameShell->sysMessageID() + 1);
-            if (multiplayer) {
-                multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID());
-                multiplayer->setInt(netind_toNetScreen, 1);
-            }
+            multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID());
+            multiplayer->setInt(netind_toNetScreen, 1);
             gameShell->setStatus(14);
         }
         if (optionClicked(u"Main Menu", 695)) gameShell->setStatus(1);

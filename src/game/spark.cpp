@@ -23,11 +23,7 @@ float cosDeg(float degrees) { return std::cos(degrees * std::numbers::pi_v<float
 
 float fraction() { return static_cast<float>(platform::randomFraction()); }
 
-float frameDelta() { return timer ? timer->delta : 1.0f; }
-float transition() { return gameShell ? gameShell->transition() : 0.0f; }
-void raiseEffectsFlag() {
-    if (gameShell) gameShell->setEffectsInProgress(1);
-}
+void raiseEffectsFlag() { gameShell->setEffectsInProgress(1); }
 
 void playEffectSound(int n) {
     if (sfx->sounds) sfx->sounds->play(n);
@@ -130,9 +126,9 @@ float TSpark::getColourInc(float channel) { return channel / 255.0f; }
 
 int TSpark::updateAll() {
     const int32_t now = platform::clockMs();
-    const float delta = frameDelta();
-    const platform::ImageRef image = gfx ? gfx->sparkImg : nullptr;
-    platform::setAlpha(1.0f - transition());
+    const float delta = timer->delta;
+    const platform::ImageRef image = gfx->sparkImg;
+    platform::setAlpha(1.0f - gameShell->transition());
     platform::setBlend(platform::Blend::light);
     // Finished sparks are dropped during the one walk, keeping the others' order.
     size_t kept = 0;

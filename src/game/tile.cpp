@@ -26,8 +26,7 @@ int TTile::draw(int atX, int atY) const {
         atX = x;
         atY = y;
     }
-    float fade = gameShell ? gameShell->transition() : 0.0f;
-    platform::setAlpha(alpha - fade);
+    platform::setAlpha(alpha - gameShell->transition());
     platform::drawImage(gfx->tileImg, static_cast<float>(atX), static_cast<float>(atY), frame());
     return 0;
 }

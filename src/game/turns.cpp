@@ -51,7 +51,7 @@ int TGame::newTurn() {
     if (!turnGoesOn(dealHand())) return 0;
 
     bool twoHumans = plrLevel[1] == levelHuman && plrLevel[2] == levelHuman;
-    if (twoHumans && gameShell && gameShell->playerPrompt()) {
+    if (twoHumans && onScreen() && gameShell->playerPrompt()) {
         showPrompt = 1;
     } else if (plrLevel[plr] == levelHuman && style == styleTutorial) {
         getLesson(1);
@@ -95,7 +95,7 @@ bool TGame::turnGoesOn(int inHand) {
     }
     if (style != styleTutorial && mpType == 1 && plrLevel[plr] == levelHuman && !hasLegalPlacement()) {
         endGame();
-        if (multiplayer) multiplayer->disconnect();
+        multiplayer->disconnect();
         return false;
     }
     return true;
@@ -171,11 +171,9 @@ int TGame::dealHand() {
         t.y = handY;
         hand[s][plr] = t;
         ++count;
-        if (plrLevel[plr] == levelHuman && isSpecial(t.element) && gameShell && gameShell->info(t.element) == 0) {
+        if (plrLevel[plr] == levelHuman && isSpecial(t.element) && onScreen() && gameShell->info(t.element) == 0) {
             gameShell->setInfo(t.element, 1);
-            platform::ImageRef image = gfx ? gfx->dialogImg : nullptr;
-            platform::ImageFontRef font = gameText ? gameText->fonts[1] : nullptr;
-            tutDialog = TDialog::Create(10, 175, 10, image, font, newTileHelp[t.element], 0.2f);
+            tutDialog = TDialog::Create(10, 175, 10, gfx->dialogImg, gameText->fonts[1], newTileHelp[t.element], 0.2f);
             handPointer = s;
             pointerX = t.x + 54;
             pointerY = t.y - 64;

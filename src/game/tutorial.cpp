@@ -26,7 +26,7 @@ int TGame::tutorialTurn() {
     }
     if (!tutDialog) return 0;
     if (tuTGameTextIndex == finishLesson) {
-        if (gameText->menuClicked(u"Finish", tutDialog->x + 330, tutDialog->y + 210, false) && gameShell)
+        if (gameText->menuClicked(u"Finish", tutDialog->x + 330, tutDialog->y + 210, false))
             gameShell->setStatus(1);
     } else if (gameText->menuClicked(u"Next", tutDialog->x + 340, tutDialog->y + 210, false)) {
         tutDialog->lockMove();
@@ -43,19 +43,17 @@ int TGame::getLesson(int advance) {
         if (tuTGameTextIndex == lastGameLesson) {
             // The set-up screen starts the first real game from here.
             endGame();
-            if (gameShell) {
-                gameShell->setGs(styleDragon);
-                gameShell->setP1(levelHuman);
-            }
+            gameShell->setGs(styleDragon);
+            gameShell->setP1(levelHuman);
         } else if (tuTGameTextIndex < tutorialLessonCount) {
             ++tuTGameTextIndex;
         }
     }
     const TTutorial* lesson = currentLesson();
-    tutDialog = TDialog::Create(lessonDialogX(tuTGameTextIndex), lessonDialogY, 10, gfx ? gfx->dialogImg : nullptr,
-                                gameText ? gameText->fonts[1] : nullptr, lesson ? lesson->txt : Text(), 0.2f);
+    tutDialog = TDialog::Create(lessonDialogX(tuTGameTextIndex), lessonDialogY, 10, gfx->dialogImg,
+                                gameText->fonts[1], lesson ? lesson->txt : Text(), 0.2f);
     tutDialog->lockMove();
-    if (gameShell && gameShell->status() == 10) setValidTiles();
+    if (gameShell->status() == 10) setValidTiles();
     return 0;
 }
 

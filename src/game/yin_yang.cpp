@@ -11,13 +11,6 @@
 
 namespace orvalis {
 
-namespace {
-
-float frameDelta() { return timer ? timer->delta : 1.0f; }
-float transition() { return gameShell ? gameShell->transition() : 0.0f; }
-
-} // namespace
-
 int TYinYang::create(int x, int y) {
     bool taken = std::any_of(yinYangList.begin(), yinYangList.end(),
                              [&](const TYinYang& s) { return s.x == x && s.y == y; });
@@ -27,15 +20,15 @@ int TYinYang::create(int x, int y) {
     s.y = y;
     s.timeout = static_cast<int32_t>(static_cast<uint32_t>(platform::clockMs()) + lifeMs);
     yinYangList.push_back(s);
-    if (gameShell) gameShell->setEffectsInProgress(1);
+    gameShell->setEffectsInProgress(1);
     if (sfx->sounds) sfx->sounds->play(3);
     return 0;
 }
 
 int TYinYang::updateAll() {
     const int32_t now = platform::clockMs();
-    const float delta = frameDelta();
-    const platform::ImageRef image = gfx ? gfx->tileImg : nullptr;
+    const float delta = timer->delta;
+    const platform::ImageRef image = gfx->tileImg;
     size_t kept = 0;
     for (size_t i = 0; i < yinYangList.size(); ++i) {
         TYinYang& s = yinYangList[i];
@@ -46,19 +39,19 @@ int TYinYang::updateAll() {
             s.fadeInc = -s.fadeInc;
         }
         if (image) {
-            platform::setAlpha(s.alpha - transition());
+            platform::setAlpha(s.alpha - gameShell->transition());
             platform::setRotation(s.rotation);
             platform::drawImage(image, float(s.x), float(s.y), 0);
         }
         // The sign is drawn in the frame it ends, but no longer holds the turn.
         if (s.alpha < 0 || platform::clockDiff(now, s.timeout) > 0) continue;
-        if (gameShell) gameShell->setEffectsInProgress(1);
+        gameShell->setEffectsInProgress(1);
         if (kept != i) yinYangList[kept] = s;
         ++kept;
     }
     yinYangList.resize(kept);
     platform::setRotation(0.0f);
-    platform::setAlpha(1.0f - transition());
+    platform::setAlpha(1.0f - gameShell->transition());
     return 0;
 }
 

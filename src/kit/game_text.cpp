@@ -16,8 +16,6 @@ struct FontSpec {
 };
 constexpr std::array<FontSpec, 3> fontSpecs{{{20, 5}, {16, 5}, {12, 4}}};
 
-float transition() { return shell ? shell->transition() : 0.0f; }
-
 void registerStreamLoaderOnce() {
     static bool registered = false;
     if (registered) return;
@@ -55,7 +53,7 @@ int TGameText::draw(const Text& txt, int x, int y, int style, bool centred, floa
     const int textLevel = dark ? 0 : 255;
     const int outlineLevel = dark ? 255 : 0;
     const float outlineAlpha = dark ? alpha - 0.5f : alpha - 0.25f;
-    const float t = transition();
+    const float t = screenFade();
     const int w = platform::textWidth(shown);
     if (centred) x -= w / 2;
 
@@ -91,7 +89,7 @@ int TGameText::menuOption(const Text& txt, int x, int y, bool centred, bool enab
 
     const bool hover = enabled && mouse && mouse->rectCollide(x, y, w, h);
     int result = 0;
-    if (hover && transition() == 0.0f) {
+    if (hover && screenFade() == 0.0f) {
         result = mouse->clicked[1] ? -1 : mouse->clicked[2] ? 1 : 0;
     }
     const float alpha = hover || enabled ? 1.0f : 0.25f;

@@ -26,4 +26,8 @@ protected:
 // The system object as the kit and the network layer see it; empty while there is none.
 inline constinit UpwardLink<ShellLink> shell;
 
+// The screen fade that drawing takes off its alpha; 0 while there is no
+// system object, as in the kit's and the link's own tests.
+inline float screenFade() { return shell ? shell->transition() : 0.0f; }
+
 } // namespace orvalis

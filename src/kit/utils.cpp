@@ -1,5 +1,6 @@
 #include "kit/utils.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -31,21 +32,58 @@ int limitValue(int v, int lo, int hi, bool wrap, bool cycle) {
 
 namespace {
 
-int wholePart(float f) {
-    return std::isfinite(f) && std::fabs(f) < 2e9f ? int(f) : INT_MIN;
+// The cyclic loop's end test: v, lo and hi truncated toward zero in range.
+bool truncInside(double v, float lo, float hi) {
+    const double t = std::trunc(v);
+    return std::trunc(lo) <= t && t <= std::trunc(hi);
 }
 
-constexpr int nearSteps = 64;
+// One pass of the cyclic loop, in float arithmetic as it stands.
+float cyclePass(float v, float lo, float hi, float size) {
+    if (v < lo) v += size;
+    if (v > hi) v -= size;
+    return v;
+}
 
-// Far values take all but their last few steps at once; those last steps go
-// one by one, because the range test looks at truncated values.
-float nearRange(float v, float lo, float hi, float size) {
-    constexpr double margin = 4;
-    double steps = 0;
-    if (v > hi) steps = std::floor((double(v) - hi) / size) - margin;
-    if (v < lo) steps = -(std::floor((double(lo) - v) / size) - margin);
-    if (!std::isfinite(steps) || std::fabs(steps) < nearSteps) return v;
-    return float(double(v) - steps * size);
+// Where floats are evenly spaced: one sign and one power of two.
+bool evenlySpaced(float a, float b) {
+    return std::isnormal(a) && std::isnormal(b) && std::signbit(a) == std::signbit(b) &&
+           std::ilogb(a) == std::ilogb(b);
+}
+
+// Far from the range, passes move one way. Within one power of two every
+// pass after the first rounds alike, so once two passes inside it have moved
+// by the same `step`, the passes that stay in it and well clear of the range are taken at
+// once, exactly as the loop would take them one by one. Returns v when fewer
+// than two would be.
+float skipEvenPasses(float v, double step, float lo, float hi, float size) {
+    const double margin = 2.0 * size;
+    const double limit = step < 0 ? std::max(double(hi), std::trunc(hi) + 1.0) + margin
+                                  : std::min(double(lo), std::trunc(lo) - 1.0) - margin;
+    const double low = std::ldexp(1.0, std::ilogb(v)), high = 2.0 * low;   // |v|'s power of two
+    // The farthest value the passes may reach: inside the power of two, short of the limit.
+    double reach = step < 0 ? (v > 0 ? low : -high) : (v > 0 ? high : -low);
+    reach = step < 0 ? std::max(reach, limit) : std::min(reach, limit);
+    const double passes = std::floor((reach - double(v)) / step) - 1.0;
+    if (!(passes >= 2.0)) return v;
+    const double target = double(v) + passes * step;
+    if (!evenlySpaced(v, float(target)) || double(float(target)) != target) return v;
+    return float(target);
+}
+
+// No pass ends the loop: v modulo the range's size, inside the range
+// whenever a whole number of steps lands there.
+float wrapModulo(float v, float lo, float hi, float size) {
+    const double s = size;
+    double c = std::fmod(double(v) - lo, s);
+    if (c < 0) c += s;
+    c += lo;   // from lo up to lo + size; only it or one step below can land inside
+    for (double x : {c, c - s}) {
+        if (!truncInside(x, lo, hi)) continue;
+        const float r = float(x);
+        return truncInside(r, lo, hi) ? r : std::clamp(r, lo, hi);   // rounding carried it over an edge
+    }
+    return float(c);
 }
 
 }  // namespace
@@ -55,21 +93,20 @@ float limitFloat(float v, float lo, float hi, bool wrap, bool cycle) {
     if (!wrap) return v < lo ? lo : v > hi ? hi : v;
     if (!cycle) return v < lo ? hi : v > hi ? lo : v;
     const float size = hi - lo + 1.0f;
-    const auto inside = [&](float f) { return inRange(wholePart(f), wholePart(lo), wholePart(hi)); };
-    float r = nearRange(v, lo, hi, size);
-    for (int pass = 0; pass < 2 * nearSteps && !inside(r); ++pass) {
-        const bool below = r < lo;
-        if (below) r += size;
-        if (r > hi) {
-            if (below) break;   // would swing for ever between lo - f and hi + 1 - f
-            r -= size;
-        }
+    float last = v;
+    double lastStep = 0;
+    while (!truncInside(v, lo, hi)) {
+        const float next = cyclePass(v, lo, hi, size);
+        // A pass that leaves the value as it was would repeat for ever.
+        if (next == v || std::isnan(next)) return wrapModulo(v, lo, hi, size);
+        const double step = double(next) - double(v);
+        const bool even = step == lastStep && evenlySpaced(last, v) && evenlySpaced(v, next);
+        last = v;
+        lastStep = step;
+        v = even ? skipEvenPasses(next, step, lo, hi, size) : next;
+        if (v != next) lastStep = 0;   // skipped: two more passes before the next skip
     }
-    if (inside(r)) return r;
-    // No whole step lands inside: the value modulo the range's size.
-    r = lo + std::fmod(v - lo, size);
-    if (r < lo) r += size;
-    return r;
+    return v;
 }
 
 int getDistance(int x1, int y1, int x2, int y2) {

@@ -86,7 +86,7 @@ int TChat::scrollButton(int index, int x) {
 }
 
 int TChat::update(int x, int bx, int w) {
-    const float t = shell ? shell->transition() : 0.0f;
+    const float t = screenFade();
     const int plrMe = chatHost ? chatHost->chatSide() : 0;
 
     int held = 0;

@@ -20,6 +20,7 @@
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
+#include "kit/gfx.hpp"
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
@@ -97,6 +98,7 @@ void syncAndRead(TMultiplayer& link, ReplixHost& host, uint8_t command) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::initPlatform(platform::BackendKind::headless);
     platform::openGraphics(1024, 768, 0, 60);
+    gfx = std::make_shared<TGfx>();   // a game made with the system object finds the image set
     return 0;
 }
 

@@ -15,11 +15,11 @@
 #include "game/game.hpp"
 #include "game/quick_save.hpp"
 #include "kit/media_pack.hpp"
-#include "kit/timer.hpp"
 #include "platform/backend.hpp"
 #include "platform/image_codec.hpp"
 #include "platform/os.hpp"
 #include "platform/stream.hpp"
+#include "shell/start_up.hpp"
 #include "shell/system.hpp"
 
 using namespace orvalis;
@@ -150,8 +150,8 @@ void quickSaves() {
     const fs::path dir = fs::temp_directory_path() / "orvalis-make-seeds-game";
     fs::create_directories(dir);
     fs::current_path(dir);
+    createSharedObjects();   // a game is set up as on screen, where they exist with the system object
     orvalis::system = std::make_shared<TSystem>();
-    timer = TTimer::create(60.0f);
     platform::seedRandom(7);
     struct Setup { const char* name; int style, size, level1, level2; };
     const Setup setups[] = {{"dragon_cpu.dat", styleDragon, deckLarge, 2, 4},
@@ -169,8 +169,7 @@ void quickSaves() {
         g->save();
         put("quick_save", s.name, readFile(quickSaveFile));
     }
-    timer.reset();
-    orvalis::system.reset();
+    releaseSharedObjects();
     fs::current_path(here);
     fs::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
+#include "kit/gfx.hpp"
 #include "kit/widget_fixture.hpp"
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
@@ -23,6 +24,7 @@ class SlotReader : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
+        gfx = std::make_shared<TGfx>();   // with the system object, as the start-up makes them
         system = std::make_shared<TSystem>();   // the game and the slot reader use the real one
         system->transition = 0.0f;
         multiplayer = std::make_shared<TMultiplayer>();
@@ -35,6 +37,7 @@ protected:
         game.reset();
         multiplayer.reset();
         system.reset();
+        gfx.reset();
         WidgetTest::TearDown();
     }
 

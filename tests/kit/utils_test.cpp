@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+#include <vector>
 
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
@@ -67,13 +72,88 @@ TEST(UtilsTest, LimitFloatStepsUntilTheTruncatedValueIsInRange) {
         {-1.5f, 0, 4, true, true, 3.5f}, {-0.5f, 0, 4, true, true, -0.5f},
         {-161.665f, 0, 6, true, true, -0.665f}, {-163.75f, 2.25f, 11, true, true, 2.0f},
         {-1000.62f, 0, 0, true, true, -0.62f}, {1000000.5f, 5, 9, true, true, 5.5f},
-        // Where no whole step lands inside, the value modulo the range's size.
+        // A pass in which both tests fire still moves it through rounding.
+        {4.99999952f, 5, 9, true, true, 5.0f},
+        // Where no pass moves it, the value modulo the range's size.
         {4.5f, 5, 9, true, true, 9.5f}, {1e9f, 0, 9, true, true, 0.0f},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(limitFloat(c.v, c.lo, c.hi, c.wrap, c.cycle), c.expected, 1e-4)
             << c.v << " into " << c.lo << ".." << c.hi << " wrap " << c.wrap << " cycle " << c.cycle;
     }
+}
+
+// The cyclic loop as written: whole steps of hi - lo + 1 until v, lo and hi
+// truncated toward zero are in range. Empty where a pass leaves the value as
+// it was, so that it would repeat for ever.
+std::optional<float> literalCycle(float v, float lo, float hi) {
+    const float size = hi - lo + 1.0f;
+    for (;;) {
+        if (inRange(int(v), int(lo), int(hi))) return v;
+        const float before = v;
+        if (v < lo) v += size;
+        if (v > hi) v -= size;
+        if (v == before) return std::nullopt;
+    }
+}
+
+// Whether v plus some whole number of steps, in exact arithmetic, ends the loop.
+bool aStepLandsInside(float v, float lo, float hi) {
+    const long double size = hi - lo + 1.0f, k0 = std::floor((lo - (long double)v) / size);
+    for (long double k = k0 - 1; k <= k0 + 2; ++k) {
+        const long double t = std::trunc(v + k * size);
+        if (std::trunc(lo) <= t && t <= std::trunc(hi)) return true;
+    }
+    return false;
+}
+
+TEST(UtilsTest, LimitFloatFollowsTheLiteralLoopOnEdgeInputs) {
+    // Bounds whole and fractional, around zero, and with steps that round at
+    // every pass (hi - lo + 1 with low bits); values a few floats either side
+    // of every step's landing points, near and over a thousand steps away.
+    struct Range { float lo, hi; };
+    const Range ranges[] = {{5, 9},      {0, 4},        {0, 0},       {-3, -1},     {-5, -1},      {2.25f, 11},
+                            {0, 6},      {-0.5f, 0.5f}, {0, 0.1f},    {1.3f, 2.1f}, {-7.7f, -3.2f}, {-2.5f, 3.75f},
+                            {0.5f, 0.75f}, {1e6f, 1e6f + 4}};
+    std::vector<int> steps;
+    for (int k = -70; k <= 70; ++k) steps.push_back(k);
+    for (int k : {100, 257, 1000, 4099, 20000}) {
+        steps.push_back(k);
+        steps.push_back(-k);
+    }
+    int compared = 0, endless = 0, failures = 0;
+    std::ostringstream first;
+    for (const Range& r : ranges) {
+        const float size = r.hi - r.lo + 1.0f;
+        for (int k : steps) {
+            for (double edge : {double(r.lo), double(r.hi), double(r.hi) + 1.0, std::trunc(double(r.lo)),
+                                std::trunc(double(r.hi)) + 1.0}) {
+                float v = float(edge + double(k) * size);
+                for (int i = 0; i < 3; ++i) v = std::nextafter(v, -INFINITY);
+                for (int i = 0; i < 7; ++i, v = std::nextafter(v, INFINITY)) {
+                    const float got = limitFloat(v, r.lo, r.hi, true, true);
+                    const std::optional<float> loop = literalCycle(v, r.lo, r.hi);
+                    bool ok;
+                    if (loop) {
+                        ++compared;
+                        ok = got == *loop;
+                    } else {
+                        ++endless;
+                        ok = !aStepLandsInside(v, r.lo, r.hi) || inRange(int(got), int(r.lo), int(r.hi));
+                    }
+                    if (!ok && failures++ < 8) {
+                        first << std::setprecision(9) << "\n  " << v << " into " << r.lo << ".." << r.hi << ": "
+                              << got << ", the loop ";
+                        if (loop) first << *loop;
+                        else first << "never ends";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0) << "of " << compared << " inputs the loop ends and " << endless
+                           << " it does not:" << first.str();
+    EXPECT_GT(endless, 0) << "the table holds inputs on which no pass moves the value";
 }
 
 TEST(UtilsTest, DistanceIsTruncated) {

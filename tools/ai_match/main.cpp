@@ -1,33 +1,26 @@
-// ai_match: plays seeded games of the computer against itself, headless and
-// without animation, and prints for every pair of strengths and every style
-// the wins, losses, draws and average scores. It measures strength; it is not
-// a test. A turn runs as the game screen runs it: valid slots, the computer's
-// two frames, the flight landed at once with its placement and resolution,
-// and the effects and fades taken as ended before the next turn. With
-// --timing it also times every search and prints their distribution, the
-// slowest positions and a digest of every choice.
+// ai_match: plays seeded games of the computer against itself (see
+// seeded_match.hpp) and prints for every pair of strengths and every style
+// the wins, losses, draws and average scores, then the digest of every choice
+// the search made. It measures strength; the pinned digest test plays the
+// same games. With --timing it also times every search and prints their
+// distribution and the slowest positions.
 //
 //   ai_match [--games N] [--style dragon|snake|tiger|all] [--size 0|1] [--seed S] [--timing]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "game/computer_opponent.hpp"
 #include "game/game.hpp"
-#include "game/spark.hpp"
-#include "game/yin_yang.hpp"
 #include "search_timing.hpp"
+#include "seeded_match.hpp"
 #include "platform/backend.hpp"
-#include "platform/os.hpp"
 
 namespace orvalis {
 namespace {
 
-constexpr int frameLimit = 20000;   // far beyond any real game; guards a stuck loop
 const char* const levelNames[] = {"", "Novice", "Acolyte", "Adept", "Master"};
 
 struct Options {
@@ -38,53 +31,6 @@ struct Options {
     bool timing = false;
 };
 
-struct Result {
-    int yang = 0, yin = 0;
-    bool finished = false;
-};
-
-// Created and destroyed tiles leave the board once their fade is over; the
-// next turn only begins after the effects, which outlast every fade.
-void endEffects(TGame& g) {
-    TSpark::destroyAll();
-    TYinYang::destroyAll();
-    for (int r = 1; r <= boardRows; ++r)
-        for (int c = 1; c <= boardColumns; ++c) {
-            TTile& t = g.tiles[c][r];
-            // Two seconds past its start, any fade is over.
-            if (t.plr != noPlayer && t.alpha < 1.0f) t.updateFade(platform::clockDiff(t.alphaDelay, -2000));
-        }
-}
-
-// timing, when given, runs and times every search frame.
-Result playGame(int style, int size, int levelYang, int levelYin, uint32_t seed, SearchTiming* timing) {
-    platform::seedRandom(seed);
-    auto g = std::make_shared<TGame>();
-    g->style = style;
-    g->size = size;
-    g->plrLevel[yang] = levelYang;
-    g->plrLevel[yin] = levelYin;
-    g->setUpGame();
-    for (int frame = 0; frame < frameLimit && g->scoreMode == 0; ++frame) {
-        endEffects(*g);
-        if (g->checkSlots != 0) {
-            g->setValidTiles();
-            g->checkSlots = 0;
-        }
-        if (g->moveCpuTile) {
-            g->cpuBezPos = 1.0f;   // no animation: land at once
-            g->cpuMoveTile();
-        } else if (g->nextTurn) {
-            g->newTurn();
-        } else if (timing && g->cpuActive == 1) {
-            timing->search(*g);
-        } else {
-            g->cpuTurn(1);
-        }
-    }
-    return Result{g->getScore(yang, 1), g->getScore(yin, 1), g->scoreMode == 1};
-}
-
 const char* styleName(int style) {
     switch (style) {
     case styleDragon: return "Dragon";
@@ -94,31 +40,25 @@ const char* styleName(int style) {
     }
 }
 
-uint32_t gameSeed(uint32_t base, int style, int a, int b, int i) {
-    uint32_t h = base * 2654435761u;
-    for (int v : {style, a, b, i}) h = (h ^ uint32_t(v)) * 2246822519u + 374761393u;
-    return h;
-}
-
-// Sides alternate: strength a plays Yang in the even games, Yin in the odd.
-void playPair(const Options& o, int style, int a, int b, int& yangWins, int& games, SearchTiming* timing) {
+void playPair(const Options& o, int style, StrengthPair p, int& yangWins, int& games, SearchTiming* timing,
+              ChoiceDigest& digest) {
     int aWins = 0, bWins = 0, draws = 0, unfinished = 0;
     long aTotal = 0, bTotal = 0;
+    SearchHook search;
+    if (timing) search = [timing](TGame& g) { timing->search(g); };
+    const auto chosen = [&digest](const TGame& g) { digest.add(g); };
     for (int i = 0; i < o.games; ++i) {
-        const bool aIsYang = i % 2 == 0;
-        const Result r = playGame(style, o.size, aIsYang ? a : b, aIsYang ? b : a, gameSeed(o.seed, style, a, b, i),
-                                  timing);
+        const PairResult r = playPairGame(style, o.size, p, i, o.seed, search, chosen);
         if (!r.finished) ++unfinished;
-        const int sa = aIsYang ? r.yang : r.yin, sb = aIsYang ? r.yin : r.yang;
-        aTotal += sa;
-        bTotal += sb;
-        if (sa > sb) ++aWins;
-        else if (sb > sa) ++bWins;
+        aTotal += r.a;
+        bTotal += r.b;
+        if (r.a > r.b) ++aWins;
+        else if (r.b > r.a) ++bWins;
         else ++draws;
-        yangWins += r.yang > r.yin;
+        yangWins += r.yangWon;
         ++games;
     }
-    std::printf("%-8s %-8s %6d %6d %6d %8.2f %8.2f", levelNames[a], levelNames[b], aWins, bWins, draws,
+    std::printf("%-8s %-8s %6d %6d %6d %8.2f %8.2f", levelNames[p.a], levelNames[p.b], aWins, bWins, draws,
                 double(aTotal) / o.games, double(bTotal) / o.games);
     if (unfinished) std::printf("   %d unfinished", unfinished);
     std::printf("\n");
@@ -162,21 +102,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::initPlatform(platform::BackendKind::headless);
-    moveList = std::make_shared<TMoveList>();
     SearchTiming timing;
     SearchTiming* timed = o.timing ? &timing : nullptr;
+    ChoiceDigest digest;
     const auto start = std::chrono::steady_clock::now();
     for (int style : o.styles) {
         std::printf("%s, %s decks, %d games per pair, sides alternating, seed %u\n", styleName(style),
                     o.size == deckLarge ? "large" : "small", o.games, o.seed);
         std::printf("%-8s %-8s %6s %6s %6s %8s %8s\n", "A", "B", "A won", "B won", "draws", "A avg", "B avg");
         int yangWins = 0, games = 0;
-        for (int a = levelNovice; a <= 4; ++a)
-            for (int b = a; b <= 4; ++b) playPair(o, style, a, b, yangWins, games, timed);
+        for (const StrengthPair& p : strengthPairs()) playPair(o, style, p, yangWins, games, timed, digest);
         std::printf("Yang (moving first) won %d of %d games\n\n", yangWins, games);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (timed) timing.report();
+    std::printf("Choice digest of %d choices and their survivors: %016llx\n", digest.choices(),
+                static_cast<unsigned long long>(digest.value()));
     std::printf("%.1f s\n", seconds);
     return 0;
 }

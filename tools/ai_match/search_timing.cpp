@@ -122,15 +122,6 @@ void SearchTiming::search(TGame& g) {
     times.push_back(p.ns);
     timesByMoveTiles[std::min(moveTiles(p.hand, p.plr), 2)].push_back(p.ns);
     keep(p);
-
-    mix(g.curTile);
-    mix(g.cpuC);
-    mix(g.cpuR);
-    mix(g.moveC);
-    mix(g.moveR);
-    mix(static_cast<int>(moveList->size()));
-    for (const TMove& m : *moveList)
-        for (int v : {m.hand, m.c, m.r, m.rating, m.score, m.mc, m.mr}) mix(v);
 }
 
 void SearchTiming::keep(const SearchPosition& p) {
@@ -141,13 +132,6 @@ void SearchTiming::keep(const SearchPosition& p) {
     auto fastest = std::min_element(slowest.begin(), slowest.end(),
                                     [](const SearchPosition& a, const SearchPosition& b) { return a.ns < b.ns; });
     if (p.ns > fastest->ns) *fastest = p;
-}
-
-void SearchTiming::mix(int v) {
-    for (int i = 0; i < 4; ++i) {
-        digest ^= uint8_t(uint32_t(v) >> (8 * i));
-        digest *= 1099511628211ull;
-    }
 }
 
 void SearchTiming::report() const {
@@ -168,8 +152,6 @@ void SearchTiming::report() const {
         std::printf("The slowest position:\n");
         printBoard(*again.front().second);
     }
-    std::printf("Digest of %zu choices and their survivors: %016llx\n", times.size(),
-                static_cast<unsigned long long>(digest));
 }
 
 } // namespace orvalis

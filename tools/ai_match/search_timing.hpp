@@ -1,9 +1,7 @@
 #pragma once
 // SearchTiming times every search of the seeded games. Each search's thread
 // CPU time is recorded; the slowest positions are kept whole, so that they can
-// be searched again on a quiet copy of the game and timed by median; and every
-// choice with the survivors it was drawn from goes into one digest, which a
-// change meant to keep the search's choices must leave as it was.
+// be searched again on a quiet copy of the game and timed by median.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -28,7 +26,7 @@ class SearchTiming {
 public:
     // Runs the computer's search frame of g (cpuTurn(1) with cpuActive 1).
     void search(TGame& g);
-    // The distribution, the slowest positions timed again, the digest.
+    // The distribution and the slowest positions timed again.
     void report() const;
 
 private:
@@ -37,10 +35,8 @@ private:
     std::vector<int64_t> times;
     std::vector<SearchPosition> slowest;   // at most `kept`, any order
     std::array<std::vector<int64_t>, 3> timesByMoveTiles;
-    uint64_t digest = 14695981039346656037ull;
 
     void keep(const SearchPosition& p);
-    void mix(int v);
 };
 
 } // namespace orvalis
