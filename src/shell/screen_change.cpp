@@ -153,15 +153,17 @@ int TSystem::waitForInput() {
 }
 
 int TSystem::closeButton() {
-    bool asked = platform::takeCloseRequest();
-    // A stop signal is never dropped: it waits until input is unlocked.
-    if (!lockInput && platform::takeStopSignal()) asked = true;
-    if (asked && !lockInput) {
-        if (sfx->clicks) sfx->clicks->play(5);
-        setStatus(-1);
-        return 1;
-    }
-    return 0;
+    const bool closing = platform::takeCloseRequest() && !lockInput;
+    // A stop signal is never dropped: it waits out a short lock (a fade-in, a
+    // flight), but not a network game's question to the player, which it
+    // answers as a quit.
+    const bool question = status == 10 && game && (game->netDialog || game->quitDialog);
+    const bool stopping = (!lockInput || question) && platform::takeStopSignal();
+    if (!closing && !stopping) return 0;
+    if (stopping && question) game->quitConfirmed = 1;
+    if (sfx->clicks) sfx->clicks->play(5);
+    setStatus(-1);
+    return 1;
 }
 
 } // namespace orvalis

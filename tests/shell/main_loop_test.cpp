@@ -282,6 +282,21 @@ TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSave
     std::signal(SIGINT, SIG_DFL);
 }
 
+// The dialog keeps input locked until a player answers; a stop signal must not wait for that.
+TEST_F(PauseTest, AStopSignalEndsANetworkGameWaitingOnItsDialog) {
+    platform::catchStopSignals();
+    onGameScreen();
+    game->mpType = 1;   // a network game whose link is down: "Opponent disconnected."
+    for (int i = 0; i < 300 && !game->netDialog; ++i) runFrame();
+    ASSERT_TRUE(game->netDialog);
+    ASSERT_EQ(system->lockInput, 1);
+    std::raise(SIGTERM);
+    for (int i = 0; i < 100 && runFrame(); ++i) {
+    }
+    EXPECT_EQ(system->exitgame, 1);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
 TEST_F(MainLoopTest, AMaximisedWindowSwitchesToFullScreenWithoutAFlip) {
     writeText("options.dat", "gfxDepth:\t0\r\nplayed:\t1\r\n");
     start();
