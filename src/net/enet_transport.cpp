@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace orvalis {
 
@@ -46,6 +47,13 @@ public:
     int service(TransportEvent& out) override {
         if (!host_)
             return 0;
+        if (heardHangUp()) {
+            out.kind = TransportEvent::Kind::disconnect;
+            out.peer = hungUp_;
+            out.data.clear();
+            hungUp_ = nullptr;
+            return 1;
+        }
         ENetEvent event;
         servicing = this;
         int r = enet_host_service(host_, &event, 0);
@@ -148,14 +156,91 @@ private:
 
     bool screen() {
         const ENetAddress& from = host_->receivedAddress;
+        if (!admitted_.empty() && std::none_of(admitted_.begin(), admitted_.end(),
+                                               [&](const ENetAddress& a) { return sameAddress(a, from); }))
+            return true;
+        holdBackHangUp();
         if (!admitted_.empty())
-            return std::none_of(admitted_.begin(), admitted_.end(),
-                                [&](const ENetAddress& a) { return sameAddress(a, from); });
+            return false;
         // Only a connect command names no peer of ours.
         if (bound_ && host_->receivedDataLength >= 2 &&
             ((host_->receivedData[0] << 8 | host_->receivedData[1]) & 0x0FFF) == ENET_PROTOCOL_MAXIMUM_PEER_ID)
             makeRoomForAttempt();
         return false;
+    }
+
+    // ENet forgets a peer's received but undelivered packets when it reads the
+    // peer's disconnect, so a turn sent just before a hang-up and read in the
+    // same service would never reach the game. While such packets wait, the
+    // datagram is cut short before its disconnect: what comes before it is
+    // taken, and the hang-up is kept until they are delivered, then heard.
+    // (A copy that hangs up closes at once and never resends its disconnect.)
+    void holdBackHangUp() {
+        const size_t size = host_->receivedDataLength;
+        const enet_uint8* data = host_->receivedData;
+        if (!data || size < 2 || host_->checksum)
+            return;
+        const enet_uint16 word = enet_uint16(data[0] << 8 | data[1]);
+        if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)
+            return;
+        const size_t peerID = word & 0x0FFF;
+        if (peerID >= host_->peerCount)
+            return;
+        const ENetPeer& peer = host_->peers[peerID];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED || peer.state == ENET_PEER_STATE_ZOMBIE ||
+            peer.state == ENET_PEER_STATE_ACKNOWLEDGING_DISCONNECT || !sameAddress(peer.address, host_->receivedAddress))
+            return;
+        bool waiting = !enet_list_empty(&peer.dispatchedCommands);
+        for (size_t c = 0; c < peer.channelCount && !waiting; ++c)
+            waiting = !enet_list_empty(&peer.channels[c].incomingReliableCommands) ||
+                      !enet_list_empty(&peer.channels[c].incomingUnreliableCommands);
+        size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
+                                                                 : offsetof(ENetProtocolHeader, sentTime);
+        while (at + sizeof(ENetProtocolCommandHeader) <= size) {
+            const auto* command = reinterpret_cast<const ENetProtocol*>(data + at);
+            const enet_uint8 number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
+            const size_t commandSize = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+            if (commandSize == 0 || commandSize > size - at)
+                return;
+            size_t dataLength = 0;
+            bool packet = true;   // a packet earlier in this datagram waits for delivery as well
+            switch (number) {
+            case ENET_PROTOCOL_COMMAND_DISCONNECT:
+                if (waiting) {
+                    host_->receivedDataLength = at;
+                    hungUp_ = &host_->peers[peerID];
+                    hungUpID_ = peer.connectID;
+                }
+                return;
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: dataLength = ENET_NET_TO_HOST_16(command->sendReliable.dataLength); break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE: dataLength = ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength); break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED: dataLength = ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength); break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                dataLength = ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
+                break;
+            default: packet = false; break;
+            }
+            if (dataLength > size - at - commandSize)
+                return;
+            waiting = waiting || packet;
+            at += commandSize + dataLength;
+        }
+    }
+
+    // A kept hang-up once the peer's packets are all delivered: the peer is
+    // told and forgotten, as ENet does with a disconnect it reads.
+    bool heardHangUp() {
+        if (!hungUp_)
+            return false;
+        if (hungUp_->connectID != hungUpID_ || hungUp_->state != ENET_PEER_STATE_CONNECTED) {
+            hungUp_ = nullptr;
+            return false;
+        }
+        if (!enet_list_empty(&hungUp_->dispatchedCommands))
+            return false;
+        enet_peer_disconnect_now(hungUp_, 0);
+        return true;
     }
 
     // Attempts that never finish would fill the slots and keep everyone out:
@@ -198,6 +283,7 @@ private:
         host_->intercept = &EnetTransport::intercept;
         bound_ = address != nullptr;
         attempts_.assign(host_->peerCount, Attempt{});
+        hungUp_ = nullptr;
         admitted_.clear();
         socketConnected_ = false;
         return true;
@@ -214,6 +300,8 @@ private:
     std::vector<ENetAddress> admitted_;   // empty: everyone is heard
     std::vector<Attempt> attempts_;       // by peer slot
     uint64_t arrivals_ = 0;
+    ENetPeer* hungUp_ = nullptr;   // its disconnect read while its packets waited
+    enet_uint32 hungUpID_ = 0;
     bool socketConnected_ = false;
 };
 

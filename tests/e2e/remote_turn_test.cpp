@@ -246,10 +246,13 @@ TEST_F(RemoteTurnTest, AReplyDuringTheEffectsOfTheOwnMoveIsPlayedOnceTheyEnd) {
 
 // The peer places its tile and hangs up at once; its copy has the tile on the
 // board, so this one plays the turn, with its effects, before it reports the
-// hang-up. The hang-up is heard with the turn, or during its flight.
+// hang-up. The hang-up is heard with the turn, or during its flight; or the
+// peer flushes it at once, and this copy reads both from its socket in one go,
+// or it hangs up without waiting for an answer.
 struct HangUp {
+    enum How { withTheTurn, duringTheFlight, flushedAtOnce, withoutWaiting };
     const char* name;
-    bool heardInFlight;
+    How how;
 };
 
 void PrintTo(const HangUp& h, std::ostream* os) { *os << h.name; }
@@ -266,13 +269,22 @@ TEST_P(HangUpTest, TheTurnSentBeforeItIsPlayedFirst) {
     std::swap(game, senderGame);
     const auto sent = peer.host->peerHandles();
     ASSERT_EQ(sent.size(), 1u);
-    enet_peer_disconnect(static_cast<ENetPeer*>(const_cast<void*>(sent.front())), 0);
-    ASSERT_TRUE(tickUntil([&] {
-        return GetParam().heardInFlight ? game->moveCpuTile != 0 : game->turnData->dataID == 1;
-    })) << state();
-    // ENet's own notice may come later than the hang-up: this copy's end of it.
-    for (PeerHandle h : multiplayer->host->peerHandles())
-        multiplayer->host->disconnectPeer(h);
+    auto* toHost = static_cast<ENetPeer*>(const_cast<void*>(sent.front()));
+    const HangUp::How how = GetParam().how;
+    if (how == HangUp::withoutWaiting) {
+        enet_peer_disconnect_now(toHost, 0);
+    } else if (how == HangUp::flushedAtOnce) {
+        enet_peer_disconnect(toHost, 0);
+        enet_host_flush(toHost->host);
+    } else {
+        enet_peer_disconnect(toHost, 0);
+        ASSERT_TRUE(tickUntil([&] {
+            return how == HangUp::duringTheFlight ? game->moveCpuTile != 0 : game->turnData->dataID == 1;
+        })) << state();
+        // ENet's own notice may come later than the hang-up: this copy's end of it.
+        for (PeerHandle h : multiplayer->host->peerHandles())
+            multiplayer->host->disconnectPeer(h);
+    }
     bool sparked = false;
     ASSERT_TRUE(tickUntil([&] {
         sparked = sparked || system->effectsInProgress;
@@ -288,7 +300,10 @@ TEST_P(HangUpTest, TheTurnSentBeforeItIsPlayedFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, HangUpTest,
-                         ::testing::Values(HangUp{"WithTheTurn", false}, HangUp{"DuringTheFlight", true}),
+                         ::testing::Values(HangUp{"WithTheTurn", HangUp::withTheTurn},
+                                           HangUp{"DuringTheFlight", HangUp::duringTheFlight},
+                                           HangUp{"FlushedAtOnce", HangUp::flushedAtOnce},
+                                           HangUp{"WithoutWaiting", HangUp::withoutWaiting}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteTurnTest, TheDisconnectDialogShowsOnceWhenThePeerLeaves) {

@@ -9,6 +9,8 @@
 #include "net/enet_transport.hpp"
 #include "net/replication.hpp"
 
+#include <enet/enet.h>
+
 namespace orvalis::test {
 namespace {
 
@@ -58,6 +60,17 @@ const ReplixObjectRef* findCreated(ReplixHost& h) {
     return h.ObjectsCreated().empty() ? nullptr : &h.ObjectsCreated().front();
 }
 
+// The client, with its object created before, joins; the server's replica of it.
+void joinWithObject(ReplixHost& server, ReplixHost& client, ReplixObjectRef& replica) {
+    client.Sync();
+    join(server, client);
+    ASSERT_TRUE(syncUntil({&server, &client}, [&] {
+        if (auto* c = findCreated(server))
+            replica = *c;
+        return replica != nullptr;
+    }));
+}
+
 TEST(ReplixLoopback, NewPeerReceivesSyncedObjectsAtOnce) {
     auto server = newHost();
     ASSERT_TRUE(server->Listen(0));
@@ -87,14 +100,8 @@ TEST(ReplixLoopback, LargestSlotDataTravelsAndOneByteMoreDisconnects) {
     ASSERT_TRUE(server->Listen(0));
     auto client = newHost();
     auto mine = client->CreateObject();
-    client->Sync();
-    join(*server, *client);
     ReplixObjectRef replica;
-    ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] {
-        if (auto* c = findCreated(*server))
-            replica = *c;
-        return replica != nullptr;
-    }));
+    ASSERT_NO_FATAL_FAILURE(joinWithObject(*server, *client, replica));
 
     const Text full(replixMaxData - 3, u'z');
     mine->SetString(0, full);
@@ -145,6 +152,46 @@ TEST(ReplixLoopback, ThreeHostsRelayAndCloseOnDisconnect) {
     }));
     EXPECT_EQ(hub->peerCount(), 1);
     EXPECT_EQ(atB->state(), ReplixObject::closed);
+}
+
+// A stock ENet peer sends a change, flushes, hangs up politely and flushes
+// again: both datagrams wait in the server's socket when it next reads, yet
+// the change is delivered before the hang-up.
+TEST(ReplixLoopback, AChangeSentWithTheHangUpIsDeliveredFirst) {
+    auto server = newHost();
+    ASSERT_TRUE(server->Listen(0));
+    auto client = newHost();
+    auto mine = client->CreateObject();
+    mine->SetInt(0, 1);
+    ReplixObjectRef replica;
+    ASSERT_NO_FATAL_FAILURE(joinWithObject(*server, *client, replica));
+    // Nothing left in flight either way before the change.
+    for (int i = 0; i < 20; ++i) {
+        server->Sync();
+        client->Sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int32_t seen = 0;
+    server->setChangeHandler([&](const ReplixObjectRef& o) {
+        if (o == replica)
+            seen = o->GetInt(0);
+    });
+
+    mine->SetInt(0, 42);
+    client->Sync();
+    const auto handles = client->peerHandles();
+    ASSERT_EQ(handles.size(), 1u);
+    auto* toServer = static_cast<ENetPeer*>(const_cast<void*>(handles.front()));
+    enet_host_flush(toServer->host);
+    enet_peer_disconnect(toServer, 0);
+    enet_host_flush(toServer->host);   // on loopback both are in the server's socket now
+
+    bool closed = false;
+    ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] {
+        closed = closed || !server->ObjectsClosed().empty();
+        return closed && server->peerCount() == 0;
+    }));
+    EXPECT_EQ(seen, 42) << "the change reached the slot reader before the hang-up";
 }
 
 TEST(ReplixLoopback, ConnectToNobodyFailsAfterTheTimeOutAndMayBeRetried) {
