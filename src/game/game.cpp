@@ -48,7 +48,7 @@ TGame::TGame() {
 
     if (onScreen()) {
         gfx->tarnwickImg.reset();
-        gameShell->setStatus(10);
+        gameShell->setStatus(statusGameScreen);
     }
 
     for (int r = 1; r <= boardRows; ++r) {

@@ -241,7 +241,7 @@ public:
     int plrMe = 0;
     std::shared_ptr<TDialog> quitDialog;
     int quitConfirmed = 0;
-    int quitStatus = 0;
+    int quitStatus = statusStartUp;   // the screen asked for while the quit dialog is open
     std::vector<TTile> tutTiles;
     int tutTileIndex = 1;
     std::vector<TTutorial> tuTGameText;

@@ -272,7 +272,7 @@ int TGame::gameButtonFrame(int i, bool pressed, bool network) const {
 void TGame::pressGameButton(int i, bool network) {
     playClick(5);
     switch (i) {
-    case 0: gameShell->setStatus(1); break;
+    case 0: gameShell->setStatus(statusMainMenu); break;
     case 1: showSlots = 1 - showSlots; break;
     case 2: showLast = 1 - showLast; break;
     default:
@@ -280,7 +280,7 @@ void TGame::pressGameButton(int i, bool network) {
             chatMode = 1 - chatMode;
             if (chat) chat->setActive(chatMode);
         } else {
-            gameShell->setStatus(2);
+            gameShell->setStatus(statusHelp);
         }
         break;
     }

@@ -103,16 +103,16 @@ int TGame::scoreScreen() {
                 gameShell->setSysMessageID(gameShell->sysMessageID() + 1);
             multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID());
             multiplayer->setInt(netind_toNetScreen, 1);
-            gameShell->setStatus(14);
+            gameShell->setStatus(statusNetworkSetup);
         }
-        if (optionClicked(u"Main Menu", 695)) gameShell->setStatus(1);
+        if (optionClicked(u"Main Menu", 695)) gameShell->setStatus(statusMainMenu);
         if (chat && multiplayer->isConnected()) {
             gameText->setFont(1);
             chat->update(65, 35, -15);
             gameText->setFont(0);
         }
     } else if (optionClicked(u"Continue", 675)) {
-        gameShell->setStatus(gameShell->updateScores() ? 8 : 1);
+        gameShell->setStatus(gameShell->updateScores() ? statusHighScores : statusMainMenu);
     }
     return 0;
 }

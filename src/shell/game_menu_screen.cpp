@@ -38,8 +38,8 @@ int TSystem::gameMenuScreen() {
     int next = 0;
     bool network = mpType == 1 && twoHumans && duel;
     if (gameText->menuClicked(network ? u"SETUP GAME" : u"PLAY GAME", 530, 480, false))
-        next = network ? 14 : 10;
-    if (gameText->menuClicked(u"MAIN MENU", 715, 480, false)) next = 1;
+        next = network ? statusNetworkSetup : statusGameScreen;
+    if (gameText->menuClicked(u"MAIN MENU", 715, 480, false)) next = statusMainMenu;
 
     gameText->setFont(1);
     if (curTip > 0 && size_t(curTip) < tips.size())
@@ -89,9 +89,9 @@ int TSystem::gameMenuScreen() {
             ddmSet->menuDisable(multiplayerMenu);
     }
 
-    if (next == 10)
-        game = TGame::create(gs, ds, p1, p2, 0);
-    else if (next == 14 || next == 1)
+    if (next == statusGameScreen)
+        game = TGame::create(gs, ds, p1, p2, mpLocal);
+    else if (next == statusNetworkSetup || next == statusMainMenu)
         setStatus(next);
     return 0;
 }

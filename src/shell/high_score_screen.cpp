@@ -89,7 +89,7 @@ int TSystem::highscoreScreen() {
         updateScores = 0;
         scoreStyle = limitValue(scoreStyle - 1, 1, 4, true, false);
     }
-    if (gameText->menuClicked(u"Menu", screenCentreX, 655, true)) setStatus(1);
+    if (gameText->menuClicked(u"Menu", screenCentreX, 655, true)) setStatus(statusMainMenu);
     if (gameText->menuClicked(u"Next", 590, 655, true)) {
         updateScores = 0;
         scoreStyle = limitValue(scoreStyle + 1, 1, 4, true, false);

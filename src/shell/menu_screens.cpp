@@ -29,7 +29,7 @@ int TSystem::introScreen() {
     platform::setClearColour(0, 0, 0);
     platform::drawImage(gfx->tarnwickImg, platform::screenCentreX, platform::screenCentreY);
     // No mouse update runs on this screen, so the click comes from the input layer.
-    if (platform::mouseHits(1) > 0 || timer->seconds > 3) setStatus(1);
+    if (platform::mouseHits(1) > 0 || timer->seconds > 3) setStatus(statusMainMenu);
     return 0;
 }
 
@@ -48,7 +48,7 @@ int TSystem::menuScreen() {
     } else {
         gameText->setFont(0);
         auto y = [](int k) { return menuY + 15 + 40 * k; };
-        if (clicked(u"NEW GAME", menuX, y(0))) setStatus(3);
+        if (clicked(u"NEW GAME", menuX, y(0))) setStatus(statusGameSetup);
         bool canContinue = game ? timer->seconds >= game->fadeInDelay : savedGame != 0;
         if (clicked(u"CONTINUE GAME", menuX, y(1), canContinue)) {
             // A quick save that fails its checks starts nothing; the menu stays.
@@ -57,10 +57,10 @@ int TSystem::menuScreen() {
             else if (quickSaveReadable())
                 game = TGame::create(5, 0, 0, 0, 0);
         }
-        if (clicked(u"HIGH SCORES", menuX, y(2), highScores != 0)) setStatus(8);
-        if (clicked(u"OPTIONS", menuX, y(3))) setStatus(4);
-        if (clicked(u"CREDITS", menuX, y(4))) setStatus(9);
-        if (clicked(u"QUIT", menuX, y(5))) setStatus(-1);
+        if (clicked(u"HIGH SCORES", menuX, y(2), highScores != 0)) setStatus(statusHighScores);
+        if (clicked(u"OPTIONS", menuX, y(3))) setStatus(statusOptions);
+        if (clicked(u"CREDITS", menuX, y(4))) setStatus(statusCredits);
+        if (clicked(u"QUIT", menuX, y(5))) setStatus(statusQuit);
     }
     drawLogos(385, 740);
     drawCopyrightText(584, 740, 1);

@@ -90,8 +90,8 @@ void TSystem::networkChoiceScreen() {
             plr2 = 0;
             multiplayer->startClient();
         }
-        if (gameText->menuClicked(u"GAME MENU", 670, 385, true)) setStatus(3);
-        if (gameText->menuClicked(u"MAIN MENU", 670, 425, true)) setStatus(1);
+        if (gameText->menuClicked(u"GAME MENU", 670, 385, true)) setStatus(statusGameSetup);
+        if (gameText->menuClicked(u"MAIN MENU", 670, 425, true)) setStatus(statusMainMenu);
     }
 }
 
@@ -121,7 +121,7 @@ void TSystem::networkHostScreen(bool connected) {
         multiplayer->setInt(netind_yin, plr2);
         game = TGame::create(gs, ds, plr1, plr2, mpType);
     }
-    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(statusMainMenu);
     gameText->setFont(1);
 }
 
@@ -151,8 +151,8 @@ void TSystem::networkJoinScreen(bool connected) {
         gameText->setFont(0);
         if ((plr1 == -1 || plr2 == -1) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
     }
-    if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(3);
-    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+    if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(statusGameSetup);
+    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(statusMainMenu);
     gameText->setFont(1);
 }
 

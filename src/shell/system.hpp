@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/codes.hpp"
 #include "platform/gfx.hpp"
 #include "platform/text.hpp"
 #include "shell/high_score.hpp"
@@ -36,15 +37,15 @@ public:
     static constexpr const char* scoreFile = "data.dat";
 
     Text version = u"V1.33";
-    int status = 0;
-    int played = 0;
-    std::array<int, 5> info{};
-    float transition = 1.0f;
-    float transInc = 0.0f;
-    int transStatus = 0;
-    int ogl = 0;
-    int screenD = 32;
-    int bestDepth = 32;
+    int status = statusStartUp;   // the screen shown (the status codes in game/codes.hpp)
+    int played = 0;               // the first-run welcome answered or a game played
+    std::array<int, 5> info{};    // by kind 2..4: that special tile's one-time help was shown
+    float transition = 1.0f;      // the screen fade: 0 fully shown, 1 faded out
+    float transInc = 0.0f;        // the fade's step (times delta): > 0 out, < 0 in, 0 none
+    int transStatus = statusStartUp;   // the screen asked for, entered at the end of the fade out
+    int ogl = 0;                  // use the OpenGL driver
+    int screenD = 32;             // colour depth of the graphics; 0 a window
+    int bestDepth = 32;           // the best full-screen depth found: 32, 24 or 16
     int vsync = 1;
     int effectsInProgress = 0;
     int savedGame = 0;
