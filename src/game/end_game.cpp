@@ -29,7 +29,7 @@ int TGame::endGame() {
 }
 
 Text TGame::getPlayerType(int level, int bracket) const {
-    Text kind = mpType == 1 ? (level == levelHuman ? u"YOU" : u"OPPONENT")
+    Text kind = mpType == mpNetwork ? (level == levelHuman ? u"YOU" : u"OPPONENT")
                             : (level == levelHuman ? u"HUMAN" : u"CPU");
     return bracket ? u"(" + kind + u")" : kind;
 }

@@ -193,10 +193,10 @@ public:
 
     int diagX = 0;
     int diagY = 0;
-    std::array<int, 3> plrLevel{};
-    int style = 0;
-    int size = 0;
-    int mpType = 0;
+    std::array<int, 3> plrLevel{};   // by side: its player type (levelRemote .. levelMaster)
+    int style = styleTutorial;
+    int size = deckSmall;
+    int mpType = mpLocal;   // local or network game
     int fadeInDelay = 2;
     int boardX = layout::boardX;
     int boardY = layout::boardY;

@@ -119,7 +119,7 @@ int TGame::gameScreen() {
     }
     messageQ->update();
 
-    if (mpType != 1) {
+    if (mpType != mpNetwork) {
         quitConfirmed = 1;
         return 0;
     }
@@ -250,7 +250,7 @@ void TGame::updateGameButtons() {
     for (int i = 0; i <= 3; ++i) {
         const int y = 15 + 34 * i;
         const bool over = mouse->imageCollide(gfx->gameButImg, buttonX, static_cast<float>(y), i);
-        const bool network = i == 3 && mpType == 1;
+        const bool network = i == 3 && mpType == mpNetwork;
         const int frame = gameButtonFrame(i, over && mouse->down[1] != 0, network);
         platform::drawImage(gfx->gameButImg, buttonX, static_cast<float>(y), frame);
         if (over && mouse->clicked[1]) pressGameButton(i, network);
@@ -356,7 +356,7 @@ void TGame::placeHeldTile(int c, int r, int heldKind) {
 
 void TGame::writePlacedTurn(int c, int r) {
     const TTile held = hand[curTile][plr];
-    if (mpType == 1 && multiplayer->isConnected()) {
+    if (mpType == mpNetwork && multiplayer->isConnected()) {
         ++dataID;
         const int values[8] = {dataID, curTile, c, r, moveC, moveR, held.element, held.score};
         for (int k = 0; k < 8; ++k) multiplayer->setInt(netind_turnData + k, values[k]);
@@ -446,7 +446,7 @@ int TGame::networkTurn() {
 
 int TGame::quitGame(int status) {
     // A local game never asks: it is quick-saved instead.
-    if (mpType != 1) return 1;
+    if (mpType != mpNetwork) return 1;
     if (quitConfirmed == 0) {
         quitStatus = status;
         quitDialog = centredDialog(diagX, diagY, quitText);

@@ -92,7 +92,7 @@ int TGame::scoreScreen() {
             getLesson(0);
         }
         tutorialTurn();
-    } else if (mpType == 1) {
+    } else if (mpType == mpNetwork) {
         if (optionClicked(u"Play Again", 655)) {
             if (multiplayer->getConnectionType() == -1) {
                 gameShell->setPlr1(0);

@@ -43,7 +43,7 @@ int TSystem::menuScreen() {
         gameText->draw(u"game. We recommend that you start", 666, 360, 2, true, 1.0f, false);
         gameText->draw(u"by playing the interactive tutorial.", 666, 390, 2, true, 1.0f, false);
         gameText->setFont(0);
-        if (clicked(u"PLAY TUTORIAL", 666, 435)) game = TGame::create(0, 1, 0, 1, 0);
+        if (clicked(u"PLAY TUTORIAL", 666, 435)) game = TGame::create(styleTutorial, deckLarge, levelHuman, levelNovice, mpLocal);
         if (clicked(u"MAIN MENU", 666, 485)) played = 1;
     } else {
         gameText->setFont(0);
@@ -55,7 +55,7 @@ int TSystem::menuScreen() {
             if (game)
                 continueGame();
             else if (quickSaveReadable())
-                game = TGame::create(5, 0, 0, 0, 0);
+                game = TGame::create(styleContinue, deckSmall, levelHuman, levelHuman, mpLocal);
         }
         if (clicked(u"HIGH SCORES", menuX, y(2), highScores != 0)) setStatus(statusHighScores);
         if (clicked(u"OPTIONS", menuX, y(3))) setStatus(statusOptions);

@@ -37,12 +37,12 @@ Text pingText(int ping) {
 // The host's own player is 0 and the remote player -1; either option's click swaps them.
 void stepSides(int& plr1, int& plr2, int opt) {
     if (opt == 0) return;
-    plr1 = limitValue(plr1 + opt, -1, 0, true, false);
-    plr2 = limitValue(plr2 + opt, -1, 0, true, false);
+    plr1 = limitValue(plr1 + opt, levelRemote, levelHuman, true, false);
+    plr2 = limitValue(plr2 + opt, levelRemote, levelHuman, true, false);
 }
 
 Text sideLabel(int player) {
-    return inRange(player, -1, 0) ? playerLabels[size_t(player + 1)] : Text();
+    return inRange(player, levelRemote, levelHuman) ? playerLabels[size_t(player - levelRemote)] : Text();
 }
 
 } // namespace
@@ -80,14 +80,14 @@ void TSystem::networkChoiceScreen() {
     } else {
         netMessage = multiplayer->getMessage();
         if (gameText->menuClicked(u"HOST GAME", 670, 305, true)) {
-            plr1 = 0;
-            plr2 = -1;
+            plr1 = levelHuman;
+            plr2 = levelRemote;
             multiplayer->startHost();
         }
         if (gameText->menuClicked(u"JOIN GAME", 670, 345, true)) {
             inputField = TTextBox::Create(hostIp, 15, hostIp.empty(), true, false);
-            plr1 = 0;
-            plr2 = 0;
+            plr1 = levelHuman;
+            plr2 = levelHuman;
             multiplayer->startClient();
         }
         if (gameText->menuClicked(u"GAME MENU", 670, 385, true)) setStatus(statusGameSetup);
@@ -149,7 +149,7 @@ void TSystem::networkJoinScreen(bool connected) {
         text(pingText(multiplayer->getPing()), textX, 305);
         text(u"Waiting for host to start...", textX, 335);
         gameText->setFont(0);
-        if ((plr1 == -1 || plr2 == -1) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
+        if ((plr1 == levelRemote || plr2 == levelRemote) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
     }
     if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(statusGameSetup);
     if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(statusMainMenu);

@@ -54,21 +54,23 @@ public:
     float musicVol = 0.5f;
     float soundVol = 0.75f;
     float clickVol = 0.5f;
-    int p1 = 0;
-    int p2 = 2;
-    int gs = 0;
-    int ds = 0;
-    int mpType = 0;
-    int plr1 = 0;
-    int plr2 = 0;
-    int opt = 0;
-    int exitgame = 0;
-    std::shared_ptr<TDdmSet> ddmSet;
-    int tutNum = 0;
-    platform::ImageRef tutImg;
-    int toolTips = 1;
-    int playerPrompt = 1;
-    int scoreStyle = -1;
+    // The set-up screen's choices.
+    int p1 = levelHuman;          // Yang's player type
+    int p2 = levelAcolyte;        // Yin's player type
+    int gs = styleTutorial;       // game style
+    int ds = deckSmall;           // deck size
+    int mpType = mpLocal;         // local or network game
+    // The network set-up's sides as this copy sees them: levelHuman its own, levelRemote the peer's.
+    int plr1 = levelHuman;
+    int plr2 = levelHuman;
+    int opt = 0;                  // the last side-option click: -1 left, 1 right
+    int exitgame = 0;             // the main loop ends after this frame
+    std::shared_ptr<TDdmSet> ddmSet;   // the current screen's drop-down menus
+    int tutNum = 0;               // the help page shown, 1 to 4
+    platform::ImageRef tutImg;    // that page's image
+    int toolTips = 1;             // show the tool tips
+    int playerPrompt = 1;         // the hotseat turn prompt between two humans
+    int scoreStyle = -1;          // the style whose high scores show; -1 not yet chosen
     Text hostIp = u"127.0.0.1";
     std::shared_ptr<TTextBox> inputField;
     Text netMessage;

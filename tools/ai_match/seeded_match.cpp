@@ -87,8 +87,8 @@ void ChoiceDigest::mix(int v) {
 
 std::vector<StrengthPair> strengthPairs() {
     std::vector<StrengthPair> out;
-    for (int a = levelNovice; a <= strongest; ++a)
-        for (int b = a; b <= strongest; ++b) out.push_back({a, b});
+    for (int a = levelNovice; a <= levelMaster; ++a)
+        for (int b = a; b <= levelMaster; ++b) out.push_back({a, b});
     return out;
 }
 
