@@ -66,10 +66,6 @@ TGame::~TGame() = default;
 
 bool TGame::onScreen() { return bool(gameShell); }
 
-void TGame::playClick(int n) {
-    if (onScreen() && sfx->clicks) sfx->clicks->play(n);
-}
-
 void TGame::showEffect(const TTile& t, int action) {
     if (!onScreen()) return;
     if (action == actionTransformed) TYinYang::create(t.x, t.y);

@@ -15,9 +15,10 @@
 // placing, resolution, scores), the computer's search and the turns of a
 // local game (newTurn, cpuTurn, a flight's landing, passTurn, endGame) also
 // run with no shared object but `moveList`: tools and benchmarks play whole
-// games so. Where they would show, sound or ask the shell something, they ask
-// onScreen() once, at that boundary (playClick, showEffect, the end of the
-// game's shell part); the screen's parts are left out off screen, the rules
+// games so. Where they would show or ask the shell something, they ask
+// onScreen() once, at that boundary (showEffect, the end of the game's shell
+// part); a click (the kit's playClick) asks for the sound set itself, which
+// only the start-up makes. The screen's parts are left out off screen, the rules
 // never. Everything else runs on screen only, where the system object and
 // every shared object the start-up makes before it exist, and tests none of
 // them: the game and score screens, the tutorial's lessons, a tile's flight
@@ -284,10 +285,9 @@ public:
     int resumed = 0;
 
 private:
-    // What a turn shows and sounds, only on screen: a click sound (4 to 8),
-    // and a resolved tile's effect (sparks for a creation or destruction,
-    // the yin-yang sign for a tile turned by a transform or a flip).
-    static void playClick(int n);
+    // What a turn shows, only on screen: a resolved tile's effect (sparks for
+    // a creation or destruction, the yin-yang sign for a tile turned by a
+    // transform or a flip).
     static void showEffect(const TTile& t, int action);
 
     // The game screen's parts (game_screen.cpp), as drawGameScreen runs

@@ -18,6 +18,8 @@
 #include "kit/image_utils.hpp"
 #include "kit/message_queue.hpp"
 #include "kit/mouse.hpp"
+#include "kit/sfx.hpp"
+#include "kit/text_utils.hpp"
 #include "kit/text_tables.hpp"
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
@@ -270,7 +272,7 @@ int TGame::gameButtonFrame(int i, bool pressed, bool network) const {
 }
 
 void TGame::pressGameButton(int i, bool network) {
-    playClick(5);
+    playClick(clickButton);
     switch (i) {
     case 0: gameShell->setStatus(statusMainMenu); break;
     case 1: showSlots = 1 - showSlots; break;
@@ -347,7 +349,7 @@ void TGame::placeHeldTile(int c, int r, int heldKind) {
         nextTurn = placeTileElement(c, r, curTile);
     if (!nextTurn) return;
     writePlacedTurn(c, r);
-    playClick(8);
+    playClick(clickTilePlace);
     setHandTile(curTile, plr, noPlayer, kindNone, 0);
     lastC = c;
     lastR = r;
@@ -379,7 +381,7 @@ void TGame::updateHands(int level, const TTutorial* lesson) {
 void TGame::updateTurnPrompt() {
     say(u"Click to start your turn", 180, 54, plr);
     if (mouse->clicked[1] && !gameShell->lockInput()) {
-        playClick(4);
+        playClick(clickMenu);
         showPrompt = 0;
         timer->resetDelta();
     }
@@ -397,7 +399,7 @@ void TGame::updateHumanHand(const TTutorial* lesson) {
         if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !gameShell->lockInput() &&
             imageRectCollide(gfx->tileImg, static_cast<float>(h.x), static_cast<float>(h.y), 2,
                              static_cast<int>(mouse->x), static_cast<int>(mouse->y), 1, 1)) {
-            playClick(6);
+            playClick(clickTilePick);
             curTile = i;
             mouse->clicked[1] = 0;
             continue;   // held now: humanTurn draws it at the pointer

@@ -16,10 +16,6 @@ namespace {
 
 enum MenuId { styleMenu = 1, deckMenu, yangMenu, yinMenu, multiplayerMenu };
 
-void playClick(int n) {
-    if (sfx->clicks) sfx->clicks->play(n);
-}
-
 } // namespace
 
 int TSystem::gameMenuScreen() {
@@ -57,9 +53,9 @@ int TSystem::gameMenuScreen() {
     } else {
         changed = ddmSet->update(transition, toolTips != 0);
         if (ddmSet->playItemSound)
-            playClick(4);
+            playClick(clickMenu);
         else if (ddmSet->playMenuSound)
-            playClick(5);
+            playClick(clickButton);
     }
 
     if (changed) {

@@ -64,9 +64,9 @@ void runSubScreen(TSystem& s, const SubScreen& screen) {
     } else {
         changed = s.ddmSet->update(s.transition, s.toolTips != 0);
         if (s.ddmSet->playItemSound)
-            sfx->clicks->play(4);
+            playClick(clickMenu);
         else if (s.ddmSet->playMenuSound)
-            sfx->clicks->play(5);
+            playClick(clickButton);
     }
 
     if (changed) {

@@ -71,7 +71,7 @@ int TSystem::newStatus() {
         gfx->tarnwickImg.reset();
         if (auto* s = effectSounds()) s->pauseAll();
         if (auto* m = music()) {
-            m->play(0, 0);
+            m->play(songTheme, 0);
             m->setVolume(musicVol);
         }
         TSpark::destroyAll();
@@ -157,8 +157,8 @@ int TSystem::closeButton() {
     // A stop signal is never dropped: it waits until input is unlocked.
     if (!lockInput && platform::takeStopSignal()) asked = true;
     if (asked && !lockInput) {
-        if (sfx->clicks) sfx->clicks->play(5);
-        setStatus(-1);
+        playClick(clickButton);
+        setStatus(statusQuit);
         return 1;
     }
     return 0;

@@ -283,9 +283,9 @@ TEST_F(TwoCopies, AWholeGameEndsWithTheSameScoresAndPlayAgainLeadsBothBack) {
     compareBoards();
     // The host's "Play Again" brings this copy along while the link lasts;
     // after a hang-up this copy chooses it itself.
-    ASSERT_TRUE(tickUntil([] { return system->status == 14 || !multiplayer->isConnected(); }));
-    if (system->status == 11) clickOption(u"Play Again", 512, 655, true);
-    runUntilStatus(14);
+    ASSERT_TRUE(tickUntil([] { return system->status == statusNetworkSetup || !multiplayer->isConnected(); }));
+    if (system->status == statusScoreScreen) clickOption(u"Play Again", 512, 655, true);
+    runUntilStatus(statusNetworkSetup);
     frames(10);
     EXPECT_FALSE(game) << "the old game is not started again";
     EXPECT_EQ(multiplayer->getConnectionType(), 0) << "every visit starts unconnected";

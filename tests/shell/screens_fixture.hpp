@@ -60,7 +60,7 @@ protected:
     }
     // The options screen's button for sub-screen 5, 6 or 7, then its menus built.
     void toSubScreen(int status) {
-        clickAndRun(545, 320 + 40 * (status - 5) + 3);
+        clickAndRun(545, 320 + 40 * (status - statusAudioOptions) + 3);
         runUntilStatus(status);
         ASSERT_TRUE(settle());
         ASSERT_TRUE(system->ddmSet);
