@@ -43,8 +43,6 @@ constexpr float arrowBright = 255.0f;
 const Text quitText = u"Network games can not be saved.\\n\\nDo you really want to end this game?";
 const Text disconnectText = u"Opponent disconnected.\\n\\nGame has ended.";
 
-Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
-
 float fade() { return gameShell->transition(); }
 
 bool effectsRunning() { return gameShell->effectsInProgress() != 0; }

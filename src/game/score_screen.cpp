@@ -13,6 +13,7 @@
 #include "game/tutorial.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
+#include "kit/text_utils.hpp"
 #include "kit/timer.hpp"
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
@@ -26,8 +27,6 @@ using namespace layout::score_table;
 using platform::screenCentreX;
 
 constexpr int solitaireYinTiles = 12;
-
-Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
 
 void centred(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, true, 1.0f, false); }
 

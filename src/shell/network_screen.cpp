@@ -10,6 +10,7 @@
 #include "kit/gfx.hpp"
 #include "kit/text_box.hpp"
 #include "kit/text_tables.hpp"
+#include "kit/text_utils.hpp"
 #include "kit/utils.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
@@ -30,9 +31,7 @@ void text(const Text& txt, int x, int y) {
 
 void drawBackground() { platform::drawImage(gfx->menuImg, 0, 0); }
 
-Text pingText(int ping) {
-    return u"Ping: " + platform::fromUtf8(std::to_string(ping)) + u"ms";
-}
+Text pingText(int ping) { return u"Ping: " + number(ping) + u"ms"; }
 
 // The host's own player is 0 and the remote player -1; either option's click swaps them.
 void stepSides(int& plr1, int& plr2, int opt) {
