@@ -192,7 +192,7 @@ public:
     // The current lesson, or null when the index lies outside the table.
     TTutorial* currentLesson();
 
-    int diagX = 0;
+    int diagX = 0;   // where the game's dialogs stand
     int diagY = 0;
     std::array<int, 3> plrLevel{};   // by side: its player type (levelRemote .. levelMaster)
     int style = styleTutorial;
@@ -204,42 +204,42 @@ public:
     int handX = layout::handX;
     int handY = layout::handY;
     Board tiles{};
-    Board tiles2{};
+    Board tiles2{};   // backupBoard's copy for the computer's trials
     Hands hand{};
     ScoreTable score{};
     BonusTable bonus{};
-    ScoreTable score2{};
+    ScoreTable score2{};   // the scores and bonuses at backupBoard
     BonusTable bonus2{};
-    int yinCount = 1;
+    int yinCount = 1;   // Solitaire: yin tiles left on its start slots
     std::array<int, 5> scorePosX = layout::scoreBandX;
-    int duration = 0;
-    int plr = 0;
-    int curTile = 0;
+    int duration = 0;   // whole seconds of game clock, fixed at the end
+    int plr = 0;        // the side to move
+    int curTile = 0;    // the hand slot held, 0 none
     int turnNum = 0;
-    int nextTurn = 1;
-    int checkSlots = 1;
-    int showSlots = 0;
-    int showLast = 0;
+    int nextTurn = 1;     // a new turn begins once the effects are over
+    int checkSlots = 1;   // mark the valid slots again: 1 after the effects, 2 at once
+    int showSlots = 0;    // the valid-slot marks are on
+    int showLast = 0;     // the last move's mark is on
     std::array<std::vector<TTile>, 3> deck{};
     std::array<int, 3> deckSize{};
-    int moveC = 0;
+    int moveC = 0;   // a move tile's source slot
     int moveR = 0;
-    int lastC = 0;
+    int lastC = 0;   // the last move's slot
     int lastR = 0;
     int changeCount = 0;
     int showPrompt = 0;
-    int scoreMode = 0;
+    int scoreMode = 0;   // 1 once the game has ended
     std::shared_ptr<TMessageQueue> messageQ;
     std::shared_ptr<TTurnData> turnData;
-    int dataID = 0;
+    int dataID = 0;   // counter of the last turn sent to the peer
     // The tiles the peer has played from its hand, by kind and value: it can
     // play no more of one than its deck holds.
     std::array<std::array<int, 3>, 10> remoteTilesPlayed{};
     std::shared_ptr<TDialog> netDialog;
     std::shared_ptr<TChat> chat;
-    int chatMode = 0;
-    int scoreXOffset = 0;
-    int plrMe = 0;
+    int chatMode = 0;       // the chat panel is open
+    int scoreXOffset = 0;   // the score panel's shift, for a network game
+    int plrMe = 0;          // this copy's side in a network game
     std::shared_ptr<TDialog> quitDialog;
     int quitConfirmed = 0;
     int quitStatus = statusStartUp;   // the screen asked for while the quit dialog is open
@@ -263,8 +263,10 @@ public:
     int lowestRating = 0;
     int bonusScore = 0;
     int transformCount = 0;
-    int cpuActive = 0;
+    int cpuActive = 0;      // the computer's search has begun this turn
     int yinYangPlaced = 0;
+    // A computer's or the peer's tile in flight: its target slot, start, position,
+    // the curve's control point and the share of the way flown (0 to 1).
     int moveCpuTile = 0;
     int cpuC = 0;
     int cpuR = 0;

@@ -33,7 +33,7 @@ void drawBackground() { platform::drawImage(gfx->menuImg, 0, 0); }
 
 Text pingText(int ping) { return u"Ping: " + number(ping) + u"ms"; }
 
-// The host's own player is 0 and the remote player -1; either option's click swaps them.
+// Each side is the host's own player or the remote one; either option's click swaps them.
 void stepSides(int& plr1, int& plr2, int opt) {
     if (opt == 0) return;
     plr1 = limitValue(plr1 + opt, levelRemote, levelHuman, true, false);

@@ -47,10 +47,10 @@ public:
     int screenD = 32;             // colour depth of the graphics; 0 a window
     int bestDepth = 32;           // the best full-screen depth found: 32, 24 or 16
     int vsync = 1;
-    int effectsInProgress = 0;
-    int savedGame = 0;
-    int lockInput = 0;
-    int highScores = 1;
+    int effectsInProgress = 0;    // an effect runs this frame: the turn waits
+    int savedGame = 0;            // a readable quick save exists (CONTINUE GAME)
+    int lockInput = 0;            // input locked during a fade-in, a flight or a network dialog
+    int highScores = 1;           // the main menu's HIGH SCORES is on
     float musicVol = 0.5f;
     float soundVol = 0.75f;
     float clickVol = 0.5f;
@@ -73,20 +73,21 @@ public:
     int scoreStyle = -1;          // the style whose high scores show; -1 not yet chosen
     Text hostIp = u"127.0.0.1";
     std::shared_ptr<TTextBox> inputField;
-    Text netMessage;
-    int disableKeys = 0;
-    int sysMessageID = 0;
+    Text netMessage;              // the network set-up's error line
+    int disableKeys = 0;          // a network game: P and F are ignored
+    int sysMessageID = 0;         // counter of the last system message sent or taken
     HighScoreTable hscore;
-    int updateScores = 0;
+    int updateScores = 0;         // a new high-score entry waits for its name
+    // By side 1 and 2: the new entry's place as text, the name last entered, its entry box.
     std::array<Text, 3> scoreSlot;
     std::array<Text, 3> lastName;
     std::array<std::shared_ptr<TTextBox>, 3> inputBox;
     int tipCount = 0;
-    int curTip = 0;
-    int debugMode = 0;
+    int curTip = 0;               // the tip the set-up screen shows; 0 none
+    int debugMode = 0;            // the frame-rate line, switched by F
     int showCpuTiles = 0;
     int showCoords = 0;
-    int saveGame = 1;
+    int saveGame = 1;             // quick-save a game left unfinished
 
     // Connects the layers below to the shared `system` (shell/system_link.cpp).
     TSystem();

@@ -12,7 +12,6 @@ namespace orvalis {
 namespace {
 
 constexpr int frameLimit = 20000;   // far beyond any real game; guards a stuck loop
-constexpr int strongest = 4;        // Master
 
 // Created and destroyed tiles leave the board once their fade is over; the
 // next turn only begins after the effects, which outlast every fade.
