@@ -1,6 +1,7 @@
 #pragma once
-// The numeric codes the whole game shares: sides, tile kinds, styles, deck
-// sizes and resolution marks, and the two element cycles. Codes stay plain
+// The numeric codes the whole game shares: sides, player types, tile kinds,
+// styles, deck sizes, network types, resolution marks, the screens, and the
+// two element cycles. Codes stay plain
 // integers because the board, the quick save and the network slots store them
 // as such.
 namespace orvalis {
@@ -13,6 +14,8 @@ inline constexpr int levelRemote = -1;
 inline constexpr int levelHuman = 0;
 inline constexpr int levelNovice = 1;
 inline constexpr int levelAcolyte = 2;
+inline constexpr int levelAdept = 3;
+inline constexpr int levelMaster = 4;
 
 inline constexpr int kindNone = 0;
 inline constexpr int kindOrvalis = 2;   // the wild tile: stands for any element
@@ -34,6 +37,9 @@ inline constexpr int styleContinue = 5;   // only as an argument of TGame::creat
 inline constexpr int deckSmall = 0;
 inline constexpr int deckLarge = 1;
 
+inline constexpr int mpLocal = 0;     // both sides at this machine (mpType)
+inline constexpr int mpNetwork = 1;   // the other side is a peer
+
 inline constexpr int actionNone = 0;
 inline constexpr int actionTransformed = 1;
 inline constexpr int actionDestroyed = 2;
@@ -41,6 +47,24 @@ inline constexpr int actionCreated = 3;
 
 inline constexpr int kindSeng = 1;   // second index of TGame::score
 inline constexpr int kindKo = 2;
+
+// The screens: the system object's `status` picks the routine each frame
+// runs. The game asks for its own screen changes, so they live here.
+inline constexpr int statusQuit = -1;     // only a target: entering it ends the program
+inline constexpr int statusStartUp = 0;   // before the first screen
+inline constexpr int statusMainMenu = 1;
+inline constexpr int statusHelp = 2;
+inline constexpr int statusGameSetup = 3;
+inline constexpr int statusOptions = 4;
+inline constexpr int statusAudioOptions = 5;
+inline constexpr int statusVideoOptions = 6;
+inline constexpr int statusGameOptions = 7;
+inline constexpr int statusHighScores = 8;
+inline constexpr int statusCredits = 9;
+inline constexpr int statusGameScreen = 10;
+inline constexpr int statusScoreScreen = 11;
+inline constexpr int statusIntro = 12;
+inline constexpr int statusNetworkSetup = 14;   // 13 names no screen
 
 inline constexpr int boardColumns = 8;
 inline constexpr int boardRows = 6;

@@ -79,14 +79,14 @@ int TGame::filterMoves() {
     const int level = plrLevel[plr];
     TMoveList& list = *moveList;
 
-    if (level >= 3 && highestRating >= -10) {
+    if (level >= levelAdept && highestRating >= -10) {
         list.removeIf([](const TMove& m) { return m.rating < -10 && m.score < 4; });
         calcMoves();
     }
 
     const int bestScore = highestScore;
     list.removeIf([&](const TMove& m) {
-        if (level >= 2) return m.score < bestScore;
+        if (level >= levelAcolyte) return m.score < bestScore;
         return m.score <= 0 && bestScore > 0 && platform::randomInt(1, 100) <= 95;
     });
     calcMoves();
@@ -95,10 +95,10 @@ int TGame::filterMoves() {
     // generator's sequence does not depend on it.
     const int bestRating = highestRating;
     list.removeIf([&](const TMove& m) {
-        const bool loser = (level >= 3 && m.rating < bestRating) || (m.rating < 0 && bestRating > 0);
+        const bool loser = (level >= levelAdept && m.rating < bestRating) || (m.rating < 0 && bestRating > 0);
         if (!loser) return false;
         const int draw = platform::randomInt(1, 100);
-        return draw <= 90 || level != 1;
+        return draw <= 90 || level != levelNovice;
     });
     return 0;
 }
@@ -179,8 +179,8 @@ int TGame::getTileRating(int c, int r, int slot) {
     int rating = placedTileRating(t) + transformCount;
 
     int w = 1, y = 0;
-    if (level >= 3 && slot >= 1) handFactor(slot, w, y);
-    const int f = level >= 2 ? freeSlotFactor(c, r, slot, w, rating) : 0;
+    if (level >= levelAdept && slot >= 1) handFactor(slot, w, y);
+    const int f = level >= levelAcolyte ? freeSlotFactor(c, r, slot, w, rating) : 0;
     for (int k = 1; k <= 6; ++k) {
         const TTile2 nb = getNeighbour(c, r, k);
         if (nb.plr == noPlayer) continue;
@@ -239,9 +239,9 @@ int TGame::neighbourRating(int c, int r, int k, const TTile& t, const TTile2& nb
     const int fs = getFreeSlots(c, r, k);
     int rating = 0;
 
-    if (level >= 4 && ne == e && y != 0) rating += getFreeSlots(c, r, 0);
+    if (level >= levelMaster && ne == e && y != 0) rating += getFreeSlots(c, r, 0);
 
-    if (isWild(e) && level >= 3) {
+    if (isWild(e) && level >= levelAdept) {
         if (nb.plr == me && isWild(ne)) {
             rating += 2 * level;
             bonusScore += level + 1;
@@ -264,17 +264,17 @@ int TGame::neighbourRating(int c, int r, int k, const TTile& t, const TTile2& nb
             rating += nb.score + f;
             if (isWild(e)) rating += level;
         }
-        if (level >= 2) {
+        if (level >= levelAcolyte) {
             // destroyedElement of the wild code is Water: Water beside an
             // opponent's wild takes this penalty as well.
             if (e == destroyedElement(ne)) rating -= t.score + f + level - 1;
-            else if (level >= 4 && fs != 0) rating += 6 - fs;
+            else if (level >= levelMaster && fs != 0) rating += 6 - fs;
             if (isWild(ne)) rating += (w < 2 || f < 1) ? -level : f + level;
         }
     }
 
     // Every bonus this trial opens counts again beside each occupied neighbour.
-    if (level >= 3) {
+    if (level >= levelAdept) {
         for (int p = 1; p <= 2; ++p) {
             for (int i = 1; i <= 9; ++i) {
                 if (bonus2[i][p] == 0 && bonus[i][p] > 0) {

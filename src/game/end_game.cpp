@@ -17,8 +17,8 @@ int TGame::endGame() {
     quitConfirmed = 1;
     if (!onScreen()) return 0;   // a tool's game: nothing to keep, show or hear
     duration = timer->seconds;
-    if (gameShell->saveGame() && mpType == 0) platform::deleteFile("quicksave.dat");
-    gameShell->setStatus(11);
+    if (gameShell->saveGame() && mpType == mpLocal) platform::deleteFile("quicksave.dat");
+    gameShell->setStatus(statusScoreScreen);
     // updateScore itself decides whether the result takes a place; equal totals never do.
     if (plrLevel[yang] == levelHuman && a > b)
         gameShell->updateScore(yang, plrLevel[yin], size, duration, a, style);
@@ -29,7 +29,7 @@ int TGame::endGame() {
 }
 
 Text TGame::getPlayerType(int level, int bracket) const {
-    Text kind = mpType == 1 ? (level == levelHuman ? u"YOU" : u"OPPONENT")
+    Text kind = mpType == mpNetwork ? (level == levelHuman ? u"YOU" : u"OPPONENT")
                             : (level == levelHuman ? u"HUMAN" : u"CPU");
     return bracket ? u"(" + kind + u")" : kind;
 }

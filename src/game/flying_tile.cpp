@@ -7,6 +7,7 @@
 // of the path does.
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
+#include "kit/sfx.hpp"
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
 #include "platform/os.hpp"
@@ -61,7 +62,7 @@ int TGame::cpuMoveTile() {
     if (flying.element == kindYinYang) {
         placeTileYinyang(cpuC, cpuR, 1);
     } else {
-        playClick(8);
+        playClick(clickTilePlace);
         // The mover owns what lands, whatever the hand record says.
         setBoardTile(cpuC, cpuR, plr, flying.element, flying.score, 1);
         tiles[cpuC][cpuR].alpha = 1.0f;

@@ -48,7 +48,7 @@ TGame::TGame() {
 
     if (onScreen()) {
         gfx->tarnwickImg.reset();
-        gameShell->setStatus(10);
+        gameShell->setStatus(statusGameScreen);
     }
 
     for (int r = 1; r <= boardRows; ++r) {
@@ -65,10 +65,6 @@ TGame::TGame() {
 TGame::~TGame() = default;
 
 bool TGame::onScreen() { return bool(gameShell); }
-
-void TGame::playClick(int n) {
-    if (onScreen() && sfx->clicks) sfx->clicks->play(n);
-}
 
 void TGame::showEffect(const TTile& t, int action) {
     if (!onScreen()) return;

@@ -15,9 +15,10 @@
 // placing, resolution, scores), the computer's search and the turns of a
 // local game (newTurn, cpuTurn, a flight's landing, passTurn, endGame) also
 // run with no shared object but `moveList`: tools and benchmarks play whole
-// games so. Where they would show, sound or ask the shell something, they ask
-// onScreen() once, at that boundary (playClick, showEffect, the end of the
-// game's shell part); the screen's parts are left out off screen, the rules
+// games so. Where they would show or ask the shell something, they ask
+// onScreen() once, at that boundary (showEffect, the end of the game's shell
+// part); a click (the kit's playClick) asks for the sound set itself, which
+// only the start-up makes. The screen's parts are left out off screen, the rules
 // never. Everything else runs on screen only, where the system object and
 // every shared object the start-up makes before it exist, and tests none of
 // them: the game and score screens, the tutorial's lessons, a tile's flight
@@ -191,57 +192,57 @@ public:
     // The current lesson, or null when the index lies outside the table.
     TTutorial* currentLesson();
 
-    int diagX = 0;
+    int diagX = 0;   // where the game's dialogs stand
     int diagY = 0;
-    std::array<int, 3> plrLevel{};
-    int style = 0;
-    int size = 0;
-    int mpType = 0;
+    std::array<int, 3> plrLevel{};   // by side: its player type (levelRemote .. levelMaster)
+    int style = styleTutorial;
+    int size = deckSmall;
+    int mpType = mpLocal;   // local or network game
     int fadeInDelay = 2;
     int boardX = layout::boardX;
     int boardY = layout::boardY;
     int handX = layout::handX;
     int handY = layout::handY;
     Board tiles{};
-    Board tiles2{};
+    Board tiles2{};   // backupBoard's copy for the computer's trials
     Hands hand{};
     ScoreTable score{};
     BonusTable bonus{};
-    ScoreTable score2{};
+    ScoreTable score2{};   // the scores and bonuses at backupBoard
     BonusTable bonus2{};
-    int yinCount = 1;
+    int yinCount = 1;   // Solitaire: yin tiles left on its start slots
     std::array<int, 5> scorePosX = layout::scoreBandX;
-    int duration = 0;
-    int plr = 0;
-    int curTile = 0;
+    int duration = 0;   // whole seconds of game clock, fixed at the end
+    int plr = 0;        // the side to move
+    int curTile = 0;    // the hand slot held, 0 none
     int turnNum = 0;
-    int nextTurn = 1;
-    int checkSlots = 1;
-    int showSlots = 0;
-    int showLast = 0;
+    int nextTurn = 1;     // a new turn begins once the effects are over
+    int checkSlots = 1;   // mark the valid slots again: 1 after the effects, 2 at once
+    int showSlots = 0;    // the valid-slot marks are on
+    int showLast = 0;     // the last move's mark is on
     std::array<std::vector<TTile>, 3> deck{};
     std::array<int, 3> deckSize{};
-    int moveC = 0;
+    int moveC = 0;   // a move tile's source slot
     int moveR = 0;
-    int lastC = 0;
+    int lastC = 0;   // the last move's slot
     int lastR = 0;
     int changeCount = 0;
     int showPrompt = 0;
-    int scoreMode = 0;
+    int scoreMode = 0;   // 1 once the game has ended
     std::shared_ptr<TMessageQueue> messageQ;
     std::shared_ptr<TTurnData> turnData;
-    int dataID = 0;
+    int dataID = 0;   // counter of the last turn sent to the peer
     // The tiles the peer has played from its hand, by kind and value: it can
     // play no more of one than its deck holds.
     std::array<std::array<int, 3>, 10> remoteTilesPlayed{};
     std::shared_ptr<TDialog> netDialog;
     std::shared_ptr<TChat> chat;
-    int chatMode = 0;
-    int scoreXOffset = 0;
-    int plrMe = 0;
+    int chatMode = 0;       // the chat panel is open
+    int scoreXOffset = 0;   // the score panel's shift, for a network game
+    int plrMe = 0;          // this copy's side in a network game
     std::shared_ptr<TDialog> quitDialog;
     int quitConfirmed = 0;
-    int quitStatus = 0;
+    int quitStatus = statusStartUp;   // the screen asked for while the quit dialog is open
     std::vector<TTile> tutTiles;
     int tutTileIndex = 1;
     std::vector<TTutorial> tuTGameText;
@@ -262,8 +263,10 @@ public:
     int lowestRating = 0;
     int bonusScore = 0;
     int transformCount = 0;
-    int cpuActive = 0;
+    int cpuActive = 0;      // the computer's search has begun this turn
     int yinYangPlaced = 0;
+    // A computer's or the peer's tile in flight: its target slot, start, position,
+    // the curve's control point and the share of the way flown (0 to 1).
     int moveCpuTile = 0;
     int cpuC = 0;
     int cpuR = 0;
@@ -284,10 +287,9 @@ public:
     int resumed = 0;
 
 private:
-    // What a turn shows and sounds, only on screen: a click sound (4 to 8),
-    // and a resolved tile's effect (sparks for a creation or destruction,
-    // the yin-yang sign for a tile turned by a transform or a flip).
-    static void playClick(int n);
+    // What a turn shows, only on screen: a resolved tile's effect (sparks for
+    // a creation or destruction, the yin-yang sign for a tile turned by a
+    // transform or a flip).
     static void showEffect(const TTile& t, int action);
 
     // The game screen's parts (game_screen.cpp), as drawGameScreen runs

@@ -18,6 +18,8 @@
 #include "kit/image_utils.hpp"
 #include "kit/message_queue.hpp"
 #include "kit/mouse.hpp"
+#include "kit/sfx.hpp"
+#include "kit/text_utils.hpp"
 #include "kit/text_tables.hpp"
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
@@ -40,8 +42,6 @@ constexpr float arrowBright = 255.0f;
 
 const Text quitText = u"Network games can not be saved.\\n\\nDo you really want to end this game?";
 const Text disconnectText = u"Opponent disconnected.\\n\\nGame has ended.";
-
-Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
 
 float fade() { return gameShell->transition(); }
 
@@ -119,7 +119,7 @@ int TGame::gameScreen() {
     }
     messageQ->update();
 
-    if (mpType != 1) {
+    if (mpType != mpNetwork) {
         quitConfirmed = 1;
         return 0;
     }
@@ -250,7 +250,7 @@ void TGame::updateGameButtons() {
     for (int i = 0; i <= 3; ++i) {
         const int y = 15 + 34 * i;
         const bool over = mouse->imageCollide(gfx->gameButImg, buttonX, static_cast<float>(y), i);
-        const bool network = i == 3 && mpType == 1;
+        const bool network = i == 3 && mpType == mpNetwork;
         const int frame = gameButtonFrame(i, over && mouse->down[1] != 0, network);
         platform::drawImage(gfx->gameButImg, buttonX, static_cast<float>(y), frame);
         if (over && mouse->clicked[1]) pressGameButton(i, network);
@@ -270,9 +270,9 @@ int TGame::gameButtonFrame(int i, bool pressed, bool network) const {
 }
 
 void TGame::pressGameButton(int i, bool network) {
-    playClick(5);
+    playClick(clickButton);
     switch (i) {
-    case 0: gameShell->setStatus(1); break;
+    case 0: gameShell->setStatus(statusMainMenu); break;
     case 1: showSlots = 1 - showSlots; break;
     case 2: showLast = 1 - showLast; break;
     default:
@@ -280,7 +280,7 @@ void TGame::pressGameButton(int i, bool network) {
             chatMode = 1 - chatMode;
             if (chat) chat->setActive(chatMode);
         } else {
-            gameShell->setStatus(2);
+            gameShell->setStatus(statusHelp);
         }
         break;
     }
@@ -347,7 +347,7 @@ void TGame::placeHeldTile(int c, int r, int heldKind) {
         nextTurn = placeTileElement(c, r, curTile);
     if (!nextTurn) return;
     writePlacedTurn(c, r);
-    playClick(8);
+    playClick(clickTilePlace);
     setHandTile(curTile, plr, noPlayer, kindNone, 0);
     lastC = c;
     lastR = r;
@@ -356,7 +356,7 @@ void TGame::placeHeldTile(int c, int r, int heldKind) {
 
 void TGame::writePlacedTurn(int c, int r) {
     const TTile held = hand[curTile][plr];
-    if (mpType == 1 && multiplayer->isConnected()) {
+    if (mpType == mpNetwork && multiplayer->isConnected()) {
         ++dataID;
         const int values[8] = {dataID, curTile, c, r, moveC, moveR, held.element, held.score};
         for (int k = 0; k < 8; ++k) multiplayer->setInt(netind_turnData + k, values[k]);
@@ -379,7 +379,7 @@ void TGame::updateHands(int level, const TTutorial* lesson) {
 void TGame::updateTurnPrompt() {
     say(u"Click to start your turn", 180, 54, plr);
     if (mouse->clicked[1] && !gameShell->lockInput()) {
-        playClick(4);
+        playClick(clickMenu);
         showPrompt = 0;
         timer->resetDelta();
     }
@@ -397,7 +397,7 @@ void TGame::updateHumanHand(const TTutorial* lesson) {
         if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !gameShell->lockInput() &&
             imageRectCollide(gfx->tileImg, static_cast<float>(h.x), static_cast<float>(h.y), 2,
                              static_cast<int>(mouse->x), static_cast<int>(mouse->y), 1, 1)) {
-            playClick(6);
+            playClick(clickTilePick);
             curTile = i;
             mouse->clicked[1] = 0;
             continue;   // held now: humanTurn draws it at the pointer
@@ -446,7 +446,7 @@ int TGame::networkTurn() {
 
 int TGame::quitGame(int status) {
     // A local game never asks: it is quick-saved instead.
-    if (mpType != 1) return 1;
+    if (mpType != mpNetwork) return 1;
     if (quitConfirmed == 0) {
         quitStatus = status;
         quitDialog = centredDialog(diagX, diagY, quitText);

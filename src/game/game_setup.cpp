@@ -46,7 +46,7 @@ int TGame::initialise() {
 }
 
 int TGame::setUpGame() {
-    if (mpType == 1) {
+    if (mpType == mpNetwork) {
         scoreXOffset = -25;
         gameShell->setDisableKeys(1);
         if (multiplayer->getConnectionType() == -1) {

@@ -53,7 +53,7 @@ void readSystemMessage(const ReplixObject& o) {
     if (id > gameShell->sysMessageID() && id < INT_MAX) {
         gameShell->setSysMessageID(id);
         if (o.GetInt(netind_toNetScreen) != 0)
-            gameShell->setStatus(14);
+            gameShell->setStatus(statusNetworkSetup);
     }
 }
 

@@ -2,6 +2,7 @@
 // yin-yang flip, the move tile's lift, and undoing a lift.
 #include "game/game.hpp"
 #include "kit/message_queue.hpp"
+#include "kit/sfx.hpp"
 #include "kit/text_tables.hpp"
 
 namespace orvalis {
@@ -37,7 +38,7 @@ int TGame::placeTileMove(int c, int r, int slot, int sound) {
     if (style == styleTutorial && !isTutorialTarget(c, r)) return 0;
     moveC = c;
     moveR = r;
-    if (sound) playClick(7);
+    if (sound) playClick(clickTileSwap);
     setHandTile(slot, plr, t.plr, t.element, t.score);
     setBoardTile(c, r, noPlayer, kindNone, 0, 1);
     setValidTiles();
@@ -57,7 +58,7 @@ int TGame::restoreTileMove(int slot) {
 
 int TGame::returnToHand() {
     if (curTile != 0) {
-        playClick(8);
+        playClick(clickTilePlace);
         restoreTileMove(curTile);
         curTile = 0;
     }

@@ -269,7 +269,7 @@ std::optional<QuickSave> readQuickSave(const std::string& path) {
 bool quickSaveReadable() { return readQuickSave().has_value(); }
 
 int TGame::save() {
-    if (scoreMode == 1 || mpType == 1) return 0;
+    if (scoreMode == 1 || mpType == mpNetwork) return 0;
     // A human's held lift is put back for good, as leaving the game would.
     // Once the turn is over the lifted tile has been placed, and nothing is held.
     if (!moveCpuTile && nextTurn == 0) restoreTileMove(curTile);

@@ -13,6 +13,7 @@
 #include "game/tutorial.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
+#include "kit/text_utils.hpp"
 #include "kit/timer.hpp"
 #include "net/chat.hpp"
 #include "net/multiplayer.hpp"
@@ -26,8 +27,6 @@ using namespace layout::score_table;
 using platform::screenCentreX;
 
 constexpr int solitaireYinTiles = 12;
-
-Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
 
 void centred(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, true, 1.0f, false); }
 
@@ -92,7 +91,7 @@ int TGame::scoreScreen() {
             getLesson(0);
         }
         tutorialTurn();
-    } else if (mpType == 1) {
+    } else if (mpType == mpNetwork) {
         if (optionClicked(u"Play Again", 655)) {
             if (multiplayer->getConnectionType() == -1) {
                 gameShell->setPlr1(0);
@@ -103,16 +102,16 @@ int TGame::scoreScreen() {
                 gameShell->setSysMessageID(gameShell->sysMessageID() + 1);
             multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID());
             multiplayer->setInt(netind_toNetScreen, 1);
-            gameShell->setStatus(14);
+            gameShell->setStatus(statusNetworkSetup);
         }
-        if (optionClicked(u"Main Menu", 695)) gameShell->setStatus(1);
+        if (optionClicked(u"Main Menu", 695)) gameShell->setStatus(statusMainMenu);
         if (chat && multiplayer->isConnected()) {
             gameText->setFont(1);
             chat->update(65, 35, -15);
             gameText->setFont(0);
         }
     } else if (optionClicked(u"Continue", 675)) {
-        gameShell->setStatus(gameShell->updateScores() ? 8 : 1);
+        gameShell->setStatus(gameShell->updateScores() ? statusHighScores : statusMainMenu);
     }
     return 0;
 }

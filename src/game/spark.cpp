@@ -82,7 +82,7 @@ int TSpark::tileSparks(int x, int y, int element, int action) {
         }
     }
     raiseEffectsFlag();
-    playEffectSound(action == actionCreated ? 1 : 2);
+    playEffectSound(action == actionCreated ? soundSeng : soundKo);
     return 0;
 }
 

@@ -39,7 +39,7 @@ int TGame::newTurn() {
     curTile = 0;
     moveC = 0;
     moveR = 0;
-    if (mpType == 1) endFades();
+    if (mpType == mpNetwork) endFades();
 
     if (style == styleSolitaire) {
         plr = yang;
@@ -89,11 +89,11 @@ bool TGame::turnGoesOn(int inHand) {
     // cannot know the peer's hand, and the wire has no pass: a side of this
     // copy that cannot place ends the game here and hangs up, so the peer
     // ends it too on the same board.
-    if (style != styleTutorial && mpType == 0 && !hasLegalPlacement()) {
+    if (style != styleTutorial && mpType == mpLocal && !hasLegalPlacement()) {
         passTurn();
         return false;
     }
-    if (style != styleTutorial && mpType == 1 && plrLevel[plr] == levelHuman && !hasLegalPlacement()) {
+    if (style != styleTutorial && mpType == mpNetwork && plrLevel[plr] == levelHuman && !hasLegalPlacement()) {
         endGame();
         multiplayer->disconnect();
         return false;

@@ -27,7 +27,7 @@ int TGame::tutorialTurn() {
     if (!tutDialog) return 0;
     if (tuTGameTextIndex == finishLesson) {
         if (gameText->menuClicked(u"Finish", tutDialog->x + 330, tutDialog->y + 210, false))
-            gameShell->setStatus(1);
+            gameShell->setStatus(statusMainMenu);
     } else if (gameText->menuClicked(u"Next", tutDialog->x + 340, tutDialog->y + 210, false)) {
         tutDialog->lockMove();
         getLesson(1);
@@ -53,7 +53,7 @@ int TGame::getLesson(int advance) {
     tutDialog = TDialog::Create(lessonDialogX(tuTGameTextIndex), lessonDialogY, 10, gfx->dialogImg,
                                 gameText->fonts[1], lesson ? lesson->txt : Text(), 0.2f);
     tutDialog->lockMove();
-    if (gameShell->status() == 10) setValidTiles();
+    if (gameShell->status() == statusGameScreen) setValidTiles();
     return 0;
 }
 

@@ -21,7 +21,7 @@ int TYinYang::create(int x, int y) {
     s.timeout = static_cast<int32_t>(static_cast<uint32_t>(platform::clockMs()) + lifeMs);
     yinYangList.push_back(s);
     gameShell->setEffectsInProgress(1);
-    if (sfx->sounds) sfx->sounds->play(3);
+    if (sfx->sounds) sfx->sounds->play(soundTransform);
     return 0;
 }
 

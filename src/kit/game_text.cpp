@@ -94,7 +94,7 @@ int TGameText::menuOption(const Text& txt, int x, int y, bool centred, bool enab
     }
     const float alpha = hover || enabled ? 1.0f : 0.25f;
     draw(txt, x, y, hover ? 1 : 2, false, alpha, false);
-    if (result != 0 && sfx && sfx->clicks) sfx->clicks->play(4);
+    if (result != 0) playClick(clickMenu);
     return result;
 }
 

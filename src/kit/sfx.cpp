@@ -30,7 +30,7 @@ int TSfx::load(float musicVol, float soundVol, float clickVol) {
 int TSfx::checkEndTune() {
     music->update(0);
     if (playEndGame && music->getVolume() <= 0.25f) {
-        sounds->play(0);
+        sounds->play(soundEnd);
         playEndGame = 0;
     }
     return 0;
@@ -41,6 +41,10 @@ float TSfx::playEndTune() {
     music->fadeOut(0.025f);
     playEndGame = 1;
     return volume;
+}
+
+void playClick(int n) {
+    if (sfx && sfx->clicks) sfx->clicks->play(n);
 }
 
 } // namespace orvalis

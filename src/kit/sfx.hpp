@@ -20,6 +20,19 @@ inline const std::array<Text, 9> soundNames{u"end",          u"fx_seng",        
                                             u"fx_transform", u"click_menu",      u"click_button",
                                             u"click_tile_pick", u"click_tile_swap", u"click_tile_place"};
 
+inline constexpr int songTheme = 0;   // the main menu's; a game picks 1 or 2
+
+inline constexpr int soundEnd = 0;   // the effect sounds, in `sounds`
+inline constexpr int soundSeng = 1;
+inline constexpr int soundKo = 2;
+inline constexpr int soundTransform = 3;
+
+inline constexpr int clickMenu = 4;   // the click sounds, in `clicks`
+inline constexpr int clickButton = 5;
+inline constexpr int clickTilePick = 6;
+inline constexpr int clickTileSwap = 7;
+inline constexpr int clickTilePlace = 8;
+
 class TSfx {
 public:
     std::shared_ptr<TMusic> music;     // null until load
@@ -36,5 +49,9 @@ public:
 
 // Shared object: the sound set, created by the start-up; empty until then.
 inline std::shared_ptr<TSfx> sfx;
+
+// Plays click sound n. A tool's game makes no sound set, and a click missing
+// from the pack stays silent.
+void playClick(int n);
 
 } // namespace orvalis

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace orvalis {
 
@@ -90,6 +91,8 @@ int leadingDigitsValue(const Text& t, size_t from) {
 }
 
 } // namespace
+
+Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
 
 Text repeatString(const Text& text, int n) {
     Text out;

@@ -9,6 +9,8 @@
 
 namespace orvalis {
 
+// n as plain decimal text, a minus sign before a negative value.
+Text number(int n);
 Text repeatString(const Text& text, int n);
 Text padLeft(const Text& text, const Text& fill, int width);
 Text reverseString(const Text& text);

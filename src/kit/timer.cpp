@@ -2,15 +2,12 @@
 
 #include <string>
 
+#include "kit/text_utils.hpp"
 #include "platform/os.hpp"
 
 namespace orvalis {
 
 namespace {
-
-Text number(int n) {
-    return platform::fromBytes(std::to_string(n));
-}
 
 Text twoDigits(int n) {
     Text t(n < 10 ? 1 : 0, u'0');

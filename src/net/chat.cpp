@@ -73,8 +73,7 @@ int TChat::scrollButton(int index, int x) {
     }
     if (hover && (mouse->clicked[1] != 0 || scrollNow == 1)) {
         if (scrollNow == 0) {
-            if (sfx && sfx->clicks)
-                sfx->clicks->play(5);
+            playClick(clickButton);
         } else {
             scrollNow = 0;
         }

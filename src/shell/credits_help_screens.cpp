@@ -53,7 +53,7 @@ int TSystem::creditsScreen() {
     for (size_t i = 0; i < moreTesters.size(); ++i)
         gameText->draw(moreTesters[i], i % 2 ? nameX : roleX, 430 + 25 * int(i / 2), 1, false, 1.0f, false);
     drawCopyrightText(screenCentreX, 563, 0);
-    if (gameText->menuClicked(u"Main Menu", screenCentreX, 675, true)) setStatus(1);
+    if (gameText->menuClicked(u"Main Menu", screenCentreX, 675, true)) setStatus(statusMainMenu);
     return 0;
 }
 
@@ -61,7 +61,7 @@ int TSystem::helpScreen() {
     platform::drawImage(gfx->circleImg, 0, 0);
     platform::drawImage(tutImg, 0, 0);
     if (gameText->menuClicked(u"Prev", 430, 655, true)) setHelp(tutNum - 1);
-    if (gameText->menuClicked(u"Menu", screenCentreX, 655, true)) setStatus(1);
+    if (gameText->menuClicked(u"Menu", screenCentreX, 655, true)) setStatus(statusMainMenu);
     if (gameText->menuClicked(u"Next", 590, 655, true)) setHelp(tutNum + 1);
     if (gameText->menuClicked(u"Continue Game", screenCentreX, 700, true)) continueGame();
     return 0;

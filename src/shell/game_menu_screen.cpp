@@ -16,30 +16,26 @@ namespace {
 
 enum MenuId { styleMenu = 1, deckMenu, yangMenu, yinMenu, multiplayerMenu };
 
-void playClick(int n) {
-    if (sfx->clicks) sfx->clicks->play(n);
-}
-
 } // namespace
 
 int TSystem::gameMenuScreen() {
     platform::drawImage(gfx->menuImg, 0, 0);
     gameText->setFont(0);
-    bool duel = gs >= 1 && gs <= 3;
-    bool twoHumans = p1 == 0 && p2 == 0;
-    float playersAlpha = gs == 0 || gs >= 4 ? 0.35f : 1.0f;
+    bool duel = gs >= styleDragon && gs <= styleTiger;
+    bool twoHumans = p1 == levelHuman && p2 == levelHuman;
+    float playersAlpha = gs == styleTutorial || gs >= styleSolitaire ? 0.35f : 1.0f;
     gameText->draw(u"NEW GAME", 530, 250, 1, false, 1.0f, false);
     gameText->draw(u"Game Style:", 530, 300, 1, false, 1.0f, false);
-    gameText->draw(u"Deck Size:", 530, 330, 1, false, gs == 0 ? 0.35f : 1.0f, false);
+    gameText->draw(u"Deck Size:", 530, 330, 1, false, gs == styleTutorial ? 0.35f : 1.0f, false);
     gameText->draw(u"Yang Player:", 530, 360, 1, false, playersAlpha, false);
     gameText->draw(u"Yin Player:", 530, 390, 1, false, playersAlpha, false);
     gameText->draw(u"Multiplayer:", 530, 420, 1, false, twoHumans && duel ? 1.0f : 0.35f, false);
 
     int next = 0;
-    bool network = mpType == 1 && twoHumans && duel;
+    bool network = mpType == mpNetwork && twoHumans && duel;
     if (gameText->menuClicked(network ? u"SETUP GAME" : u"PLAY GAME", 530, 480, false))
-        next = network ? 14 : 10;
-    if (gameText->menuClicked(u"MAIN MENU", 715, 480, false)) next = 1;
+        next = network ? statusNetworkSetup : statusGameScreen;
+    if (gameText->menuClicked(u"MAIN MENU", 715, 480, false)) next = statusMainMenu;
 
     gameText->setFont(1);
     if (curTip > 0 && size_t(curTip) < tips.size())
@@ -57,9 +53,9 @@ int TSystem::gameMenuScreen() {
     } else {
         changed = ddmSet->update(transition, toolTips != 0);
         if (ddmSet->playItemSound)
-            playClick(4);
+            playClick(clickMenu);
         else if (ddmSet->playMenuSound)
-            playClick(5);
+            playClick(clickButton);
     }
 
     if (changed) {
@@ -83,15 +79,15 @@ int TSystem::gameMenuScreen() {
         case multiplayerMenu: if (item >= 0) mpType = item; break;
         default: break;
         }
-        if (p1 == 0 && p2 == 0 && gs >= 1 && gs <= 3)
+        if (p1 == levelHuman && p2 == levelHuman && gs >= styleDragon && gs <= styleTiger)
             ddmSet->menuEnable(multiplayerMenu);
         else
             ddmSet->menuDisable(multiplayerMenu);
     }
 
-    if (next == 10)
-        game = TGame::create(gs, ds, p1, p2, 0);
-    else if (next == 14 || next == 1)
+    if (next == statusGameScreen)
+        game = TGame::create(gs, ds, p1, p2, mpLocal);
+    else if (next == statusNetworkSetup || next == statusMainMenu)
         setStatus(next);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "kit/gfx.hpp"
 #include "kit/text_box.hpp"
 #include "kit/text_tables.hpp"
+#include "kit/text_utils.hpp"
 #include "kit/timer.hpp"
 #include "kit/utils.hpp"
 #include "platform/gfx.hpp"
@@ -18,8 +19,6 @@ namespace orvalis {
 namespace {
 
 using platform::screenCentreX;
-
-Text number(int64_t v) { return platform::fromUtf8(std::to_string(v)); }
 
 // A damaged file can hold codes outside the tables; they show as empty texts.
 const Text& nameOf(const TextTable& table, int index) {
@@ -89,7 +88,7 @@ int TSystem::highscoreScreen() {
         updateScores = 0;
         scoreStyle = limitValue(scoreStyle - 1, 1, 4, true, false);
     }
-    if (gameText->menuClicked(u"Menu", screenCentreX, 655, true)) setStatus(1);
+    if (gameText->menuClicked(u"Menu", screenCentreX, 655, true)) setStatus(statusMainMenu);
     if (gameText->menuClicked(u"Next", 590, 655, true)) {
         updateScores = 0;
         scoreStyle = limitValue(scoreStyle + 1, 1, 4, true, false);

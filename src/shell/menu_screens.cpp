@@ -29,7 +29,7 @@ int TSystem::introScreen() {
     platform::setClearColour(0, 0, 0);
     platform::drawImage(gfx->tarnwickImg, platform::screenCentreX, platform::screenCentreY);
     // No mouse update runs on this screen, so the click comes from the input layer.
-    if (platform::mouseHits(1) > 0 || timer->seconds > 3) setStatus(1);
+    if (platform::mouseHits(1) > 0 || timer->seconds > 3) setStatus(statusMainMenu);
     return 0;
 }
 
@@ -43,24 +43,24 @@ int TSystem::menuScreen() {
         gameText->draw(u"game. We recommend that you start", 666, 360, 2, true, 1.0f, false);
         gameText->draw(u"by playing the interactive tutorial.", 666, 390, 2, true, 1.0f, false);
         gameText->setFont(0);
-        if (clicked(u"PLAY TUTORIAL", 666, 435)) game = TGame::create(0, 1, 0, 1, 0);
+        if (clicked(u"PLAY TUTORIAL", 666, 435)) game = TGame::create(styleTutorial, deckLarge, levelHuman, levelNovice, mpLocal);
         if (clicked(u"MAIN MENU", 666, 485)) played = 1;
     } else {
         gameText->setFont(0);
         auto y = [](int k) { return menuY + 15 + 40 * k; };
-        if (clicked(u"NEW GAME", menuX, y(0))) setStatus(3);
+        if (clicked(u"NEW GAME", menuX, y(0))) setStatus(statusGameSetup);
         bool canContinue = game ? timer->seconds >= game->fadeInDelay : savedGame != 0;
         if (clicked(u"CONTINUE GAME", menuX, y(1), canContinue)) {
             // A quick save that fails its checks starts nothing; the menu stays.
             if (game)
                 continueGame();
             else if (quickSaveReadable())
-                game = TGame::create(5, 0, 0, 0, 0);
+                game = TGame::create(styleContinue, deckSmall, levelHuman, levelHuman, mpLocal);
         }
-        if (clicked(u"HIGH SCORES", menuX, y(2), highScores != 0)) setStatus(8);
-        if (clicked(u"OPTIONS", menuX, y(3))) setStatus(4);
-        if (clicked(u"CREDITS", menuX, y(4))) setStatus(9);
-        if (clicked(u"QUIT", menuX, y(5))) setStatus(-1);
+        if (clicked(u"HIGH SCORES", menuX, y(2), highScores != 0)) setStatus(statusHighScores);
+        if (clicked(u"OPTIONS", menuX, y(3))) setStatus(statusOptions);
+        if (clicked(u"CREDITS", menuX, y(4))) setStatus(statusCredits);
+        if (clicked(u"QUIT", menuX, y(5))) setStatus(statusQuit);
     }
     drawLogos(385, 740);
     drawCopyrightText(584, 740, 1);

@@ -10,6 +10,7 @@
 #include "kit/gfx.hpp"
 #include "kit/text_box.hpp"
 #include "kit/text_tables.hpp"
+#include "kit/text_utils.hpp"
 #include "kit/utils.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
@@ -30,19 +31,17 @@ void text(const Text& txt, int x, int y) {
 
 void drawBackground() { platform::drawImage(gfx->menuImg, 0, 0); }
 
-Text pingText(int ping) {
-    return u"Ping: " + platform::fromUtf8(std::to_string(ping)) + u"ms";
-}
+Text pingText(int ping) { return u"Ping: " + number(ping) + u"ms"; }
 
-// The host's own player is 0 and the remote player -1; either option's click swaps them.
+// Each side is the host's own player or the remote one; either option's click swaps them.
 void stepSides(int& plr1, int& plr2, int opt) {
     if (opt == 0) return;
-    plr1 = limitValue(plr1 + opt, -1, 0, true, false);
-    plr2 = limitValue(plr2 + opt, -1, 0, true, false);
+    plr1 = limitValue(plr1 + opt, levelRemote, levelHuman, true, false);
+    plr2 = limitValue(plr2 + opt, levelRemote, levelHuman, true, false);
 }
 
 Text sideLabel(int player) {
-    return inRange(player, -1, 0) ? playerLabels[size_t(player + 1)] : Text();
+    return inRange(player, levelRemote, levelHuman) ? playerLabels[size_t(player - levelRemote)] : Text();
 }
 
 } // namespace
@@ -80,18 +79,18 @@ void TSystem::networkChoiceScreen() {
     } else {
         netMessage = multiplayer->getMessage();
         if (gameText->menuClicked(u"HOST GAME", 670, 305, true)) {
-            plr1 = 0;
-            plr2 = -1;
+            plr1 = levelHuman;
+            plr2 = levelRemote;
             multiplayer->startHost();
         }
         if (gameText->menuClicked(u"JOIN GAME", 670, 345, true)) {
             inputField = TTextBox::Create(hostIp, 15, hostIp.empty(), true, false);
-            plr1 = 0;
-            plr2 = 0;
+            plr1 = levelHuman;
+            plr2 = levelHuman;
             multiplayer->startClient();
         }
-        if (gameText->menuClicked(u"GAME MENU", 670, 385, true)) setStatus(3);
-        if (gameText->menuClicked(u"MAIN MENU", 670, 425, true)) setStatus(1);
+        if (gameText->menuClicked(u"GAME MENU", 670, 385, true)) setStatus(statusGameSetup);
+        if (gameText->menuClicked(u"MAIN MENU", 670, 425, true)) setStatus(statusMainMenu);
     }
 }
 
@@ -121,7 +120,7 @@ void TSystem::networkHostScreen(bool connected) {
         multiplayer->setInt(netind_yin, plr2);
         game = TGame::create(gs, ds, plr1, plr2, mpType);
     }
-    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(statusMainMenu);
     gameText->setFont(1);
 }
 
@@ -149,10 +148,10 @@ void TSystem::networkJoinScreen(bool connected) {
         text(pingText(multiplayer->getPing()), textX, 305);
         text(u"Waiting for host to start...", textX, 335);
         gameText->setFont(0);
-        if ((plr1 == -1 || plr2 == -1) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
+        if ((plr1 == levelRemote || plr2 == levelRemote) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
     }
-    if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(3);
-    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(1);
+    if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(statusGameSetup);
+    if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(statusMainMenu);
     gameText->setFont(1);
 }
 

@@ -92,7 +92,7 @@ int TSystem::loadOptions() {
         else if (key == u"clickVol") clickVol = volumeOr(v, 0.5f);
         else if (key == u"yangPlayer") keepInRange(p1, v, 0, 4);
         else if (key == u"yinPlayer") keepInRange(p2, v, 0, 4);
-        else if (key == u"multiplayer") keepInRange(mpType, v, 0, 1);
+        else if (key == u"multiplayer") keepInRange(mpType, v, mpLocal, mpNetwork);
         else if (key == u"gameStyle") keepInRange(gs, v, 0, 4);
         else if (key == u"deckSize") keepInRange(ds, v, 0, 1);
         else if (key == u"hostIp") hostIp = v;

@@ -64,9 +64,9 @@ void runSubScreen(TSystem& s, const SubScreen& screen) {
     } else {
         changed = s.ddmSet->update(s.transition, s.toolTips != 0);
         if (s.ddmSet->playItemSound)
-            sfx->clicks->play(4);
+            playClick(clickMenu);
         else if (s.ddmSet->playMenuSound)
-            sfx->clicks->play(5);
+            playClick(clickButton);
     }
 
     if (changed) {
@@ -81,10 +81,10 @@ void runSubScreen(TSystem& s, const SubScreen& screen) {
 int TSystem::optionsScreen() {
     platform::drawImage(gfx->menuImg, 0, 0);
     gameText->draw(u"OPTIONS", 540, 250, 1, false, 1.0f, false);
-    if (gameText->menuClicked(u"Audio Settings", 540, 320, false)) setStatus(5);
-    if (gameText->menuClicked(u"Video Settings", 540, 360, false)) setStatus(6);
-    if (gameText->menuClicked(u"Game Settings", 540, 400, false)) setStatus(7);
-    if (gameText->menuClicked(u"MAIN MENU", 690, 480, false)) setStatus(1);
+    if (gameText->menuClicked(u"Audio Settings", 540, 320, false)) setStatus(statusAudioOptions);
+    if (gameText->menuClicked(u"Video Settings", 540, 360, false)) setStatus(statusVideoOptions);
+    if (gameText->menuClicked(u"Game Settings", 540, 400, false)) setStatus(statusGameOptions);
+    if (gameText->menuClicked(u"MAIN MENU", 690, 480, false)) setStatus(statusMainMenu);
     return 0;
 }
 

@@ -37,22 +37,22 @@ int quickSaveKind() { return quickSaveReadable() ? 1 : 0; }
 int TSystem::setStatus(int n) {
     // Once a game has ended, its board fades to the result and the result fades
     // in: only quitting or a new network game (no board left behind) cut that short.
-    const bool endFade = game && game->scoreMode == 1 && (status == 10 || (status == 11 && transInc < 0));
-    if (endFade && n != 11 && n != 14 && n != -1) return 0;
-    if (status == 10 && game && !game->quitGame(n)) return 0;
+    const bool endFade = game && game->scoreMode == 1 && (status == statusGameScreen || (status == statusScoreScreen && transInc < 0));
+    if (endFade && n != statusScoreScreen && n != statusNetworkSetup && n != statusQuit) return 0;
+    if (status == statusGameScreen && game && !game->quitGame(n)) return 0;
     transStatus = n;
-    if (status == 0) {
+    if (status == statusStartUp) {
         newStatus();
         return 0;
     }
     transInc = 0.04f;
-    if (game && n != 10 && n != 11 && saveGame) game->save();
+    if (game && n != statusGameScreen && n != statusScoreScreen && saveGame) game->save();
     return 0;
 }
 
 int TSystem::continueGame() {
     // A finished game is left as its result, so that is what comes back.
-    return setStatus(game && game->scoreMode == 1 ? 11 : 10);
+    return setStatus(game && game->scoreMode == 1 ? statusScoreScreen : statusGameScreen);
 }
 
 int TSystem::newStatus() {
@@ -61,17 +61,17 @@ int TSystem::newStatus() {
     mouse->setImage(0);
     tutImg.reset();
     switch (transStatus) {
-    case 12:
+    case statusIntro:
         platform::setClearColour(255, 255, 255);
         break;
-    case 1:
-        if (status == 11) game.reset();
+    case statusMainMenu:
+        if (status == statusScoreScreen) game.reset();
         platform::flushKeys();
         platform::setClearColour(0, 0, 0);
         gfx->tarnwickImg.reset();
         if (auto* s = effectSounds()) s->pauseAll();
         if (auto* m = music()) {
-            m->play(0, 0);
+            m->play(songTheme, 0);
             m->setVolume(musicVol);
         }
         TSpark::destroyAll();
@@ -79,38 +79,38 @@ int TSystem::newStatus() {
         updateScores = 0;
         savedGame = quickSaveKind();
         break;
-    case 2:
+    case statusHelp:
         setHelp(1);
         savedGame = quickSaveKind();
         break;
-    case 3:
+    case statusGameSetup:
         curTip = tipCount > 0 ? platform::randomInt(1, tipCount) : 0;
         break;
-    case 14:
+    case statusNetworkSetup:
         game.reset();
         dropNetworkLink();
         break;
-    case 10:
-        if (status != 2) {
+    case statusGameScreen:
+        if (status != statusHelp) {
             if (auto* m = music()) {
                 m->setVolume(musicVol);
                 m->play(platform::randomInt(1, 2), 1);
             }
         }
         break;
-    case 11:
+    case statusScoreScreen:
         if (game && game->chat) game->chat->setActive(1);
         multiplayer->setInt(netind_start, 0);
         break;
-    case -1:
+    case statusQuit:
         exitgame = 1;
         break;
     default:
         break;
     }
-    if (transStatus != 10) {
+    if (transStatus != statusGameScreen) {
         lockInput = 0;
-        if (transStatus != 11) {
+        if (transStatus != statusScoreScreen) {
             dropNetworkLink();
             disableKeys = 0;
         }
@@ -157,12 +157,12 @@ int TSystem::closeButton() {
     // A stop signal is never dropped: it waits out a short lock (a fade-in, a
     // flight), but not a network game's question to the player, which it
     // answers as a quit.
-    const bool question = status == 10 && game && (game->netDialog || game->quitDialog);
+    const bool question = status == statusGameScreen && game && (game->netDialog || game->quitDialog);
     const bool stopping = (!lockInput || question) && platform::takeStopSignal();
     if (!closing && !stopping) return 0;
     if (stopping && question) game->quitConfirmed = 1;
-    if (sfx->clicks) sfx->clicks->play(5);
-    setStatus(-1);
+    playClick(clickButton);
+    setStatus(statusQuit);
     return 1;
 }
 

@@ -37,24 +37,24 @@ int firstFrames = 0;
 
 void runStatusRoutine(TSystem& s) {
     switch (s.status) {
-    case 1: s.menuScreen(); break;
-    case 2: s.helpScreen(); break;
-    case 3: s.gameMenuScreen(); break;
-    case 4: s.optionsScreen(); break;
-    case 5: s.optAudioScreen(); break;
-    case 6: s.optVideoScreen(); break;
-    case 7: s.optGameScreen(); break;
-    case 8: s.highscoreScreen(); break;
-    case 9: s.creditsScreen(); break;
-    case 10:
+    case statusMainMenu: s.menuScreen(); break;
+    case statusHelp: s.helpScreen(); break;
+    case statusGameSetup: s.gameMenuScreen(); break;
+    case statusOptions: s.optionsScreen(); break;
+    case statusAudioOptions: s.optAudioScreen(); break;
+    case statusVideoOptions: s.optVideoScreen(); break;
+    case statusGameOptions: s.optGameScreen(); break;
+    case statusHighScores: s.highscoreScreen(); break;
+    case statusCredits: s.creditsScreen(); break;
+    case statusGameScreen:
         if (game) game->gameScreen();
         break;
-    case 11:
+    case statusScoreScreen:
         if (game) game->scoreScreen();
         sfx->checkEndTune();
         break;
-    case 12: s.introScreen(); break;
-    case 14: s.networkScreen(); break;
+    case statusIntro: s.introScreen(); break;
+    case statusNetworkSetup: s.networkScreen(); break;
     default: break;
     }
 }
@@ -116,15 +116,15 @@ bool runFrame() {
     advanceFade(s);
     TTextBox::keyboardTaken = false;
     runStatusRoutine(s);
-    if (s.status != 12) {
+    if (s.status != statusIntro) {
         if (sfx->music) sfx->music->update(0);
         s.effectsInProgress = 0;
         TSpark::updateAll();
         TYinYang::updateAll();
         multiplayer->update();
         if (platform::keyHits(platform::vk::escape) > 0 && !s.lockInput)
-            s.setStatus(s.status == 1 ? -1 : 1);
-        if (s.debugMode && s.status != 1) {
+            s.setStatus(s.status == statusMainMenu ? statusQuit : statusMainMenu);
+        if (s.debugMode && s.status != statusMainMenu) {
             gameText->setFont(1);
             gameText->draw(platform::fromUtf8(std::to_string(timer->FPS) + " FPS"), 944, 740, 1,
                            true, 1.0f, false);
@@ -132,7 +132,7 @@ bool runFrame() {
         }
     }
     s.closeButton();
-    if (platform::keyHits('P') > 0 && !s.disableKeys && s.status == 10) {
+    if (platform::keyHits('P') > 0 && !s.disableKeys && s.status == statusGameScreen) {
         s.waitForInput();
         return !s.exitgame;
     }
@@ -141,7 +141,7 @@ bool runFrame() {
         s.setRes(1, platform::screenWidth, platform::screenHeight);
         return !s.exitgame;
     }
-    if (s.status != 12) {
+    if (s.status != statusIntro) {
         if (s.effectsInProgress) platform::setColour(255, 0, 0);
         mouse->update();
         if (s.effectsInProgress) platform::setColour(255, 255, 255);

@@ -34,7 +34,7 @@ void TSystem::New() {
     gameText->setFont(0);
     sfx->load(musicVol, soundVol, clickVol);
     readTips();
-    setStatus(12);
+    setStatus(statusIntro);
 }
 
 void TSystem::findDisplayMode() {

@@ -53,7 +53,7 @@ protected:
     // Every frame from the game's end on: a settled game screen of a finished game is a dead board.
     void frame() {
         runFrame();
-        if (system->status == 10 && game && game->scoreMode == 1 && system->transInc == 0.0f) deadBoard = true;
+        if (system->status == statusGameScreen && game && game->scoreMode == 1 && system->transInc == 0.0f) deadBoard = true;
     }
     void run(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -138,39 +138,39 @@ TEST_P(EndOfGameTest, TheResultIsSeenAndEnteredAndNoBoardWaits) {
         tapEscape();
         run(3);
         tapEscape();   // and once more, deep in the fade
-        until(11);
+        until(statusScoreScreen);
         ASSERT_TRUE(resultShown(*played)) << "the result, not the main menu";
         break;
     case Leave::escapeOnTheScore:
-        ASSERT_TRUE(runUntil([&] { return system->status == 11; }, 100, [&] { frame(); }));
+        ASSERT_TRUE(runUntil([&] { return system->status == statusScoreScreen; }, 100, [&] { frame(); }));
         tapEscape();
-        until(11);
+        until(statusScoreScreen);
         ASSERT_TRUE(resultShown(*played));
         tapEscape();
         break;
     case Leave::scoreContinue:
-        until(11);
+        until(statusScoreScreen);
         ASSERT_TRUE(resultShown(*played));
         break;
     }
     if (e.leave != Leave::escapeOnTheScore) {
         option(u"Continue", 512, 675);
         if (e.yangWins) {
-            until(8);
+            until(statusHighScores);
             option(u"Menu", 512, 655);
         }
     }
-    until(1);
+    until(statusMainMenu);
     expectTheme("the main menu after the game");
 
     // Taken up again, a finished game shows its result; its "Continue" then releases it.
     for (int visits = 0; game && visits < 3; ++visits) {
         EXPECT_EQ(game, played);
         option(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40);
-        until(11);
+        until(statusScoreScreen);
         EXPECT_TRUE(resultShown(*played)) << "CONTINUE GAME shows the result";
         option(u"Continue", 512, 675);
-        until(1);
+        until(statusMainMenu);
         expectTheme("the main menu after the result again");
     }
     EXPECT_FALSE(game) << "the finished game is released";

@@ -32,9 +32,9 @@ TEST_F(GameScreenTest, ANewGameShowsItsBackgroundThenHoldsThenFadesIn) {
     writeOptions("gameStyle:\t1\r\nyangPlayer:\t0\r\nyinPlayer:\t0\r\n");
     toMainMenu();
     clickOption(u"NEW GAME", TSystem::menuX, TSystem::menuY + 15, true);
-    runUntilStatus(3);
+    runUntilStatus(statusGameSetup);
     clickOption(u"PLAY GAME", 530, 480, false);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     int heldFrames = 0, fadeFrames = 0;
     bool lockedThroughout = true;
     while (game->fadeInDelay != 0 && heldFrames + fadeFrames < 400) {
@@ -152,9 +152,9 @@ TEST_F(GameScreenTest, TheButtonsToggleTheMarkersAndLeadToTheMenuAndBack) {
     tapButton(2);
     EXPECT_EQ(played->showLast, 0);
     tapButton(0);
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 55, true);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     EXPECT_EQ(game, played) << "the game in memory is taken up again";
     EXPECT_EQ(game->fadeInDelay, 0);
     EXPECT_EQ(system->lockInput, 0);
@@ -178,7 +178,7 @@ TEST_P(EndingTest, TheScoreScreenShowsTheResultAndEntersNothing) {
     g.score[kindFire][kindSeng][yang] = e.yangFire;
     g.score[kindFire][kindSeng][yin] = e.yinFire;
     g.endGame();
-    runUntilStatus(11);
+    runUntilStatus(statusScoreScreen);
     EXPECT_EQ(system->updateScores, 0);
     const platform::Pixmap& pm = hc::presented();
     int black = 0;
@@ -187,7 +187,7 @@ TEST_P(EndingTest, TheScoreScreenShowsTheResultAndEntersNothing) {
     EXPECT_GT(black, 20) << "the black result line";
     EXPECT_EQ(g.getPlayerType(g.plrLevel[yin], 1), e.yinLevel == levelHuman ? u"(HUMAN)" : u"(CPU)");
     clickOption(u"Continue", 512, 675, true);
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     EXPECT_FALSE(game) << "the main menu releases the finished game";
 }
 
@@ -218,14 +218,14 @@ TEST_P(PlayAgainTest, PlayAgainRaisesTheCounterAndLeadsToTheNetworkScreen) {
     system->plr2 = levelHuman;
     system->sysMessageID = p.ownId;
     played->endGame();
-    runUntilStatus(11);
+    runUntilStatus(statusScoreScreen);
     clickOption(u"Play Again", 512, 655, true);
     EXPECT_EQ(system->sysMessageID, p.sentId);
     EXPECT_EQ(multiplayer->localObj->GetInt(10), p.sentId);
     EXPECT_EQ(multiplayer->localObj->GetInt(11), 1);
     EXPECT_EQ(system->plr1, p.client ? levelHuman : levelRemote);
     EXPECT_EQ(system->plr2, levelHuman);
-    runUntilStatus(14);
+    runUntilStatus(statusNetworkSetup);
     EXPECT_FALSE(game);
 }
 

@@ -105,9 +105,9 @@ protected:
                      "playerPrompt:\t0\r\n");
         toMainMenu();
         clickOption(u"NEW GAME", TSystem::menuX, TSystem::menuY + 15, true);
-        runUntilStatus(3);
+        runUntilStatus(statusGameSetup);
         clickOption(u"SETUP GAME", 530, 480, false);
-        runUntilStatus(14);
+        runUntilStatus(statusNetworkSetup);
         multiplayer->setPort(port);
         multiplayer->setTimeout(linkTimeoutMs);
         system->hostIp = u"127.0.0.1";
@@ -135,8 +135,8 @@ protected:
     // (a side that cannot place hangs up) is answered with the dialog's OK.
     bool playToTheEnd(Player& player) {
         return tickUntil([&] {
-            if (system->status == 11 && settled()) return true;
-            if (system->status != 10) return false;
+            if (system->status == statusScoreScreen && settled()) return true;
+            if (system->status != statusGameScreen) return false;
             if (game->netDialog) {
                 tap(game->netDialog->x + 340 + 10, game->netDialog->y + 210 + 8);
                 return false;
@@ -153,13 +153,13 @@ protected:
             return 1;
         };
         toNetworkScreen(port);
-        if (system->status != 14) return fail("no network screen");
+        if (system->status != statusNetworkSetup) return fail("no network screen");
         tap(670, 310);   // HOST GAME
         if (multiplayer->getConnectionType() != 1) return fail("not hosting");
         writeFile(talk / "hosting", "");
         if (!tickUntil([] { return multiplayer->isConnected() != 0; })) return fail("nobody joined");
         tap(545, 485);   // PLAY GAME
-        if (!tickUntil([] { return game && system->status == 10 && game->fadeInDelay == 0; }))
+        if (!tickUntil([] { return game && system->status == statusGameScreen && game->fadeInDelay == 0; }))
             return fail("no game");
         if (!tickUntil([] { return !system->lockInput; })) return fail("input stays locked");
         if (wholeGame) {
@@ -168,7 +168,7 @@ protected:
             writeFile(talk / "host-board", boardRecord(*game));
             if (!tickUntil([&] { return fs::exists(talk / "client-board"); })) return fail("client board missing");
             clickOption(u"Play Again", 512, 655, true);
-            if (!tickUntil([this] { return system->status == 14 && settled(); })) return fail("no network screen again");
+            if (!tickUntil([this] { return system->status == statusNetworkSetup && settled(); })) return fail("no network screen again");
             for (int i = 0; i < 20; ++i) tick();
             return 0;
         }
@@ -182,7 +182,7 @@ protected:
         tap(978 + 15, 15 + 15);   // the menu button: a network game asks first
         if (!game->quitDialog) return fail("no quit dialog");
         tap(game->quitDialog->x + 15 + 10, game->quitDialog->y + 210 + 8);   // YES
-        if (!tickUntil([] { return system->status == 1; })) return fail("did not leave");
+        if (!tickUntil([] { return system->status == statusMainMenu; })) return fail("did not leave");
         for (int i = 0; i < 20; ++i) tick();
         return 0;
     }
@@ -227,7 +227,7 @@ protected:
         ASSERT_EQ(multiplayer->getConnectionType(), -1);
         clickAndRun(545, 390);   // Connect: blocks until the host answers
         ASSERT_TRUE(tickUntil([] { return multiplayer->isConnected() != 0; })) << hostSays();
-        ASSERT_TRUE(tickUntil([] { return game && system->status == 10 && game->fadeInDelay == 0; })) << hostSays();
+        ASSERT_TRUE(tickUntil([] { return game && system->status == statusGameScreen && game->fadeInDelay == 0; })) << hostSays();
         EXPECT_EQ(game->plrLevel[yang], levelRemote);
         EXPECT_EQ(game->plrLevel[yin], levelHuman);
         ASSERT_TRUE(tickUntil([] { return !system->lockInput; })) << hostSays();
@@ -271,7 +271,7 @@ TEST_F(TwoCopies, PlayTurnsChatAndTheOneLeftShowsTheDisconnect) {
     ASSERT_TRUE(tickUntil([] { return game->netDialog != nullptr; })) << hostSays();
     EXPECT_EQ(game->netDialog->bodyTxt, u"Opponent disconnected.\\n\\nGame has ended.");
     tap(game->netDialog->x + 340 + 10, game->netDialog->y + 210 + 8);   // OK
-    runUntilStatus(11);
+    runUntilStatus(statusScoreScreen);
     EXPECT_TRUE(hostEndedWell()) << hostSays();
 }
 
@@ -283,9 +283,9 @@ TEST_F(TwoCopies, AWholeGameEndsWithTheSameScoresAndPlayAgainLeadsBothBack) {
     compareBoards();
     // The host's "Play Again" brings this copy along while the link lasts;
     // after a hang-up this copy chooses it itself.
-    ASSERT_TRUE(tickUntil([] { return system->status == 14 || !multiplayer->isConnected(); }));
-    if (system->status == 11) clickOption(u"Play Again", 512, 655, true);
-    runUntilStatus(14);
+    ASSERT_TRUE(tickUntil([] { return system->status == statusNetworkSetup || !multiplayer->isConnected(); }));
+    if (system->status == statusScoreScreen) clickOption(u"Play Again", 512, 655, true);
+    runUntilStatus(statusNetworkSetup);
     frames(10);
     EXPECT_FALSE(game) << "the old game is not started again";
     EXPECT_EQ(multiplayer->getConnectionType(), 0) << "every visit starts unconnected";

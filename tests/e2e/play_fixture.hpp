@@ -98,7 +98,7 @@ protected:
         }
         return done();
     }
-    bool settled() const { return system->transInc == 0.0f && system->status != 0; }
+    bool settled() const { return system->transInc == 0.0f && system->status != statusStartUp; }
     void runUntilStatus(int status, int limit = 400) {
         ASSERT_TRUE(runUntil([&] { return system->status == status && settled(); }, limit))
             << "status " << system->status << " instead of " << status;
@@ -123,16 +123,16 @@ protected:
         startUp();
         frames(5);
         clickAndRun(10, 10);
-        runUntilStatus(1);
+        runUntilStatus(statusMainMenu);
     }
 
     // From the main menu through the set-up screen into the game, up to the
     // end of the game's own fade-in, when input opens.
     void startGameFromMenu() {
         clickOption(u"NEW GAME", TSystem::menuX, TSystem::menuY + 15, true);
-        runUntilStatus(3);
+        runUntilStatus(statusGameSetup);
         clickOption(u"PLAY GAME", 530, 480, false);
-        runUntilStatus(10);
+        runUntilStatus(statusGameScreen);
         ASSERT_TRUE(game);
         ASSERT_TRUE(runUntil([&] { return game->fadeInDelay == 0 && !system->lockInput; }, 400))
             << "the game's fade-in ends";
@@ -163,7 +163,7 @@ class Player {
 public:
     bool step() {
         TGame& g = *game;
-        if (system->status != 10 || !settledScreen() || system->effectsInProgress || system->lockInput)
+        if (system->status != statusGameScreen || !settledScreen() || system->effectsInProgress || system->lockInput)
             return false;
         if (g.plrLevel[g.plr] != levelHuman || g.nextTurn || g.moveCpuTile) return false;
         if (g.showPrompt && g.style != styleSolitaire) {

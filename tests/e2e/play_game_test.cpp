@@ -58,8 +58,8 @@ TEST_F(PlayTest, AHotseatDragonGameIsPlayedToTheScoreScreenAndItsWinnerEntersThe
     bool tuneBeforeScores = false;
     ASSERT_TRUE(runUntil([&] {
         player.step();
-        if (system->status != 11 && sfx->sounds->playing(0)) tuneBeforeScores = true;
-        return system->status == 11;
+        if (system->status != statusScoreScreen && sfx->sounds->playing(0)) tuneBeforeScores = true;
+        return system->status == statusScoreScreen;
     }, 20000)) << "the game reaches the score screen: " << state();
 
     const TGame& g = *game;
@@ -79,7 +79,7 @@ TEST_F(PlayTest, AHotseatDragonGameIsPlayedToTheScoreScreenAndItsWinnerEntersThe
     const int a = g.getScore(yang, 1), b = g.getScore(yin, 1);
     ASSERT_NE(a, b) << "this seeded game has a winner";
     const int winner = a > b ? yang : yin;
-    runUntilStatus(11);
+    runUntilStatus(statusScoreScreen);
     // Yang's win is announced in white, Yin's in black.
     auto [light, dark] = inkIn(300, 570, 424, 22);
     EXPECT_GT(winner == yang ? light : dark, 20) << "the result line is shown";
@@ -90,7 +90,7 @@ TEST_F(PlayTest, AHotseatDragonGameIsPlayedToTheScoreScreenAndItsWinnerEntersThe
     EXPECT_TRUE(system->hscore[styleDragon][2].name.starts_with(u"Easy")) << "only the winner is entered";
 
     clickOption(u"Continue", 512, 675, true);
-    runUntilStatus(8);
+    runUntilStatus(statusHighScores);
 }
 
 // One game against each strength; the styles and deck sizes spread over them.
@@ -138,10 +138,10 @@ TEST_P(CpuGameTest, IsPlayedToItsEndWithNoStuckTurn) {
         wasFlying = g.moveCpuTile;
         // The computer's side to move with nothing running: its move is due.
         bool cpuIdle = g.plr == c.cpuSide && !g.moveCpuTile && !system->effectsInProgress &&
-                       system->status == 10 && g.scoreMode == 0;
+                       system->status == statusGameScreen && g.scoreMode == 0;
         waiting = cpuIdle ? waiting + 1 : 0;
         longestWait = std::max(longestWait, waiting);
-        return system->status == 11;
+        return system->status == statusScoreScreen;
     }, 20000)) << "the game ends: " << state();
 
     EXPECT_GT(flights, 10) << "the computer's tiles fly into place";

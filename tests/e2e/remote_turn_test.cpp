@@ -68,7 +68,7 @@ protected:
         senderGame->plrMe = yang;
         senderGame->chat = std::make_shared<TChat>();
         ASSERT_TRUE(tickUntil([] {
-            return system->status == 10 && system->transInc == 0.0f && game->fadeInDelay == 0 && !system->lockInput;
+            return system->status == statusGameScreen && system->transInc == 0.0f && game->fadeInDelay == 0 && !system->lockInput;
         }));
         ASSERT_EQ(game->plrMe, yin);
         ASSERT_EQ(game->plr, yang);
@@ -111,8 +111,8 @@ protected:
         tap(game->netDialog->x + 340 + 10, game->netDialog->y + 210 + 8);
         int shownAgain = 0;
         tickUntil([&] {
-            if (system->status == 10 && game->netDialog) ++shownAgain;
-            return system->status == 11 && system->transInc == 0.0f;
+            if (system->status == statusGameScreen && game->netDialog) ++shownAgain;
+            return system->status == statusScoreScreen && system->transInc == 0.0f;
         });
         return shownAgain;
     }
@@ -198,7 +198,7 @@ TEST_P(RefusedTurnTest, EndsTheGameOnBothSidesWithTheMessageShownOnce) {
     EXPECT_EQ(game->tiles[6][2].element, kindFire);
     EXPECT_TRUE(tickUntil([&] { return !peer.isConnected(); })) << "the sender's copy sees the peer leave";
     EXPECT_EQ(answerTheDialog(), 0);
-    EXPECT_EQ(system->status, 11);
+    EXPECT_EQ(system->status, statusScoreScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,7 +296,7 @@ TEST_P(HangUpTest, TheTurnSentBeforeItIsPlayedFirst) {
     EXPECT_EQ(game->score[kindFire][kindSeng][yang], 1) << "the fire was created, as on the sender's copy";
     EXPECT_EQ(game->netDialog->bodyTxt, disconnectText);
     EXPECT_EQ(answerTheDialog(), 0);
-    EXPECT_EQ(system->status, 11);
+    EXPECT_EQ(system->status, statusScoreScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, HangUpTest,
@@ -311,7 +311,7 @@ TEST_F(RemoteTurnTest, TheDisconnectDialogShowsOnceWhenThePeerLeaves) {
     ASSERT_TRUE(tickUntil([] { return game->netDialog != nullptr; })) << state();
     EXPECT_EQ(game->netDialog->bodyTxt, disconnectText);
     EXPECT_EQ(answerTheDialog(), 0) << "not again during the fade to the score screen";
-    EXPECT_EQ(system->status, 11);
+    EXPECT_EQ(system->status, statusScoreScreen);
     EXPECT_EQ(game->scoreMode, 1);
 }
 

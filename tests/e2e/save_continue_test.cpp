@@ -41,9 +41,9 @@ TEST_F(PlayTest, SolitaireIsPlayedToItsEndAndTheScoreScreenShowsItsResult) {
     Player player;
     ASSERT_TRUE(runUntil([&] {
         player.step();
-        return system->status == 11;
+        return system->status == statusScoreScreen;
     }, 20000)) << "the Solitaire game ends: " << state();
-    runUntilStatus(11);
+    runUntilStatus(statusScoreScreen);
     frames(2);
 
     const TGame& g = *game;
@@ -111,14 +111,14 @@ TEST_F(PlayTest, AGameLeftForTheMainMenuContinuesFromItsQuickSaveAsItWas) {
     ASSERT_GT(before.turnNum, 3);
 
     clickAndRun(985, 22);   // the game screen's menu button
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     ASSERT_EQ(platform::fileKind("quicksave.dat"), platform::FileKind::file);
     game.reset();   // nothing of the old game is left in memory
     ASSERT_EQ(system->savedGame, 1);
 
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
     ASSERT_TRUE(game) << "CONTINUE GAME creates the game from the file";
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     ASSERT_TRUE(runUntil([&] { return game->fadeInDelay == 0 && !system->lockInput; }, 400));
 
     const Snapshot after = Snapshot::of(*game);
@@ -217,7 +217,7 @@ public:
 
     bool quietHumanTurn() {
         const TGame& t = g();
-        return system->status == 10 && settled() && !system->effectsInProgress && !system->lockInput &&
+        return system->status == statusGameScreen && settled() && !system->effectsInProgress && !system->lockInput &&
                t.nextTurn == 0 && !t.moveCpuTile && t.plrLevel[t.plr] == levelHuman;
     }
     // The mover places hand slot s on (c, r) with the player's clicks.
@@ -238,7 +238,7 @@ public:
     }
     void leaveForTheMenu() {
         clickAndRun(985, 22);   // the game screen's menu button
-        runUntilStatus(1);
+        runUntilStatus(statusMainMenu);
     }
     // Leaves while the last move's effects run: no move is left, so the
     // totals now are the end's.
@@ -387,7 +387,7 @@ TEST_P(ContinueTest, ReachesTheScoreScreenWithItsResult) {
             yinDealt = true;
             for (int s = 1; s <= 3; ++s) EXPECT_GE(game->hand[s][yin].element, kindWood) << "Yin's first hand, slot " << s;
         }
-        return system->status == 11 && settled();
+        return system->status == statusScoreScreen && settled();
     }, 6000)) << "the continued game ends: " << state();
     frames(2);
     EXPECT_TRUE(!firstHands || yinDealt);
@@ -442,13 +442,13 @@ TEST_F(PlayTest, AContinuedGameLeftDuringItsFadeInGoesOnFromMemory) {
     writeOptions("");
     toMainMenu();
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     ASSERT_TRUE(runUntil([] { return timer->seconds == 2; }, 200)) << "the board's hold";
     clickAndRun(985, 22);
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     frames(60);   // the clock runs on behind the menu
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     ASSERT_TRUE(runUntil([] { return game->plr == yang && game->nextTurn == 0; }, 1000))
         << "the computer's move is played: " << state();
     EXPECT_EQ(game->tiles[4][3].element, kindWood);
@@ -490,7 +490,7 @@ TEST_P(DamagedSaveTest, IsRefusedByTheMainMenuAndLeftWhereItIs) {
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
     frames(10);
     EXPECT_FALSE(game) << "no game is created";
-    EXPECT_EQ(system->status, 1) << "the main menu stays";
+    EXPECT_EQ(system->status, statusMainMenu) << "the main menu stays";
     EXPECT_EQ(system->transInc, 0.0f) << "and no screen change begins";
 
     std::ifstream in("quicksave.dat", std::ios::binary);

@@ -52,7 +52,7 @@ TEST_F(TutorialPlayTest, AFirstTimePlayerRunsTheWholeTutorial) {
     toMainMenu();
     ASSERT_EQ(system->played, 0) << "the welcome screen shows";
     clickOption(u"PLAY TUTORIAL", 666, 435, true);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     ASSERT_TRUE(game);
     ASSERT_EQ(game->style, styleTutorial);
     ASSERT_TRUE(runUntil([&] { return game->fadeInDelay == 0 && !system->lockInput; }, 600));
@@ -62,7 +62,7 @@ TEST_F(TutorialPlayTest, AFirstTimePlayerRunsTheWholeTutorial) {
     int last = 0;
     ASSERT_TRUE(runUntil(
         [&] {
-            if (system->status != 10) return true;
+            if (system->status != statusGameScreen) return true;
             if (!yangsMove()) return false;
             const int index = game->tuTGameTextIndex;
             if (index != last) {
@@ -99,7 +99,7 @@ TEST_F(TutorialPlayTest, AFirstTimePlayerRunsTheWholeTutorial) {
     EXPECT_EQ(system->gs, styleDragon);
     EXPECT_EQ(system->p1, levelHuman);
 
-    runUntilStatus(11);
+    runUntilStatus(statusScoreScreen);
     frames(2);
     ASSERT_EQ(game->tuTGameTextIndex, firstScoreLesson);
     ASSERT_TRUE(game->tutDialog);
@@ -112,7 +112,7 @@ TEST_F(TutorialPlayTest, AFirstTimePlayerRunsTheWholeTutorial) {
     ASSERT_EQ(game->tuTGameTextIndex, finishLesson);
     EXPECT_EQ(game->tutDialog->bodyTxt, tutorialLessons[19].txt);
     clickLessonOption(u"Finish", 330, 1);
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     EXPECT_FALSE(game) << "the main menu releases the finished tutorial";
     EXPECT_EQ(system->gs, styleDragon) << "the set-up screen starts from Dragon";
     EXPECT_EQ(system->p1, levelHuman) << "with Yang a human";

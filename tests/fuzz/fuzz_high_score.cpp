@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orvalis::system = std::make_shared<TSystem>();
     TSystem& sys = *orvalis::system;
     sys.transition = 0.0f;
-    sys.status = 8;
+    sys.status = statusHighScores;
     sys.readHighScores();
     checkRecordsKept(data, size, sys.hscore);
 

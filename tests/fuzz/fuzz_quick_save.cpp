@@ -32,7 +32,7 @@ constexpr int msPerFrame = 100;  // a coarse clock, so effects and flights end w
 void runContinuedGame() {
     orvalis::system = std::make_shared<TSystem>();
     TSystem& sys = *orvalis::system;
-    sys.status = 10;
+    sys.status = statusGameScreen;
     sys.transition = 0.0f;
     sys.playerPrompt = 0;
     TSpark::destroyAll();

@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.Sync();
 
     orvalis::system = std::make_shared<TSystem>();
-    orvalis::system->status = 11;
+    orvalis::system->status = statusScoreScreen;
     orvalis::system->gs = 1;
     orvalis::system->ds = 0;
     orvalis::system->plr1 = 0;

@@ -30,7 +30,7 @@ TEST_F(GameTest, ConstructorSetsTheRecordsStartValues) {
     EXPECT_EQ(g->tutTileIndex, 1);
     EXPECT_EQ(g->fadeInDelay, 2);
     EXPECT_FLOAT_EQ(g->arrowColour, 208.0f);
-    EXPECT_EQ(system->status, 10) << "the constructor asks for the game screen";
+    EXPECT_EQ(system->status, statusGameScreen) << "the constructor asks for the game screen";
     ASSERT_NE(g->messageQ, nullptr);
     ASSERT_NE(g->turnData, nullptr);
 }

@@ -31,7 +31,7 @@ protected:
         peer = peerHost.CreateObject();
         for (int i = 0; i < replixSlotCount; ++i)
             peer->SetInt(i, 0);
-        system->status = 14;
+        system->status = statusNetworkSetup;
     }
     void TearDown() override {
         game.reset();
@@ -264,12 +264,12 @@ TEST_F(SlotReader, CountersAtTheEndsOfTheRangeCompareSafely) {
     EXPECT_EQ(g.turnData->curTile, 0);
     EXPECT_TRUE(g.chat->messageList.empty());
     EXPECT_EQ(system->sysMessageID, 0);
-    EXPECT_EQ(system->transStatus, 10);   // only the game's own construction asked
+    EXPECT_EQ(system->transStatus, statusGameScreen);   // only the game's own construction asked
 
     peer->SetInt(netind_sysMessage, INT_MAX);
     read();
     EXPECT_EQ(system->sysMessageID, 0) << "this copy's own count must still be able to rise past it";
-    EXPECT_EQ(system->transStatus, 10);
+    EXPECT_EQ(system->transStatus, statusGameScreen);
 
     g.dataID = INT_MAX;   // turns this far along: the peer's next is the largest counter
     g.turnData->dataID = INT_MAX - 1;
@@ -281,7 +281,7 @@ TEST_F(SlotReader, CountersAtTheEndsOfTheRangeCompareSafely) {
     EXPECT_EQ(g.chat->lastMessageID, INT_MAX);
     ASSERT_EQ(g.chat->messageList.size(), 1u);
     EXPECT_EQ(system->sysMessageID, INT_MAX - 1);
-    EXPECT_EQ(system->transStatus, 14);
+    EXPECT_EQ(system->transStatus, statusNetworkSetup);
 
     g.turnData->curTile = 0;
     sendTurn({INT_MIN, 2, 2, 2, 0, 0, 5, 1});
@@ -300,14 +300,14 @@ TEST_F(SlotReader, AMessageOfOnlyTheClockChangesNothing) {
     peer->SetInt(netind_sysMessage, 1);
     read();
     g.turnData->curTile = 0;
-    system->transStatus = 10;
+    system->transStatus = statusGameScreen;
 
     peer->SetInt(TMultiplayer::netind_ping, 123456);
     read();
     EXPECT_EQ(g.turnData->curTile, 0);
     EXPECT_EQ(g.chat->messageList.size(), 1u);
     EXPECT_EQ(system->sysMessageID, 1);
-    EXPECT_EQ(system->transStatus, 10);
+    EXPECT_EQ(system->transStatus, statusGameScreen);
 }
 
 TEST_F(SlotReader, SystemMessageLeadsBackToTheNetworkScreenWithOrWithoutAGame) {
@@ -326,15 +326,15 @@ TEST_F(SlotReader, SystemMessageLeadsBackToTheNetworkScreenWithOrWithoutAGame) {
             game.reset();
             if (withGame)
                 networkGame(1);
-            system->status = 11;
-            system->transStatus = 11;
+            system->status = statusScoreScreen;
+            system->transStatus = statusScoreScreen;
             system->sysMessageID = c.ownId;
             asConnected(-1);
             peer->SetInt(netind_sysMessage, c.peerId);
             peer->SetInt(netind_toNetScreen, c.toNetScreen);
             read();
             EXPECT_EQ(system->sysMessageID, c.taken ? c.peerId : c.ownId);
-            EXPECT_EQ(system->transStatus, c.screenChange ? 14 : 11);
+            EXPECT_EQ(system->transStatus, c.screenChange ? statusNetworkSetup : statusScoreScreen);
         }
     }
 }

@@ -54,7 +54,7 @@ TEST(NetworkTurn, ASideThatCannotPlaceEndsTheNetworkGameAndHangsUp) {
     g.newTurn();   // this copy's Yang
     EXPECT_EQ(g.plr, yang);
     EXPECT_EQ(g.scoreMode, 1);
-    EXPECT_EQ(system->transStatus, 11);
+    EXPECT_EQ(system->transStatus, statusScoreScreen);
     EXPECT_EQ(hostLink.isConnected(), 0);
     ASSERT_TRUE(framesUntil({&client}, [&] { return client.getConnectionType() == 0; }, 200));
     EXPECT_EQ(client.isConnected(), 0) << "the peer shows its disconnect dialog";

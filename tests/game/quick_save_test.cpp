@@ -330,7 +330,7 @@ TEST_P(ResumeTest, TheContinuedTurnOpensWithTheEndAndPassTestsOfANewTurn) {
     n->resumeTurn();
     EXPECT_EQ(n->resumed, 0);
     EXPECT_EQ(n->scoreMode, k.ends ? 1 : 0);
-    EXPECT_EQ(system->transStatus, k.ends ? 11 : 10) << "the score screen is asked for";
+    EXPECT_EQ(system->transStatus, k.ends ? statusScoreScreen : statusGameScreen) << "the score screen is asked for";
     EXPECT_EQ(n->nextTurn, k.passes ? 1 : 0);
     EXPECT_EQ(n->passing, k.passes ? 1 : 0);
     EXPECT_EQ(fileExists(), !k.ends) << "an ended game removes its save";

@@ -140,7 +140,7 @@ protected:
         g->hand[slot][side] = TTile::create(element, value, side);
     }
     // The game has ended and asked the shell for the score screen.
-    int ended() const { return g->scoreMode == 1 && system->transStatus == 11 ? 1 : 0; }
+    int ended() const { return g->scoreMode == 1 && system->transStatus == statusScoreScreen ? 1 : 0; }
 };
 
 TEST_F(TurnTest, GameEndsWhenYangStartsATurnWithoutTiles) {
@@ -264,11 +264,11 @@ TEST_F(TurnTest, EndedGameGetsNoFurtherTurnAndIsNotEndedTwice) {
     g->plr = yin;
     g->newTurn();
     ASSERT_EQ(ended(), 1);
-    system->transStatus = 0;   // forget the first request
+    system->transStatus = statusStartUp;   // forget the first request
     g->nextTurn = 1;
     g->newTurn();
     g->passTurn();
-    EXPECT_EQ(system->transStatus, 0) << "no second change of screen is asked for";
+    EXPECT_EQ(system->transStatus, statusStartUp) << "no second change of screen is asked for";
     EXPECT_EQ(g->plr, yang);
     EXPECT_EQ(g->nextTurn, 0);
 }

@@ -26,7 +26,7 @@ protected:
         gameText->setFont(0);
         gfx = std::make_shared<TGfx>();   // nothing loaded: the screens draw no images
         system->transition = 0.0f;
-        system->status = 10;
+        system->status = statusGameScreen;
         system->gs = styleTiger;
         system->p1 = levelNovice;
         g = std::make_shared<TGame>();
@@ -155,11 +155,11 @@ TEST_F(TutorialTest, RunsThroughAllNineteenLessons) {
 
     ASSERT_EQ(g->scoreMode, 1) << "Next in lesson 16 ends the game";
     EXPECT_EQ(g->tuTGameTextIndex, lastGameLesson);
-    EXPECT_EQ(system->transStatus, 11);
+    EXPECT_EQ(system->transStatus, statusScoreScreen);
     EXPECT_EQ(system->gs, styleDragon);
     EXPECT_EQ(system->p1, levelHuman);
 
-    system->status = 11;
+    system->status = statusScoreScreen;
     g->scoreScreen();
     EXPECT_EQ(g->tuTGameTextIndex, firstScoreLesson);
     ASSERT_TRUE(g->tutDialog);
@@ -173,9 +173,9 @@ TEST_F(TutorialTest, RunsThroughAllNineteenLessons) {
     EXPECT_EQ(g->tuTGameTextIndex, 18);
     clickOption(340, 1, true);
     EXPECT_EQ(g->tuTGameTextIndex, finishLesson);
-    EXPECT_EQ(system->transStatus, 11);
+    EXPECT_EQ(system->transStatus, statusScoreScreen);
     clickOption(330, 1, true);
-    EXPECT_EQ(system->transStatus, 1) << "Finish leads to the main menu";
+    EXPECT_EQ(system->transStatus, statusMainMenu) << "Finish leads to the main menu";
     EXPECT_EQ(g->tuTGameTextIndex, finishLesson);
 }
 

@@ -23,13 +23,13 @@ protected:
         writeBackgrounds();
         toMainMenu();
         game = TGame::create(1, 0, 0, 0, 0);
-        runUntilStatus(10);
+        runUntilStatus(statusGameScreen);
         // The game's own fade-in, after which its buttons are drawn.
         for (int i = 0; i < 400 && system->lockInput; ++i) runFrame();
         ASSERT_EQ(system->lockInput, 0);
         clickAndRun(helpButtonX, helpButtonY);
-        ASSERT_EQ(system->transStatus, 2);
-        runUntilStatus(2);
+        ASSERT_EQ(system->transStatus, statusHelp);
+        runUntilStatus(statusHelp);
         ASSERT_TRUE(settle());
     }
     // Which page the presented frame shows; 0 when none.
@@ -55,7 +55,7 @@ TEST_F(HelpScreenTest, PrevAndNextPageThroughTheFourPagesAndWrapAround) {
         frames(1);   // the page chosen in a frame is drawn from the next one
         EXPECT_EQ(system->tutNum, s.page) << s.what;
         EXPECT_EQ(pageShown(), s.page) << s.what;
-        EXPECT_EQ(system->status, 2);
+        EXPECT_EQ(system->status, statusHelp);
     }
 }
 
@@ -70,8 +70,8 @@ TEST_F(HelpScreenTest, ContinueGameReturnsToTheGameWithTheSongStillPlaying) {
     const int64_t before = platform::channelPosition(sfx->music->songChannel);
 
     clickAndRun(512, 703);
-    EXPECT_EQ(system->transStatus, 10);
-    runUntilStatus(10);
+    EXPECT_EQ(system->transStatus, statusGameScreen);
+    runUntilStatus(statusGameScreen);
     settle();
     EXPECT_EQ(game, kept);
     EXPECT_EQ(sfx->music->songSound, song) << "not restarted";
@@ -87,7 +87,7 @@ TEST_F(HelpScreenTest, MenuLeavesTheGameInMemoryAndQuickSaved) {
     EXPECT_EQ(system->savedGame, 1) << "the game was saved when it was left";
     auto kept = game;
     clickAndRun(512, 658);
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     EXPECT_EQ(game, kept);
     EXPECT_TRUE(fs::exists("quicksave.dat"));
 }
@@ -99,7 +99,7 @@ TEST_F(HelpScreenTest, MissingPagesShowTheBackgroundAndTheButtonsStillWork) {
     clickAndRun(590, 658);
     EXPECT_EQ(system->tutNum, 2);
     clickAndRun(512, 703);
-    EXPECT_EQ(system->transStatus, 10);
+    EXPECT_EQ(system->transStatus, statusGameScreen);
 }
 
 using CreditsScreenTest = ScreensTest;
@@ -108,7 +108,7 @@ TEST_F(CreditsScreenTest, TheCreditsShowTheirRowsAndMainMenuReturns) {
     writeImage("gfx/bg_circle.jpg", 1024, 768, circleBg);   // whole, so any other pixel is text
     toMainMenu();
     clickAndRun(TSystem::menuX, menuOptionY(4));
-    runUntilStatus(9);
+    runUntilStatus(statusCredits);
     settle();
     frames(1);
     EXPECT_TRUE(near(pixel(5, 5), circleBg));
@@ -126,7 +126,7 @@ TEST_F(CreditsScreenTest, TheCreditsShowTheirRowsAndMainMenuReturns) {
     }
     EXPECT_GT(whitePixels(200, 563, 824, 580), 0) << "copyright line";
     clickAndRun(512, 678);
-    EXPECT_EQ(system->transStatus, 1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
 }
 
 using MainMenuScreensTest = ScreensTest;
@@ -141,13 +141,13 @@ TEST_F(MainMenuScreensTest, EveryScreenOfTheMainMenuIsReachableAndDrawn) {
     };
     const int mx = TSystem::menuX;
     const Case cases[] = {
-        {{{mx, menuOptionY(0)}}, 3, menuBg, 530, 250},
-        {{{mx, menuOptionY(2)}}, 8, circleBg, 400, 195},
-        {{{mx, menuOptionY(3)}}, 4, menuBg, 540, 250},
-        {{{mx, menuOptionY(3)}, {545, 323}}, 5, menuBg, 530, 280},
-        {{{mx, menuOptionY(3)}, {545, 363}}, 6, menuBg, 530, 280},
-        {{{mx, menuOptionY(3)}, {545, 403}}, 7, menuBg, 530, 280},
-        {{{mx, menuOptionY(4)}}, 9, circleBg, 430, 195},
+        {{{mx, menuOptionY(0)}}, statusGameSetup, menuBg, 530, 250},
+        {{{mx, menuOptionY(2)}}, statusHighScores, circleBg, 400, 195},
+        {{{mx, menuOptionY(3)}}, statusOptions, menuBg, 540, 250},
+        {{{mx, menuOptionY(3)}, {545, 323}}, statusAudioOptions, menuBg, 530, 280},
+        {{{mx, menuOptionY(3)}, {545, 363}}, statusVideoOptions, menuBg, 530, 280},
+        {{{mx, menuOptionY(3)}, {545, 403}}, statusGameOptions, menuBg, 530, 280},
+        {{{mx, menuOptionY(4)}}, statusCredits, circleBg, 430, 195},
     };
     for (const Case& c : cases) {
         resetWorld();

@@ -185,8 +185,8 @@ TEST_F(HighScoreTest, AWinningResultIsNamedOnTheHighScoreScreenAndSaved) {
     system->updateScore(2, 0, 0, 300, 42, 3);
     ASSERT_EQ(system->updateScores, 1);
     ASSERT_EQ(system->scoreSlot[2], u"1");
-    system->setStatus(8);
-    runUntilStatus(8);
+    system->setStatus(statusHighScores);
+    runUntilStatus(statusHighScores);
     ASSERT_TRUE(settle());
     for (int i = 0; i < 12; ++i) {
         tapKey(platform::vk::backspace);
@@ -211,8 +211,8 @@ TEST_F(HighScoreTest, AnFTypedIntoTheNameIsALetterNotTheFrameRateKey) {
     toMainMenu();
     system->lastName[1] = u"Mei";
     system->updateScore(1, 0, 0, 300, 42, 3);
-    system->setStatus(8);
-    runUntilStatus(8);
+    system->setStatus(statusHighScores);
+    runUntilStatus(statusHighScores);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(system->inputBox[1]->getActive());
     auto typeF = [] {
@@ -233,8 +233,8 @@ TEST_F(HighScoreTest, AnFTypedIntoTheNameIsALetterNotTheFrameRateKey) {
 TEST_F(HighScoreTest, TheScreenKeepsItsStyleWithinTheFourTables) {
     toMainMenu();
     system->gs = 0;
-    system->setStatus(8);
-    runUntilStatus(8);
+    system->setStatus(statusHighScores);
+    runUntilStatus(statusHighScores);
     settle();
     EXPECT_EQ(system->scoreStyle, 1) << "the tutorial shows Dragon";
     system->scoreStyle = 9;
@@ -245,8 +245,8 @@ TEST_F(HighScoreTest, TheScreenKeepsItsStyleWithinTheFourTables) {
 TEST_F(HighScoreTest, PrevAndNextWrapAroundTheFourStylesAndEndTheNameEntry) {
     toMainMenu();
     system->gs = 1;
-    system->setStatus(8);
-    runUntilStatus(8);
+    system->setStatus(statusHighScores);
+    runUntilStatus(statusHighScores);
     settle();
     EXPECT_EQ(system->scoreStyle, 1);
     clickAndRun(430, 658);
@@ -258,7 +258,7 @@ TEST_F(HighScoreTest, PrevAndNextWrapAroundTheFourStylesAndEndTheNameEntry) {
     EXPECT_EQ(system->scoreStyle, 2);
     EXPECT_EQ(system->updateScores, 0);
     clickAndRun(512, 658);
-    EXPECT_EQ(system->transStatus, 1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
 }
 
 TEST_F(HighScoreTest, DamagedEntriesDrawWithoutFault) {
@@ -267,12 +267,12 @@ TEST_F(HighScoreTest, DamagedEntriesDrawWithoutFault) {
     toMainMenu();
     for (int style = 1; style <= 4; ++style) {
         system->scoreStyle = style;
-        system->setStatus(8);
-        runUntilStatus(8);
+        system->setStatus(statusHighScores);
+        runUntilStatus(statusHighScores);
         settle();
         frames(2);
-        system->setStatus(1);
-        runUntilStatus(1);
+        system->setStatus(statusMainMenu);
+        runUntilStatus(statusMainMenu);
     }
     EXPECT_EQ(system->hscore[4][1].duration, -1);
 }

@@ -32,7 +32,7 @@ TEST_F(MainLoopTest, TheFirstFourFramesDrawAtAlphaZeroAndOnlyUpdateTheTimer) {
 
 TEST_F(MainLoopTest, TheIntroductionLeadsToTheMenuAfterThreeSeconds) {
     start();
-    runUntilStatus(1, 400);
+    runUntilStatus(statusMainMenu, 400);
     EXPECT_GT(timer->seconds, 3);
     EXPECT_FALSE(gfx->tarnwickImg) << "the intro logo is released";
 }
@@ -42,59 +42,59 @@ TEST_F(MainLoopTest, EscapeIsIgnoredOnTheIntroductionAndFlushedOnEnteringTheMenu
     frames(5);
     tapKey(platform::vk::escape);
     frames(3);
-    EXPECT_EQ(system->status, 12);
-    EXPECT_EQ(system->transStatus, 12);
+    EXPECT_EQ(system->status, statusIntro);
+    EXPECT_EQ(system->transStatus, statusIntro);
     clickAndRun(10, 10);
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     settle();
     frames(3);
     EXPECT_EQ(system->exitgame, 0);
-    EXPECT_EQ(system->transStatus, 1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
 }
 
 TEST_F(MainLoopTest, EscapeQuitsFromTheMenuAndReturnsToItFromOtherScreens) {
     toMainMenu();
-    system->setStatus(9);
-    runUntilStatus(9);
+    system->setStatus(statusCredits);
+    runUntilStatus(statusCredits);
     settle();
     tapKey(platform::vk::escape);
     frames(2);
-    EXPECT_EQ(system->transStatus, 1);
-    runUntilStatus(1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
+    runUntilStatus(statusMainMenu);
     settle();
     tapKey(platform::vk::escape);
     frames(2);
-    EXPECT_EQ(system->transStatus, -1);
+    EXPECT_EQ(system->transStatus, statusQuit);
     for (int i = 0; i < 100 && runFrame(); ++i) {
     }
     EXPECT_EQ(system->exitgame, 1);
-    EXPECT_EQ(system->status, -1);
+    EXPECT_EQ(system->status, statusQuit);
 }
 
 TEST_F(MainLoopTest, KeysThatDoNotActAreUsedUp) {
     writeMediaPack();
     toMainMenu();
-    system->setStatus(4);
-    runUntilStatus(4);
+    system->setStatus(statusOptions);
+    runUntilStatus(statusOptions);
     settle();
     system->lockInput = 1;
     tapKey(platform::vk::escape);
     tapKey('F');
     tapKey('P');
     frames(2);
-    EXPECT_EQ(system->transStatus, 4);
+    EXPECT_EQ(system->transStatus, statusOptions);
     EXPECT_EQ(system->debugMode, 0);
     system->lockInput = 0;
     frames(2);
-    EXPECT_EQ(system->transStatus, 4) << "the Escape press was used up";
+    EXPECT_EQ(system->transStatus, statusOptions) << "the Escape press was used up";
     EXPECT_EQ(system->debugMode, 0) << "the F press was used up";
     game = TGame::create(1, 0, 0, 2, 0);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     settle();
     system->lockInput = 0;
     hc::setFlipBudget(50);   // a pause screen would never end and run out of flips
     frames(3);
-    EXPECT_EQ(system->status, 10) << "no pause screen from the P pressed elsewhere";
+    EXPECT_EQ(system->status, statusGameScreen) << "no pause screen from the P pressed elsewhere";
     tapKey('F');
     frames(2);
     EXPECT_EQ(system->debugMode, 1);
@@ -104,24 +104,24 @@ TEST_F(MainLoopTest, AScreenChangeFadesOutQuickSavesAndFadesIn) {
     writeMediaPack();
     toMainMenu();
     game = TGame::create(1, 0, 0, 2, 0);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     settle();
     system->lockInput = 0;
     ASSERT_FALSE(fs::exists("quicksave.dat"));
     tapKey(platform::vk::escape);
     frames(2);
-    EXPECT_EQ(system->transStatus, 1);
-    EXPECT_EQ(system->status, 10) << "the game screen stays while it fades out";
+    EXPECT_EQ(system->transStatus, statusMainMenu);
+    EXPECT_EQ(system->status, statusGameScreen) << "the game screen stays while it fades out";
     EXPECT_FLOAT_EQ(system->transInc, 0.04f);
     EXPECT_TRUE(fs::exists("quicksave.dat")) << "quick-saved when the fade out begins";
     fs::remove("quicksave.dat");
     int fadeOut = 0;
-    while (system->status == 10 && fadeOut < 100) {
+    while (system->status == statusGameScreen && fadeOut < 100) {
         runFrame();
         ++fadeOut;
     }
     EXPECT_NEAR(fadeOut, 25, 2);
-    EXPECT_EQ(system->status, 1);
+    EXPECT_EQ(system->status, statusMainMenu);
     EXPECT_FLOAT_EQ(system->transInc, -0.04f);
     int fadeIn = 0;
     while (system->transInc != 0 && fadeIn < 100) {
@@ -137,13 +137,13 @@ TEST_F(MainLoopTest, LeavingTheScoreScreenForTheMenuReleasesTheGame) {
     writeMediaPack();
     toMainMenu();
     game = TGame::create(1, 0, 0, 2, 0);
-    runUntilStatus(10);
-    system->setStatus(11);
-    runUntilStatus(11);
+    runUntilStatus(statusGameScreen);
+    system->setStatus(statusScoreScreen);
+    runUntilStatus(statusScoreScreen);
     settle();
     EXPECT_TRUE(game);
-    system->setStatus(1);
-    runUntilStatus(1);
+    system->setStatus(statusMainMenu);
+    runUntilStatus(statusMainMenu);
     EXPECT_FALSE(game);
 }
 
@@ -153,7 +153,7 @@ protected:
         writeMediaPack();
         toMainMenu();
         game = TGame::create(1, 0, 0, 2, 0);
-        runUntilStatus(10);
+        runUntilStatus(statusGameScreen);
         ASSERT_TRUE(settle());
         hc::setFlipBudget(400);
     }
@@ -179,7 +179,7 @@ TEST_F(PauseTest, AClickEndsThePauseAndNothingRunsMeanwhile) {
     });
     EXPECT_GE(flips, 5);
     EXPECT_LT(flips, 20);
-    EXPECT_EQ(system->status, 10);
+    EXPECT_EQ(system->status, statusGameScreen);
     EXPECT_EQ(platform::mouseHits(1), 0) << "the ending click reaches no screen";
     runFrame();
     EXPECT_LT(timer->delta, 3.0f) << "delta measures only the time since the pause";
@@ -238,7 +238,7 @@ TEST_F(PauseTest, PInANetworkGameIsUsedUpAndIgnored) {
     hc::setFlipBudget(10);
     tapKey('P');
     frames(3);
-    EXPECT_EQ(system->status, 10);
+    EXPECT_EQ(system->status, statusGameScreen);
 }
 
 TEST_F(MainLoopTest, TheCloseRequestQuitsUnlessInputIsLocked) {
@@ -247,13 +247,13 @@ TEST_F(MainLoopTest, TheCloseRequestQuitsUnlessInputIsLocked) {
     system->lockInput = 1;
     hc::requestClose();
     frames(3);
-    EXPECT_EQ(system->transStatus, 12) << "dropped while input is locked";
+    EXPECT_EQ(system->transStatus, statusIntro) << "dropped while input is locked";
     system->lockInput = 0;
     frames(3);
-    EXPECT_EQ(system->transStatus, 12) << "and it does not come back";
+    EXPECT_EQ(system->transStatus, statusIntro) << "and it does not come back";
     hc::requestClose();
     frames(2);
-    EXPECT_EQ(system->transStatus, -1) << "on the introduction too";
+    EXPECT_EQ(system->transStatus, statusQuit) << "on the introduction too";
     for (int i = 0; i < 100 && runFrame(); ++i) {
     }
     EXPECT_EQ(system->exitgame, 1);
@@ -268,7 +268,7 @@ TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSave
         system->lockInput = 1;
         std::raise(signal);
         frames(3);
-        EXPECT_EQ(system->transStatus, 1) << signal << ": held while input is locked";
+        EXPECT_EQ(system->transStatus, statusMainMenu) << signal << ": held while input is locked";
         system->lockInput = 0;
         for (int i = 0; i < 100 && runFrame(); ++i) {
         }
@@ -336,8 +336,8 @@ TEST_F(MainLoopTest, F12WritesOneScreenshotPerFrame) {
 
 TEST_F(MainLoopTest, DebugModeDrawsTheFrameRateOutsideTheMenu) {
     toMainMenu();
-    system->setStatus(9);
-    runUntilStatus(9);
+    system->setStatus(statusCredits);
+    runUntilStatus(statusCredits);
     settle();
     auto brightAround = [] {
         int bright = 0;

@@ -13,8 +13,8 @@ TEST_F(MenuTest, AClickOnTheIntroductionLeadsToTheMenuWithItsWelcome) {
     start();
     frames(6);
     clickAndRun(500, 500);
-    EXPECT_EQ(system->transStatus, 1);
-    runUntilStatus(1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
+    runUntilStatus(statusMainMenu);
     EXPECT_EQ(system->played, 0);
 }
 
@@ -23,7 +23,7 @@ TEST_F(MenuTest, TheWelcomesMainMenuChoiceShowsTheMenuAtOnce) {
     clickAndRun(666, 485 + 3);
     EXPECT_EQ(system->played, 1);
     EXPECT_FLOAT_EQ(system->transInc, 0.0f) << "no fade";
-    EXPECT_EQ(system->transStatus, 1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
 }
 
 TEST_F(MenuTest, TheWelcomesTutorialChoiceStartsTheTutorial) {
@@ -37,7 +37,7 @@ TEST_F(MenuTest, TheWelcomesTutorialChoiceStartsTheTutorial) {
     EXPECT_EQ(game->plrLevel[2], 1);
     EXPECT_EQ(game->mpType, 0);
     EXPECT_EQ(system->played, 0) << "left to the game screen";
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
 }
 
 TEST_F(MenuTest, ContinueGameNeedsAGameOrAReadableQuickSave) {
@@ -45,61 +45,61 @@ TEST_F(MenuTest, ContinueGameNeedsAGameOrAReadableQuickSave) {
     toMainMenu();
     clickAndRun(TSystem::menuX, menuOptionY(1));
     EXPECT_FALSE(game) << "disabled without a game or a quick save";
-    EXPECT_EQ(system->transStatus, 1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
 
     // A damaged quick save leaves the option disabled and starts nothing.
     writeText("quicksave.dat", "GAME");
-    system->setStatus(9);
-    runUntilStatus(9);
-    system->setStatus(1);
-    runUntilStatus(1);
+    system->setStatus(statusCredits);
+    runUntilStatus(statusCredits);
+    system->setStatus(statusMainMenu);
+    runUntilStatus(statusMainMenu);
     settle();
     EXPECT_EQ(system->savedGame, 0);
     clickAndRun(TSystem::menuX, menuOptionY(1));
     EXPECT_FALSE(game);
     EXPECT_TRUE(fs::exists("quicksave.dat")) << "a damaged quick save is left where it is";
-    EXPECT_EQ(system->transStatus, 1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
     fs::remove("quicksave.dat");
 
     // A game left for the menu is saved, and continues from the file once released.
     game = TGame::create(2, 1, 0, 3, 0);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     settle();
     system->lockInput = 0;
-    system->setStatus(1);
-    runUntilStatus(1);
+    system->setStatus(statusMainMenu);
+    runUntilStatus(statusMainMenu);
     settle();
     ASSERT_TRUE(fs::exists("quicksave.dat"));
     game.reset();
-    system->setStatus(9);
-    runUntilStatus(9);
-    system->setStatus(1);
-    runUntilStatus(1);
+    system->setStatus(statusCredits);
+    runUntilStatus(statusCredits);
+    system->setStatus(statusMainMenu);
+    runUntilStatus(statusMainMenu);
     settle();
     clickAndRun(TSystem::menuX, menuOptionY(1));
     ASSERT_TRUE(game) << "continues the quick save";
     EXPECT_EQ(game->style, 2);
     EXPECT_EQ(game->size, 1);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
 
     // A game in memory is returned to once its fade-in delay has passed.
     system->lockInput = 0;
-    system->setStatus(1);
-    runUntilStatus(1);
+    system->setStatus(statusMainMenu);
+    runUntilStatus(statusMainMenu);
     settle();
     auto kept = game;
     timer->seconds = game->fadeInDelay - 1;
     clickAndRun(TSystem::menuX, menuOptionY(1));
-    EXPECT_EQ(system->transStatus, 1) << "not before the game's fade-in delay";
+    EXPECT_EQ(system->transStatus, statusMainMenu) << "not before the game's fade-in delay";
     timer->seconds = game->fadeInDelay;
     clickAndRun(TSystem::menuX, menuOptionY(1));
     EXPECT_EQ(game, kept) << "returns to the game in memory";
-    EXPECT_EQ(system->transStatus, 10);
+    EXPECT_EQ(system->transStatus, statusGameScreen);
 }
 
 TEST_F(MenuTest, MenuOptionsLeadToTheirScreens) {
     struct Case { int k; int status; };
-    for (Case c : {Case{0, 3}, Case{2, 8}, Case{3, 4}, Case{4, 9}, Case{5, -1}}) {
+    for (Case c : {Case{0, statusGameSetup}, Case{2, statusHighScores}, Case{3, statusOptions}, Case{4, statusCredits}, Case{5, statusQuit}}) {
         resetWorld();
         toMainMenu();
         clickAndRun(TSystem::menuX, menuOptionY(c.k));
@@ -116,10 +116,10 @@ protected:
         start();
         frames(5);
         clickAndRun(10, 10);
-        runUntilStatus(1);
+        runUntilStatus(statusMainMenu);
         settle();
         clickAndRun(TSystem::menuX, menuOptionY(0));
-        runUntilStatus(3);
+        runUntilStatus(statusGameSetup);
         settle();
     }
     bool enabled(int id) { return system->ddmSet->menuList.at(size_t(id - 1))->enabled != 0; }
@@ -159,7 +159,7 @@ TEST_F(SetUpScreenTest, TwoHumansOverTheNetworkLeadToTheNetworkScreen) {
     choose(4, 0);
     EXPECT_TRUE(enabled(5));
     clickAndRun(535, 483);   // "SETUP GAME"
-    EXPECT_EQ(system->transStatus, 14);
+    EXPECT_EQ(system->transStatus, statusNetworkSetup);
     EXPECT_FALSE(game);
 }
 
@@ -171,7 +171,7 @@ TEST_F(SetUpScreenTest, PlayGameCreatesTheGameWithTheChoices) {
     EXPECT_EQ(game->size, 1);
     EXPECT_EQ(game->plrLevel[1], 4);
     EXPECT_EQ(game->plrLevel[2], 1);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
 }
 
 TEST_F(SetUpScreenTest, AButtonClickInTheFrameOfAMenuChoiceIsDropped) {
@@ -180,21 +180,21 @@ TEST_F(SetUpScreenTest, AButtonClickInTheFrameOfAMenuChoiceIsDropped) {
     // Its last row (Solitaire, 454 to 486) lies over "MAIN MENU" at (715, 480).
     clickAndRun(720, 482);
     EXPECT_EQ(system->gs, 4);
-    EXPECT_EQ(system->transStatus, 3);
+    EXPECT_EQ(system->transStatus, statusGameSetup);
     clickAndRun(720, 482);
-    EXPECT_EQ(system->transStatus, 1) << "the next click reaches the button";
+    EXPECT_EQ(system->transStatus, statusMainMenu) << "the next click reaches the button";
 }
 
 TEST_F(SetUpScreenTest, TheTipIsChosenOnEnteringTheScreen) {
     writeText("tips.dat", "Only this tip is long enough.\r\nshort\r\n");
     toSetUp();
     EXPECT_EQ(system->curTip, 1);
-    system->setStatus(1);
-    runUntilStatus(1);
+    system->setStatus(statusMainMenu);
+    runUntilStatus(statusMainMenu);
     fs::remove("tips.dat");
     system->tipCount = 0;
-    system->setStatus(3);
-    runUntilStatus(3);
+    system->setStatus(statusGameSetup);
+    runUntilStatus(statusGameSetup);
     EXPECT_EQ(system->curTip, 0);
 }
 
@@ -218,8 +218,8 @@ TEST_F(SetUpScreenTest, MainMenuKeepsTheChoices) {
     toSetUp("gameStyle:\t2\r\n");
     choose(2, 1);
     clickAndRun(720, 483);
-    EXPECT_EQ(system->transStatus, 1);
-    runUntilStatus(1);
+    EXPECT_EQ(system->transStatus, statusMainMenu);
+    runUntilStatus(statusMainMenu);
     EXPECT_EQ(system->gs, 2);
     EXPECT_EQ(system->ds, 1);
     EXPECT_FALSE(system->ddmSet) << "released on entering a screen";

@@ -77,33 +77,33 @@ protected:
         case Step::game:
             system->gs = 1;   // Dragon, Yang the human against the computer
             clickAndRun(TSystem::menuX, menuOptionY(0));   // NEW GAME
-            enter(3);
+            enter(statusGameSetup);
             clickAndRun(535, 483);                        // PLAY GAME
-            enter(10);
+            enter(statusGameScreen);
             expectPlaying(false, "game");
             break;
         case Step::drawToScore:
         case Step::winToScore:
             if (step == Step::winToScore) game->score[5][1][1] = 5;
             game->endGame();
-            enter(11);
+            enter(statusScoreScreen);
             expectSilent("score screen");
             break;
         case Step::scoreToMenu:
             ASSERT_EQ(system->updateScores, 0);
             clickAndRun(512, 678);
-            enter(1);
+            enter(statusMainMenu);
             expectPlaying(true, "main menu");
             break;
         case Step::scoreToEntry:
             ASSERT_EQ(system->updateScores, 1);
             clickAndRun(512, 678);
-            enter(8);
+            enter(statusHighScores);
             expectSilent("high-score entry");
             break;
         case Step::entryToMenu:
             clickAndRun(512, 658);
-            enter(1);
+            enter(statusMainMenu);
             expectPlaying(true, "main menu");
             break;
         case Step::pause: {
@@ -136,13 +136,13 @@ protected:
             break;
         }
         case Step::scoreToNetwork:
-            system->setStatus(14);
-            enter(14);
+            system->setStatus(statusNetworkSetup);
+            enter(statusNetworkSetup);
             expectSilent("network set-up");
             break;
         case Step::networkToGame:
             game = TGame::create(1, 0, 0, 2, 0);
-            enter(10);
+            enter(statusGameScreen);
             expectPlaying(false, "game");
             break;
         }
@@ -160,7 +160,7 @@ TEST_P(MusicOrderTest, MusicPlaysWhereTheScreensStartIt) {
     start();
     frames(5);
     clickAndRun(10, 10);
-    enter(1);
+    enter(statusMainMenu);
     expectPlaying(true, "main menu");
     for (Step step : GetParam().steps) {
         run(step);
@@ -184,20 +184,20 @@ TEST_F(EndFadeTest, EndsWhereTheMainMenuSetsItsVolume) {
     start();
     frames(5);
     clickAndRun(10, 10);
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     ASSERT_TRUE(settle());
     game = TGame::create(1, 0, 0, 2, 0);
-    runUntilStatus(10);
+    runUntilStatus(statusGameScreen);
     ASSERT_TRUE(settle());
     system->lockInput = 0;
     system->musicVol = sfx->playEndTune();
     tapKey(platform::vk::escape);
     float fadeLeft = 0.0f;   // the volume still to fade away in the frame before the menu
-    for (int i = 0; i < 200 && system->status != 1; ++i) {
+    for (int i = 0; i < 200 && system->status != statusMainMenu; ++i) {
         if (sfx->music->volumeFade < 0.0f) fadeLeft = sfx->music->getVolume();
         runFrame();
     }
-    ASSERT_EQ(system->status, 1);
+    ASSERT_EQ(system->status, statusMainMenu);
     ASSERT_GT(fadeLeft, 0.1f) << "the menu is entered while the fade runs";
     frames(60);
     EXPECT_EQ(sfx->music->currentSong, 0);

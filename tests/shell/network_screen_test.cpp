@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(platform::openGraphics(1024, 768, 0, 60));
         hc::setFramePeriodMs(16);
         system = std::make_shared<TSystem>();
-        system->status = 14;
+        system->status = statusNetworkSetup;
         system->transition = 0.0f;
         system->mpType = 1;
         system->gs = 1;
@@ -154,7 +154,7 @@ TEST_F(NetworkScreen, HostSwapsTheSidesAndStartsTheGame) {
     EXPECT_EQ(game->plrLevel[1], -1);
     EXPECT_EQ(game->plrLevel[2], 0);
     EXPECT_EQ(game->plrMe, 2);
-    EXPECT_EQ(system->transStatus, 10);
+    EXPECT_EQ(system->transStatus, statusGameScreen);
 
     ASSERT_TRUE(framesUntil([&] { return peer.remoteObj && peer.remoteObj->GetInt(netind_start) == 1; }));
     const ReplixObject& sent = *peer.remoteObj;
@@ -289,7 +289,7 @@ TEST_F(NetworkScreen, NetworkHelpOpensTheDocumentFromEitherPlace) {
     EXPECT_EQ(hc::record().opened.size(), 1u);
     clickAt(670, 440);   // hosting: y 435
     EXPECT_EQ(hc::record().opened.size(), 2u);
-    EXPECT_EQ(system->status, 14);
+    EXPECT_EQ(system->status, statusNetworkSetup);
 }
 
 } // namespace

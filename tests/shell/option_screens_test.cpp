@@ -11,10 +11,10 @@ using OptionScreensTest = ScreensTest;
 TEST_F(OptionScreensTest, ButtonsLeadToTheirScreens) {
     struct Case { int sub; int x, y; int status; const char* what; };
     const Case cases[] = {
-        {0, 545, 323, 5, "Audio Settings"},  {0, 545, 363, 6, "Video Settings"},
-        {0, 545, 403, 7, "Game Settings"},   {0, 695, 483, 1, "MAIN MENU at x 690"},
-        {5, 535, 483, 4, "audio: OPTIONS"},  {6, 720, 483, 1, "video: MAIN MENU at x 715"},
-        {7, 535, 483, 4, "game: OPTIONS"},   {5, 695, 483, 5, "audio: nothing at x 695"},
+        {0, 545, 323, statusAudioOptions, "Audio Settings"},  {0, 545, 363, statusVideoOptions, "Video Settings"},
+        {0, 545, 403, statusGameOptions, "Game Settings"},   {0, 695, 483, statusMainMenu, "MAIN MENU at x 690"},
+        {statusAudioOptions, 535, 483, statusOptions, "audio: OPTIONS"},  {statusVideoOptions, 720, 483, statusMainMenu, "video: MAIN MENU at x 715"},
+        {statusGameOptions, 535, 483, statusOptions, "game: OPTIONS"},   {statusAudioOptions, 695, 483, statusAudioOptions, "audio: nothing at x 695"},
     };
     for (const Case& c : cases) {
         resetWorld();
@@ -36,7 +36,7 @@ TEST_F(OptionScreensTest, AVolumeLevelReachesItsChannels) {
     for (Case c : {Case{1, 0, 0.0f}, {1, 2, 0.5f}, {2, 4, 1.0f}, {2, 1, 0.25f}, {3, 3, 0.75f}, {3, 0, 0.0f}}) {
         resetWorld();
         toOptions();
-        toSubScreen(5);
+        toSubScreen(statusAudioOptions);
         choose(c.id, c.item);
         EXPECT_EQ(selected(c.id), c.item) << c.id;
         switch (c.id) {
@@ -60,7 +60,7 @@ TEST_F(OptionScreensTest, AVolumeLevelReachesItsChannels) {
 TEST_F(OptionScreensTest, MusicOffPausesTheSongAndLowResumesIt) {
     writeSongs();
     toOptions("musicVol:\t0.75\r\n");
-    toSubScreen(5);
+    toSubScreen(statusAudioOptions);
     EXPECT_EQ(selected(1), 3) << "High";
     const auto& channel = sfx->music->songChannel;
     ASSERT_TRUE(platform::channelPlaying(channel)) << "the menu's song";
@@ -81,7 +81,7 @@ TEST_F(OptionScreensTest, MusicOffPausesTheSongAndLowResumesIt) {
 TEST_F(OptionScreensTest, TheAudioScreenShowsTheLevelBelowAndTakesTheClampedVolumes) {
     toOptions("musicVol:\t1.5\r\nsoundVol:\t0.6\r\nclickVol:\t-1\r\n");
     EXPECT_FLOAT_EQ(system->musicVol, 1.5f) << "read as written";
-    toSubScreen(5);
+    toSubScreen(statusAudioOptions);
     EXPECT_FLOAT_EQ(system->musicVol, 1.0f);
     EXPECT_FLOAT_EQ(system->soundVol, 0.6f) << "kept exactly until a level is chosen";
     EXPECT_FLOAT_EQ(system->clickVol, 0.0f);
@@ -100,7 +100,7 @@ TEST_F(OptionScreensTest, FullScreenChoiceReopensTheGraphicsOnlyWhenItChanges) {
         resetWorld();
         hc::setDisplayModes(c.modes);
         toOptions();
-        toSubScreen(6);
+        toSubScreen(statusVideoOptions);
         ASSERT_EQ(system->screenD, c.best);
         EXPECT_EQ(selected(1), 1) << "Yes";
         auto& calls = hc::record().windowCalls;
@@ -127,9 +127,9 @@ TEST_F(OptionScreensTest, FullScreenChoiceReopensTheGraphicsOnlyWhenItChanges) {
 TEST_F(OptionScreensTest, GameAndVideoSwitchesSetTheirFields) {
     struct Case { int screen; int id; int item; int TSystem::*field; int value; };
     const Case cases[] = {
-        {6, 2, 0, &TSystem::vsync, 0},        {6, 2, 1, &TSystem::vsync, 1},
-        {7, 1, 0, &TSystem::toolTips, 0},     {7, 1, 1, &TSystem::toolTips, 1},
-        {7, 2, 0, &TSystem::playerPrompt, 0}, {7, 2, 1, &TSystem::playerPrompt, 1},
+        {statusVideoOptions, 2, 0, &TSystem::vsync, 0},        {statusVideoOptions, 2, 1, &TSystem::vsync, 1},
+        {statusGameOptions, 1, 0, &TSystem::toolTips, 0},     {statusGameOptions, 1, 1, &TSystem::toolTips, 1},
+        {statusGameOptions, 2, 0, &TSystem::playerPrompt, 0}, {statusGameOptions, 2, 1, &TSystem::playerPrompt, 1},
     };
     for (const Case& c : cases) {
         resetWorld();
@@ -142,7 +142,7 @@ TEST_F(OptionScreensTest, GameAndVideoSwitchesSetTheirFields) {
 
 TEST_F(OptionScreensTest, TheVSyncChoiceReachesTheMainLoopsFlip) {
     toOptions("vsync:\t1\r\n");
-    toSubScreen(6);
+    toSubScreen(statusVideoOptions);
     frames(1);
     ASSERT_EQ(hc::lastFlipSync(), platform::Sync::on);
     const std::pair<int, platform::Sync> steps[] = {{0, platform::Sync::off}, {1, platform::Sync::on}};
@@ -155,14 +155,14 @@ TEST_F(OptionScreensTest, TheVSyncChoiceReachesTheMainLoopsFlip) {
 
 TEST_F(OptionScreensTest, ValuesOutsideTheMenusShowAsTheMenusSay) {
     toOptions("toolTips:\t2\r\ngfxDepth:\t16\r\n");
-    toSubScreen(7);
+    toSubScreen(statusGameOptions);
     EXPECT_EQ(selected(1), -1);
     choose(1, 1);
     EXPECT_EQ(system->toolTips, 1);
 
     // A depth other than the best one shows as full screen; Yes then moves it to the best.
-    system->setStatus(6);
-    runUntilStatus(6);
+    system->setStatus(statusVideoOptions);
+    runUntilStatus(statusVideoOptions);
     settle();
     EXPECT_EQ(selected(1), 1);
     hc::record().windowCalls.clear();
@@ -174,7 +174,7 @@ TEST_F(OptionScreensTest, ValuesOutsideTheMenusShowAsTheMenusSay) {
 TEST_F(OptionScreensTest, ToolTipsOffHidesTheItemTipsFromTheNextFrame) {
     writeImage("gfx/dialog_small.jpg", 300, 120, tipBoxBg);
     toOptions();
-    toSubScreen(7);
+    toSubScreen(statusGameOptions);
     auto tipShown = [&](int id) {
         clickAndRun(700, headerY(id) + 10);   // open
         moveTo(700, headerY(id) + 32 + 10);   // over the first item
@@ -190,8 +190,8 @@ TEST_F(OptionScreensTest, ToolTipsOffHidesTheItemTipsFromTheNextFrame) {
 
     // The audio items have no tips at any setting.
     system->toolTips = 1;
-    system->setStatus(5);
-    runUntilStatus(5);
+    system->setStatus(statusAudioOptions);
+    runUntilStatus(statusAudioOptions);
     settle();
     EXPECT_FALSE(tipShown(1));
 }
@@ -201,10 +201,10 @@ TEST_F(OptionScreensTest, TheTurnPromptSwitchReachesTheNextHotseatGame) {
         resetWorld();
         writeMediaPack();
         toOptions("playerPrompt:\t" + std::to_string(1 - prompt) + "\r\n");
-        toSubScreen(7);
+        toSubScreen(statusGameOptions);
         choose(2, prompt);
         game = TGame::create(1, 0, 0, 0, 0);
-        runUntilStatus(10);
+        runUntilStatus(statusGameScreen);
         frames(200);
         EXPECT_EQ(game->showPrompt, prompt) << prompt;
     }
@@ -212,36 +212,36 @@ TEST_F(OptionScreensTest, TheTurnPromptSwitchReachesTheNextHotseatGame) {
 
 TEST_F(OptionScreensTest, AClickOnMainMenuInTheFrameOfAChoiceIsDropped) {
     toOptions();
-    toSubScreen(5);
+    toSubScreen(statusAudioOptions);
     clickAndRun(700, headerY(1) + 10);
     // The open list's last row (Maximum, 484 to 516) lies over "MAIN MENU" at (715, 480).
     clickAndRun(720, 490);
     EXPECT_FLOAT_EQ(system->musicVol, 1.0f) << "the choice is applied";
-    EXPECT_EQ(system->transStatus, 5);
+    EXPECT_EQ(system->transStatus, statusAudioOptions);
     clickAndRun(720, 490);
-    EXPECT_EQ(system->transStatus, 1) << "the next click reaches the button";
+    EXPECT_EQ(system->transStatus, statusMainMenu) << "the next click reaches the button";
 }
 
 TEST_F(OptionScreensTest, ChoicesSurviveTheExitAndTheNextStart) {
     toOptions();
-    toSubScreen(5);
+    toSubScreen(statusAudioOptions);
     choose(1, 1);
     choose(2, 4);
     choose(3, 0);
     clickAndRun(535, 483);
-    runUntilStatus(4);
+    runUntilStatus(statusOptions);
     settle();
-    toSubScreen(6);
+    toSubScreen(statusVideoOptions);
     choose(1, 0);
     choose(2, 0);
     clickAndRun(535, 483);
-    runUntilStatus(4);
+    runUntilStatus(statusOptions);
     settle();
-    toSubScreen(7);
+    toSubScreen(statusGameOptions);
     choose(1, 0);
     choose(2, 0);
     tapKey(platform::vk::escape);   // to the main menu
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     settle();
     clickAndRun(TSystem::menuX, menuOptionY(5));   // QUIT
     for (int i = 0; i < 100 && runFrame(); ++i) {
@@ -266,12 +266,12 @@ TEST_F(OptionScreensTest, ChoicesSurviveTheExitAndTheNextStart) {
 
     frames(5);
     clickAndRun(10, 10);
-    runUntilStatus(1);
+    runUntilStatus(statusMainMenu);
     settle();
     clickAndRun(TSystem::menuX, menuOptionY(3));
-    runUntilStatus(4);
+    runUntilStatus(statusOptions);
     settle();
-    toSubScreen(5);
+    toSubScreen(statusAudioOptions);
     EXPECT_EQ(selected(1), 1);
     EXPECT_EQ(selected(2), 4);
     EXPECT_EQ(selected(3), 0);

@@ -8,7 +8,7 @@ namespace {
 
 struct RightClickCase {
     const char* name;
-    int status;   // the screen; 0 the first-run welcome of the main menu
+    int status;   // the screen; statusStartUp the first-run welcome of the main menu
     int x, y;     // a point on the option
     int (*observed)();
     int expected;
@@ -23,15 +23,15 @@ int helpPage() { return system->tutNum; }
 constexpr int menuOptionY(int k) { return TSystem::menuY + 15 + 40 * k + 3; }
 
 const RightClickCase rightClickCases[] = {
-    {"WelcomeMainMenu", 0, 666, 488, playedFlag, 1},
-    {"MainMenuOptions", 1, TSystem::menuX, menuOptionY(3), nextStatus, 4},
-    {"SetUpMainMenu", 3, 720, 483, nextStatus, 1},
-    {"OptionsAudio", 4, 545, 323, nextStatus, 5},
-    {"AudioOptions", 5, 535, 483, nextStatus, 4},
-    {"HighScoresMenu", 8, 512, 658, nextStatus, 1},
-    {"CreditsMainMenu", 9, 512, 678, nextStatus, 1},
-    {"HelpNext", 2, 590, 658, helpPage, 2},
-    {"NetworkGameMenu", 14, 670, 388, nextStatus, 3},
+    {"WelcomeMainMenu", statusStartUp, 666, 488, playedFlag, 1},
+    {"MainMenuOptions", statusMainMenu, TSystem::menuX, menuOptionY(3), nextStatus, statusOptions},
+    {"SetUpMainMenu", statusGameSetup, 720, 483, nextStatus, statusMainMenu},
+    {"OptionsAudio", statusOptions, 545, 323, nextStatus, statusAudioOptions},
+    {"AudioOptions", statusAudioOptions, 535, 483, nextStatus, statusOptions},
+    {"HighScoresMenu", statusHighScores, 512, 658, nextStatus, statusMainMenu},
+    {"CreditsMainMenu", statusCredits, 512, 678, nextStatus, statusMainMenu},
+    {"HelpNext", statusHelp, 590, 658, helpPage, 2},
+    {"NetworkGameMenu", statusNetworkSetup, 670, 388, nextStatus, statusGameSetup},
 };
 
 class RightClickTest : public ShellTest, public ::testing::WithParamInterface<RightClickCase> {
@@ -46,8 +46,8 @@ protected:
 TEST_P(RightClickTest, ActsAsALeftClick) {
     const RightClickCase& c = GetParam();
     writeDropDownStrip();
-    toMainMenu(c.status != 0);
-    if (c.status > 1) {
+    toMainMenu(c.status != statusStartUp);
+    if (c.status != statusStartUp && c.status != statusMainMenu) {
         system->setStatus(c.status);
         runUntilStatus(c.status);
         ASSERT_TRUE(settle());

@@ -52,15 +52,15 @@ protected:
         start();
         frames(5);
         clickAndRun(10, 10);
-        runUntilStatus(1);
+        runUntilStatus(statusMainMenu);
         ASSERT_TRUE(settle());
         clickAndRun(TSystem::menuX, menuOptionY(3));
-        runUntilStatus(4);
+        runUntilStatus(statusOptions);
         ASSERT_TRUE(settle());
     }
     // The options screen's button for sub-screen 5, 6 or 7, then its menus built.
     void toSubScreen(int status) {
-        clickAndRun(545, 320 + 40 * (status - 5) + 3);
+        clickAndRun(545, 320 + 40 * (status - statusAudioOptions) + 3);
         runUntilStatus(status);
         ASSERT_TRUE(settle());
         ASSERT_TRUE(system->ddmSet);

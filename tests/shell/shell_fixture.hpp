@@ -145,7 +145,7 @@ protected:
     // Runs frames until no screen fade runs; false when it never ends.
     bool settle(int limit = 200) {
         for (int i = 0; i < limit; ++i) {
-            if (system->transInc == 0 && system->status != 0) return true;
+            if (system->transInc == 0 && system->status != statusStartUp) return true;
             runFrame();
         }
         return system->transInc == 0;
@@ -190,7 +190,7 @@ protected:
         start();
         frames(5);
         clickAndRun(10, 10);
-        runUntilStatus(1);
+        runUntilStatus(statusMainMenu);
         ASSERT_TRUE(settle());
     }
 

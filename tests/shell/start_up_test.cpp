@@ -17,7 +17,7 @@ TEST_F(StartUpTest, EndsOnTheIntroductionWithEveryObjectCreated) {
     EXPECT_EQ(platform::appTitle(), u"Orvalis: The Veve Radorovo");
     EXPECT_TRUE(sfx && timer && mouse && gfx && gameText && multiplayer && system && toolTip && velomar);
     EXPECT_FALSE(game);
-    EXPECT_EQ(system->status, 12);
+    EXPECT_EQ(system->status, statusIntro);
     EXPECT_FLOAT_EQ(system->transition, 1.0f);
     EXPECT_FLOAT_EQ(system->transInc, -0.04f);
     EXPECT_EQ(system->bestDepth, 32);
@@ -152,7 +152,7 @@ TEST_F(StartUpTest, AWindowStartGetsItsIconAndMaximiseBox) {
 
 TEST_F(StartUpTest, TheOrderlyExitSavesBothFilesAndKeepsCodeZero) {
     start();
-    system->setStatus(-1);
+    system->setStatus(statusQuit);
     for (int i = 0; i < 100 && !system->exitgame; ++i) runFrame();
     EXPECT_EQ(system->exitgame, 1);
     EXPECT_FALSE(runFrame());

@@ -12,7 +12,6 @@ namespace orvalis {
 namespace {
 
 constexpr int frameLimit = 20000;   // far beyond any real game; guards a stuck loop
-constexpr int strongest = 4;        // Master
 
 // Created and destroyed tiles leave the board once their fade is over; the
 // next turn only begins after the effects, which outlast every fade.
@@ -87,8 +86,8 @@ void ChoiceDigest::mix(int v) {
 
 std::vector<StrengthPair> strengthPairs() {
     std::vector<StrengthPair> out;
-    for (int a = levelNovice; a <= strongest; ++a)
-        for (int b = a; b <= strongest; ++b) out.push_back({a, b});
+    for (int a = levelNovice; a <= levelMaster; ++a)
+        for (int b = a; b <= levelMaster; ++b) out.push_back({a, b});
     return out;
 }
 
