@@ -292,6 +292,10 @@ private:
     // transform or a flip).
     static void showEffect(const TTile& t, int action);
 
+    // gameScreen's parts (game_screen.cpp), in its order.
+    void advanceFadeIn();
+    void dispatchTurn();
+    void updateNetworkDialogs();
     // The game screen's parts (game_screen.cpp), as drawGameScreen runs
     // them; level is the mover's level as the frame began. The "update"
     // parts also take their clicks, in drawing order.
@@ -315,6 +319,10 @@ private:
     void updateHands(int level, const TTutorial* lesson);
     void updateTurnPrompt();
     void updateHumanHand(const TTutorial* lesson);
+
+    // scoreScreen's parts (score_screen.cpp).
+    void drawScoreSheet() const;
+    void updateNetworkScoreOptions();
 
     void buildDecks();
     // Solitaire: the Yin tiles left on the twelve start slots.

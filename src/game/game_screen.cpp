@@ -68,19 +68,7 @@ int TGame::gameScreen() {
 
     gameShell->setPlayed(1);
     drawGameScreen();
-
-    // A game left during its fade-in comes back past the delay with the
-    // screen's own fade already over: its fade-in ends there too.
-    if (gameShell->transInc() == 0.0f && (gameShell->transition() > 0.0f || fadeInDelay != 0)) {
-        gameShell->setTransition(gameShell->transition() - gameFadeStep * timer->delta);
-        if (gameShell->transition() <= 0.0f) {
-            gameShell->setTransition(0.0f);
-            timer->seconds = duration;
-            fadeInDelay = 0;
-            // A computer's first tile may already wait to fly: it keeps the lock until it lands.
-            if (!moveCpuTile) gameShell->setLockInput(0);
-        }
-    }
+    advanceFadeIn();
 
     if (checkSlots == 2) {
         setValidTiles();
@@ -94,22 +82,7 @@ int TGame::gameScreen() {
             checkSlots = 0;
         }
         mouse->setImage(curTile != 0 && plrLevel[plr] == levelHuman ? 1 : 0);
-        // A continued game opens its turn once its fade-in has ended (the
-        // clock is restored by then); until then its computer does not search.
-        if (resumed && gameShell->transition() == 0.0f) resumeTurn();
-        if (moveCpuTile) {
-            if (gameShell->transition() == 0.0f) cpuMoveTile();
-        } else if (nextTurn) {
-            if (!passLineWaiting()) newTurn();
-        } else if (plrLevel[plr] >= levelNovice) {
-            if (!resumed) cpuTurn(1);
-        } else if (style == styleTutorial) {
-            tutorialTurn();
-        } else if (plrLevel[plr] == levelRemote) {
-            networkTurn();
-        } else {
-            humanTurn();
-        }
+        dispatchTurn();
     }
 
     if (pointerX != 0 && curTile != handPointer) {
@@ -123,6 +96,51 @@ int TGame::gameScreen() {
         quitConfirmed = 1;
         return 0;
     }
+    updateNetworkDialogs();
+    return 0;
+}
+
+// The game's own fade-in, once no screen fade runs; at its end the game
+// clock is restored and input unlocked.
+void TGame::advanceFadeIn() {
+    // A game left during its fade-in comes back past the delay with the
+    // screen's own fade already over: its fade-in ends there too.
+    if (gameShell->transInc() == 0.0f && (gameShell->transition() > 0.0f || fadeInDelay != 0)) {
+        gameShell->setTransition(gameShell->transition() - gameFadeStep * timer->delta);
+        if (gameShell->transition() <= 0.0f) {
+            gameShell->setTransition(0.0f);
+            timer->seconds = duration;
+            fadeInDelay = 0;
+            // A computer's first tile may already wait to fly: it keeps the lock until it lands.
+            if (!moveCpuTile) gameShell->setLockInput(0);
+        }
+    }
+}
+
+// The frame goes to the first of: a flying tile, the turn's end, the
+// computer, the tutorial, the peer, the human here.
+void TGame::dispatchTurn() {
+    // A continued game opens its turn once its fade-in has ended (the
+    // clock is restored by then); until then its computer does not search.
+    if (resumed && gameShell->transition() == 0.0f) resumeTurn();
+    if (moveCpuTile) {
+        if (gameShell->transition() == 0.0f) cpuMoveTile();
+    } else if (nextTurn) {
+        if (!passLineWaiting()) newTurn();
+    } else if (plrLevel[plr] >= levelNovice) {
+        if (!resumed) cpuTurn(1);
+    } else if (style == styleTutorial) {
+        tutorialTurn();
+    } else if (plrLevel[plr] == levelRemote) {
+        networkTurn();
+    } else {
+        humanTurn();
+    }
+}
+
+// A network game's two dialogs: the lost opponent, which takes precedence,
+// and the quit confirmation. While one waits, input stays locked between frames.
+void TGame::updateNetworkDialogs() {
     // Once the game has ended (after OK, during the fade to the score screen) nothing is left to report.
     // A turn the peer sent before it hung up is played first: its copy has it on the board.
     if (!multiplayer->isConnected() && !netDialog && scoreMode == 0 && !remoteTurnUnplayed()) {
@@ -154,7 +172,6 @@ int TGame::gameScreen() {
             gameShell->setLockInput(1);
         }
     }
-    return 0;
 }
 
 // The screen's parts in their drawing order. The buttons, the board and the
