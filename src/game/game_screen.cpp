@@ -8,6 +8,7 @@
 // effect runs or input is locked; the four game buttons always react.
 #include <string>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
@@ -21,7 +22,6 @@
 #include "kit/text_tables.hpp"
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/gfx.hpp"

@@ -1,11 +1,11 @@
 // Setting up a new game: the network side, both decks, the style's start
 // position, the tutorial's tables, the first turn and the board background;
 // or a game continued from the quick save, dealt on to its mover.
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
 #include "kit/text_tables.hpp"
-#include "net/chat.hpp"
 #include "kit/image_utils.hpp"
 #include "kit/media_pack.hpp"
 #include "kit/utils.hpp"

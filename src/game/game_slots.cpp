@@ -2,13 +2,13 @@
 
 #include <climits>
 
+#include "game/chat.hpp"
 #include "game/codes.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/remote_turn.hpp"
 #include "game/turn_data.hpp"
 #include "kit/utils.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
 

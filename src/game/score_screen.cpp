@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
@@ -14,7 +15,6 @@
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/timer.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
 

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <thread>
 
+#include "game/chat.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
-#include "net/chat.hpp"
 #include "net/enet_transport.hpp"
 #include "net/replication.hpp"
 

@@ -17,11 +17,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "kit/gfx.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
 #include "net/wire_reader.hpp"

@@ -5,12 +5,12 @@
 
 #include <climits>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "kit/gfx.hpp"
 #include "kit/widget_fixture.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/script_transport.hpp"
 #include "network_game.hpp"
