@@ -4,12 +4,21 @@
 // special tiles already explained, the prompts and quick-save settings, the
 // high-score entry, and the screen's status and fade step. The fields stay the
 // system object's; the shell installs the link when it creates it.
-#include "kit/shell_link.hpp"
+#include "kit/upward_link.hpp"
 
 namespace orvalis {
 
-class GameShellLink : public ShellLink {
+class GameShellLink {
 public:
+    virtual float transition() const = 0;
+    virtual void setTransition(float t) = 0;
+    virtual int lockInput() const = 0;
+    virtual void setLockInput(int lock) = 0;
+    virtual int setStatus(int n) = 0;
+    virtual int sysMessageID() const = 0;
+    virtual void setSysMessageID(int id) = 0;
+    virtual int effectsInProgress() const = 0;
+    virtual void setEffectsInProgress(int flag) = 0;
     virtual int status() const = 0;
     virtual float transInc() const = 0;
     virtual void setPlayed(int played) = 0;

@@ -85,8 +85,12 @@ public:
     int showCoords = 0;
     int saveGame = 1;
 
-    // Connects the layers below to the shared `system` (shell/system_link.cpp).
+    // Connects the layers below to this object, and parts them at its end
+    // (shell/system_link.cpp).
     TSystem();
+    ~TSystem();
+    TSystem(const TSystem&) = delete;
+    TSystem& operator=(const TSystem&) = delete;
 
     // The rest of the start-up, run once `system` holds this object: the
     // high scores, the display mode, the options, the splash, the graphics,

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game/game_shell_link.hpp"
+#include "kit/shell_link.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {
@@ -52,7 +53,11 @@ GameShellLink* linkedSystem() { return system ? &systemLink : nullptr; }
 
 TSystem::TSystem() {
     gameShell.install(linkedSystem);
-    shell.install([]() -> ShellLink* { return linkedSystem(); });
+    shellFade = &transition;
+}
+
+TSystem::~TSystem() {
+    if (shellFade == &transition) shellFade = nullptr;
 }
 
 } // namespace orvalis
