@@ -15,6 +15,7 @@
 #include "net/script_transport.hpp"
 #include "network_game.hpp"
 #include "platform/font.hpp"
+#include "shell/shell_slots.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::testing {
@@ -41,7 +42,7 @@ protected:
         WidgetTest::TearDown();
     }
 
-    void read() { readNetObject(*multiplayer, *peer); }
+    void read() { readPeerObject(*multiplayer, *peer); }
     TMultiplayer& link() { return *multiplayer; }
 
     void asConnected(int conType) {
