@@ -76,7 +76,7 @@ void TGame::showEffect(const TTile& t, int action) {
 
 std::shared_ptr<TGame> TGame::create(int style, int size, int level1, int level2, int mpType) {
     timer->seconds = 0;
-    gameShell->setLockInput(1);
+    gameShell->lockInput = 1;
     auto g = std::make_shared<TGame>();
     g->style = style;
     g->size = size;

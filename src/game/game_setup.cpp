@@ -48,7 +48,7 @@ int TGame::initialise() {
 int TGame::setUpGame() {
     if (mpType == 1) {
         scoreXOffset = -25;
-        gameShell->setDisableKeys(1);
+        gameShell->disableKeys = 1;
         if (multiplayer->getConnectionType() == -1) {
             // The joining copy sees itself as 0 and the host as -1.
             plrLevel[1] = limitValue(plrLevel[1] + 1, -1, 0, true, false);
@@ -58,7 +58,7 @@ int TGame::setUpGame() {
         chat = std::make_shared<TChat>();
         multiplayer->setInt(netind_toNetScreen, 0);
     } else if (gameShell) {
-        gameShell->setDisableKeys(0);
+        gameShell->disableKeys = 0;
     }
 
     score_overlay = platform::loadImage(std::string("gfx\\score_overlay.png"));
@@ -76,7 +76,7 @@ int TGame::setUpGame() {
     } else if (style == styleTutorial) {
         plrLevel[1] = levelHuman;
         plrLevel[2] = levelNovice;
-        if (gameShell) gameShell->clearInfo();
+        if (gameShell) gameShell->info.fill(0);
     }
 
     tutTiles.assign(tutorialTileCount + 1, TTile());

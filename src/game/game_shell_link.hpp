@@ -1,49 +1,47 @@
 #pragma once
-// GameShellLink: what the game asks of the shell's system object beyond what
-// the kit does: the set-up choices it writes back (style, deck, sides), the
-// special tiles already explained, the prompts and quick-save settings, the
-// high-score entry, and the screen's status and fade step. The fields stay the
-// system object's; the shell installs the link when it creates it.
-#include "kit/upward_link.hpp"
+// What the game shares with the shell's system object: plain fields both read
+// and write (the screen's status and fade, the input lock, the effects' flag,
+// the set-up choices the game writes back, the special tiles already
+// explained, the prompts and quick-save settings, the system message count),
+// and the few things it asks of it: a screen change and a high-score entry.
+// The system object derives from this and owns the fields; it points
+// `gameShell` at itself while it exists.
+#include <array>
 
 namespace orvalis {
 
-class GameShellLink {
-public:
-    virtual float transition() const = 0;
-    virtual void setTransition(float t) = 0;
-    virtual int lockInput() const = 0;
-    virtual void setLockInput(int lock) = 0;
-    virtual int setStatus(int n) = 0;
-    virtual int sysMessageID() const = 0;
-    virtual void setSysMessageID(int id) = 0;
-    virtual int effectsInProgress() const = 0;
-    virtual void setEffectsInProgress(int flag) = 0;
-    virtual int status() const = 0;
-    virtual float transInc() const = 0;
-    virtual void setPlayed(int played) = 0;
-    virtual void setGs(int style) = 0;
-    virtual void setDs(int deck) = 0;
-    virtual void setP1(int level) = 0;
-    virtual void setPlr1(int level) = 0;
-    virtual void setPlr2(int level) = 0;
+struct ShellShared {
+    int status = 0;
+    int played = 0;
     // Whether the explanation of a special tile kind has been shown.
-    virtual int info(int kind) const = 0;
-    virtual void setInfo(int kind, int shown) = 0;
-    virtual void clearInfo() = 0;
-    virtual int playerPrompt() const = 0;
-    virtual int saveGame() const = 0;
-    virtual int updateScore(int side, int opponent, int deck, int duration, int score,
-                            int style) = 0;
-    virtual int updateScores() const = 0;
-    virtual void setDisableKeys(int disable) = 0;
-    virtual void setMusicVol(float volume) = 0;
+    std::array<int, 5> info{};
+    float transition = 1.0f;
+    float transInc = 0.0f;
+    int effectsInProgress = 0;
+    int lockInput = 0;
+    float musicVol = 0.5f;
+    int p1 = 0;
+    int gs = 0;
+    int ds = 0;
+    int plr1 = 0;
+    int plr2 = 0;
+    int playerPrompt = 1;
+    int disableKeys = 0;
+    int sysMessageID = 0;
+    int updateScores = 0;
+    int saveGame = 1;
+};
+
+class GameShellLink : public ShellShared {
+public:
+    virtual int setStatus(int n) = 0;
+    virtual int updateScore(int side, int opponent, int deck, int duration, int score, int style) = 0;
 
 protected:
     ~GameShellLink() = default;
 };
 
-// The system object as the game sees it; empty while there is none.
-inline constinit UpwardLink<GameShellLink> gameShell;
+// The system object as the game sees it; null while there is none.
+inline constinit GameShellLink* gameShell = nullptr;
 
 } // namespace orvalis

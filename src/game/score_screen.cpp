@@ -95,13 +95,13 @@ int TGame::scoreScreen() {
     } else if (mpType == 1) {
         if (optionClicked(u"Play Again", 655)) {
             if (multiplayer->getConnectionType() == -1) {
-                gameShell->setPlr1(0);
-                gameShell->setPlr2(0);
+                gameShell->plr1 = 0;
+                gameShell->plr2 = 0;
             }
             // The peer never takes the largest value, so the count stops below it.
-            if (gameShell->sysMessageID() < INT_MAX - 1)
-                gameShell->setSysMessageID(gameShell->sysMessageID() + 1);
-            multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID());
+            if (gameShell->sysMessageID < INT_MAX - 1)
+                ++gameShell->sysMessageID;
+            multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID);
             multiplayer->setInt(netind_toNetScreen, 1);
             gameShell->setStatus(14);
         }
@@ -112,7 +112,7 @@ int TGame::scoreScreen() {
             gameText->setFont(0);
         }
     } else if (optionClicked(u"Continue", 675)) {
-        gameShell->setStatus(gameShell->updateScores() ? 8 : 1);
+        gameShell->setStatus(gameShell->updateScores ? 8 : 1);
     }
     return 0;
 }

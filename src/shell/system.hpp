@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/game_shell_link.hpp"
 #include "platform/gfx.hpp"
 #include "platform/text.hpp"
 #include "shell/high_score.hpp"
@@ -29,52 +30,36 @@ class TTextBox;
 // The tips of "tips.dat": entries 1 to tipCount, entry 0 the empty text.
 inline std::vector<Text> tips;
 
-class TSystem {
+// The fields the game shares with it are in ShellShared (game/game_shell_link.hpp).
+class TSystem final : public GameShellLink {
 public:
     static constexpr int menuX = 670;
     static constexpr int menuY = 280;
     static constexpr const char* scoreFile = "data.dat";
 
     Text version = u"V1.33";
-    int status = 0;
-    int played = 0;
-    std::array<int, 5> info{};
-    float transition = 1.0f;
-    float transInc = 0.0f;
     int transStatus = 0;
     int ogl = 0;
     int screenD = 32;
     int bestDepth = 32;
     int vsync = 1;
-    int effectsInProgress = 0;
     int savedGame = 0;
-    int lockInput = 0;
     int highScores = 1;
-    float musicVol = 0.5f;
     float soundVol = 0.75f;
     float clickVol = 0.5f;
-    int p1 = 0;
     int p2 = 2;
-    int gs = 0;
-    int ds = 0;
     int mpType = 0;
-    int plr1 = 0;
-    int plr2 = 0;
     int opt = 0;
     int exitgame = 0;
     std::shared_ptr<TDdmSet> ddmSet;
     int tutNum = 0;
     platform::ImageRef tutImg;
     int toolTips = 1;
-    int playerPrompt = 1;
     int scoreStyle = -1;
     Text hostIp = u"127.0.0.1";
     std::shared_ptr<TTextBox> inputField;
     Text netMessage;
-    int disableKeys = 0;
-    int sysMessageID = 0;
     HighScoreTable hscore;
-    int updateScores = 0;
     std::array<Text, 3> scoreSlot;
     std::array<Text, 3> lastName;
     std::array<std::shared_ptr<TTextBox>, 3> inputBox;
@@ -83,7 +68,6 @@ public:
     int debugMode = 0;
     int showCpuTiles = 0;
     int showCoords = 0;
-    int saveGame = 1;
 
     // Connects the layers below to this object, and parts them at its end
     // (shell/system_link.cpp).
@@ -122,10 +106,10 @@ public:
     int drawLogos(int x, int y);
     int drawCopyrightText(int x, int y, int showVersion);
     int setHelp(int page);
-    int setStatus(int n);
+    int setStatus(int n) override;
     int newStatus();
     int continueGame();   // the game in memory: its board, or its result once it has ended
-    int updateScore(int side, int opponent, int deck, int duration, int score, int style);
+    int updateScore(int side, int opponent, int deck, int duration, int score, int style) override;
     int setScore(int place, const Text& name, int colour, int opponent, int deck,
                  int64_t duration, int score);
     int waitForInput();
