@@ -17,14 +17,14 @@ int TGame::endGame() {
     quitConfirmed = 1;
     if (!onScreen()) return 0;   // a tool's game: nothing to keep, show or hear
     duration = timer->seconds;
-    if (gameShell->saveGame() && mpType == mpLocal) platform::deleteFile("quicksave.dat");
+    if (gameShell->saveGame && mpType == mpLocal) platform::deleteFile("quicksave.dat");
     gameShell->setStatus(statusScoreScreen);
     // updateScore itself decides whether the result takes a place; equal totals never do.
     if (plrLevel[yang] == levelHuman && a > b)
         gameShell->updateScore(yang, plrLevel[yin], size, duration, a, style);
     if (plrLevel[yin] == levelHuman && b > a && style != styleSolitaire)
         gameShell->updateScore(yin, plrLevel[yang], size, duration, b, style);
-    if (sfx->music) gameShell->setMusicVol(sfx->playEndTune());
+    if (sfx->music) gameShell->musicVol = sfx->playEndTune();
     return 0;
 }
 

@@ -44,7 +44,7 @@ int TGame::setTileMovement(int c, int r, int mc, int mr, int e, int s) {
     cpuBezY = cpuStartY + h + platform::randomInt(-q, q);
 
     moveCpuTile = 1;
-    if (gameShell) gameShell->setLockInput(1);
+    if (gameShell) gameShell->lockInput = 1;
     return 0;
 }
 
@@ -74,7 +74,7 @@ int TGame::cpuMoveTile() {
 
     curTile = 0;
     moveCpuTile = 0;
-    if (gameShell) gameShell->setLockInput(0);
+    if (gameShell) gameShell->lockInput = 0;
     nextTurn = 1;
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "game/game.hpp"
 
+#include "game/chat.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/spark.hpp"
 #include "game/turn_data.hpp"
 #include "game/yin_yang.hpp"
-#include "net/chat.hpp"
 #include "kit/dialog.hpp"
 #include "kit/gfx.hpp"
 #include "kit/message_queue.hpp"
@@ -35,8 +35,6 @@ void neighbourPosition(int c, int r, int n, int& nc, int& nr) {
 }
 
 TGame::TGame() {
-    // The chat panel finds its host in the shared `game`, whichever game that is.
-    chatHost.install([]() -> ChatHost* { return game.get(); });
     platform::ImageRef dialog = onScreen() ? gfx->dialogImg : nullptr;
     int dw = dialog ? platform::imageWidth(dialog) : fallbackDialogWidth;
     int dh = dialog ? platform::imageHeight(dialog) : fallbackDialogHeight;
@@ -74,7 +72,7 @@ void TGame::showEffect(const TTile& t, int action) {
 
 std::shared_ptr<TGame> TGame::create(int style, int size, int level1, int level2, int mpType) {
     timer->seconds = 0;
-    gameShell->setLockInput(1);
+    gameShell->lockInput = 1;
     auto g = std::make_shared<TGame>();
     g->style = style;
     g->size = size;

@@ -34,7 +34,6 @@
 #include "game/layout.hpp"
 #include "game/tile.hpp"
 #include "game/tutorial_data.hpp"
-#include "net/chat_host.hpp"
 #include "platform/gfx.hpp"
 #include "platform/text.hpp"
 
@@ -50,7 +49,7 @@ using Hands = std::array<std::array<TTile, 3>, 4>;                              
 using ScoreTable = std::array<std::array<std::array<int, 3>, 3>, 10>;           // [element][kind][side]
 using BonusTable = std::array<std::array<int, 3>, 10>;                          // [row][side]
 
-class TGame final : public ChatHost {
+class TGame final {
 public:
     // Builds a game and sets it up for its first turn; style 5 continues the
     // quick save. The shell keeps the result in the shared `game`.
@@ -62,12 +61,6 @@ public:
     ~TGame();
     TGame(const TGame&) = delete;
     TGame& operator=(const TGame&) = delete;
-
-    // The chat panel's host: this copy's side, and a line opens the game's own panel.
-    int chatSide() const override { return plrMe; }
-    void chatLineAdded(const TChat& panel) override {
-        if (chat.get() == &panel) chatMode = 1;
-    }
 
     // Set-up: decks, the style's start, the tutorial tables, the first turn,
     // then the board background. setUpGame is everything but the background,

@@ -8,6 +8,7 @@
 // effect runs or input is locked; the four game buttons always react.
 #include <string>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
@@ -23,7 +24,6 @@
 #include "kit/text_tables.hpp"
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/gfx.hpp"
@@ -43,9 +43,9 @@ constexpr float arrowBright = 255.0f;
 const Text quitText = u"Network games can not be saved.\\n\\nDo you really want to end this game?";
 const Text disconnectText = u"Opponent disconnected.\\n\\nGame has ended.";
 
-float fade() { return gameShell->transition(); }
+float fade() { return gameShell->transition; }
 
-bool effectsRunning() { return gameShell->effectsInProgress() != 0; }
+bool effectsRunning() { return gameShell->effectsInProgress != 0; }
 
 // Draws at (x, y) in style, left-aligned at full alpha.
 void say(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, false, 1.0f, false); }
@@ -60,13 +60,13 @@ std::shared_ptr<TDialog> centredDialog(int x, int y, const Text& txt) {
 
 int TGame::gameScreen() {
     const int32_t clock = timer->seconds;
-    if (fadeInDelay != 0 && clock == fadeInDelay) gameShell->setTransition(1.0f);
+    if (fadeInDelay != 0 && clock == fadeInDelay) gameShell->transition = 1.0f;
     if (clock < fadeInDelay) {
         platform::drawImage(bgImg, 0, 0, 0);
         return 0;
     }
 
-    gameShell->setPlayed(1);
+    gameShell->played = 1;
     drawGameScreen();
     advanceFadeIn();
 
@@ -105,14 +105,14 @@ int TGame::gameScreen() {
 void TGame::advanceFadeIn() {
     // A game left during its fade-in comes back past the delay with the
     // screen's own fade already over: its fade-in ends there too.
-    if (gameShell->transInc() == 0.0f && (gameShell->transition() > 0.0f || fadeInDelay != 0)) {
-        gameShell->setTransition(gameShell->transition() - gameFadeStep * timer->delta);
-        if (gameShell->transition() <= 0.0f) {
-            gameShell->setTransition(0.0f);
+    if (gameShell->transInc == 0.0f && (gameShell->transition > 0.0f || fadeInDelay != 0)) {
+        gameShell->transition -= gameFadeStep * timer->delta;
+        if (gameShell->transition <= 0.0f) {
+            gameShell->transition = 0.0f;
             timer->seconds = duration;
             fadeInDelay = 0;
             // A computer's first tile may already wait to fly: it keeps the lock until it lands.
-            if (!moveCpuTile) gameShell->setLockInput(0);
+            if (!moveCpuTile) gameShell->lockInput = 0;
         }
     }
 }
@@ -122,9 +122,9 @@ void TGame::advanceFadeIn() {
 void TGame::dispatchTurn() {
     // A continued game opens its turn once its fade-in has ended (the
     // clock is restored by then); until then its computer does not search.
-    if (resumed && gameShell->transition() == 0.0f) resumeTurn();
+    if (resumed && gameShell->transition == 0.0f) resumeTurn();
     if (moveCpuTile) {
-        if (gameShell->transition() == 0.0f) cpuMoveTile();
+        if (gameShell->transition == 0.0f) cpuMoveTile();
     } else if (nextTurn) {
         if (!passLineWaiting()) newTurn();
     } else if (plrLevel[plr] >= levelNovice) {
@@ -150,18 +150,18 @@ void TGame::updateNetworkDialogs() {
     }
     if (netDialog) {
         quitConfirmed = 1;
-        gameShell->setLockInput(0);
+        gameShell->lockInput = 0;
         netDialog->update();
         if (optionClicked(u"OK", netDialog->x + 340, netDialog->y + 210)) {
             netDialog.reset();
             multiplayer->disconnect();
             endGame();
         } else {
-            gameShell->setLockInput(1);
+            gameShell->lockInput = 1;
         }
     } else if (quitDialog) {
         quitConfirmed = 0;
-        gameShell->setLockInput(0);
+        gameShell->lockInput = 0;
         quitDialog->update();
         if (optionClicked(u"YES", quitDialog->x + 15, quitDialog->y + 210)) {
             quitConfirmed = 1;
@@ -169,7 +169,7 @@ void TGame::updateNetworkDialogs() {
         } else if (optionClicked(u"NO", quitDialog->x + 350, quitDialog->y + 210)) {
             quitDialog.reset();
         } else {
-            gameShell->setLockInput(1);
+            gameShell->lockInput = 1;
         }
     }
 }
@@ -219,7 +219,7 @@ void TGame::aimArrowAt(const TTile& t) {
 
 void TGame::drawBackground() const {
     // A screen fade's own alpha stands while it runs.
-    if (gameShell->transInc() == 0.0f) platform::setAlpha(1.0f);
+    if (gameShell->transInc == 0.0f) platform::setAlpha(1.0f);
     platform::drawImage(bgImg, 0, 0, 0);
     platform::setAlpha(1.0f - fade());
     platform::drawImage(gfx->bg_overlay, 0, 0, 0);
@@ -323,7 +323,7 @@ void TGame::updateBoard(int level, const TTutorial* lesson) {
                 drawBoardTile(c, r, heldKind, humanHere, lesson);
             }
             if (heldKind != kindNone && humanHere && mouse->clicked[1] && !effectsRunning() &&
-                !gameShell->lockInput() &&
+                !gameShell->lockInput &&
                 mouse->imageCollide(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 2))
                 placeHeldTile(c, r, heldKind);
         }
@@ -395,7 +395,7 @@ void TGame::updateHands(int level, const TTutorial* lesson) {
 
 void TGame::updateTurnPrompt() {
     say(u"Click to start your turn", 180, 54, plr);
-    if (mouse->clicked[1] && !gameShell->lockInput()) {
+    if (mouse->clicked[1] && !gameShell->lockInput) {
         playClick(clickMenu);
         showPrompt = 0;
         timer->resetDelta();
@@ -411,7 +411,7 @@ void TGame::updateHumanHand(const TTutorial* lesson) {
         TTile& h = hand[i][plr];
         if (i == curTile || h.element == kindNone) continue;
         const bool mayPick = !tutorial || (lessonSlot != 0 && i == lessonSlot);
-        if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !gameShell->lockInput() &&
+        if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !gameShell->lockInput &&
             imageRectCollide(gfx->tileImg, static_cast<float>(h.x), static_cast<float>(h.y), 2,
                              static_cast<int>(mouse->x), static_cast<int>(mouse->y), 1, 1)) {
             playClick(clickTilePick);

@@ -1,11 +1,11 @@
 // Setting up a new game: the network side, both decks, the style's start
 // position, the tutorial's tables, the first turn and the board background;
 // or a game continued from the quick save, dealt on to its mover.
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
 #include "kit/text_tables.hpp"
-#include "net/chat.hpp"
 #include "kit/image_utils.hpp"
 #include "kit/media_pack.hpp"
 #include "kit/utils.hpp"
@@ -48,7 +48,7 @@ int TGame::initialise() {
 int TGame::setUpGame() {
     if (mpType == mpNetwork) {
         scoreXOffset = -25;
-        gameShell->setDisableKeys(1);
+        gameShell->disableKeys = 1;
         if (multiplayer->getConnectionType() == -1) {
             // The joining copy sees itself as 0 and the host as -1.
             plrLevel[1] = limitValue(plrLevel[1] + 1, -1, 0, true, false);
@@ -58,7 +58,7 @@ int TGame::setUpGame() {
         chat = std::make_shared<TChat>();
         multiplayer->setInt(netind_toNetScreen, 0);
     } else if (gameShell) {
-        gameShell->setDisableKeys(0);
+        gameShell->disableKeys = 0;
     }
 
     score_overlay = platform::loadImage(std::string("gfx\\score_overlay.png"));
@@ -76,7 +76,7 @@ int TGame::setUpGame() {
     } else if (style == styleTutorial) {
         plrLevel[1] = levelHuman;
         plrLevel[2] = levelNovice;
-        if (gameShell) gameShell->clearInfo();
+        if (gameShell) gameShell->info.fill(0);
     }
 
     tutTiles.assign(tutorialTileCount + 1, TTile());

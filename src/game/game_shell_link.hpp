@@ -1,40 +1,66 @@
 #pragma once
-// GameShellLink: what the game asks of the shell's system object beyond what
-// the kit does: the set-up choices it writes back (style, deck, sides), the
-// special tiles already explained, the prompts and quick-save settings, the
-// high-score entry, and the screen's status and fade step. The fields stay the
-// system object's; the shell installs the link when it creates it.
-#include "kit/shell_link.hpp"
+// What the game shares with the shell's system object: plain fields both read
+// and write (the screen's status and fade, the input lock, the effects' flag,
+// the set-up choices the game writes back, the special tiles already
+// explained, the prompts and quick-save settings, the system message count),
+// and the few things it asks of it: a screen change and a high-score entry.
+// The system object derives from this and owns the fields; it points
+// `gameShell` at itself while it exists.
+#include <array>
+
+#include "game/codes.hpp"
 
 namespace orvalis {
 
-class GameShellLink : public ShellLink {
+struct ShellShared {
+    int status = statusStartUp;   // the screen shown
+    int played = 0;               // the first-run welcome answered or a game played
+    std::array<int, 5> info{};    // by kind 2..4: that special tile's one-time help was shown
+    float transition = 1.0f;      // the screen fade: 0 fully shown, 1 faded out
+    float transInc = 0.0f;        // the fade's step (times delta): > 0 out, < 0 in, 0 none
+    int effectsInProgress = 0;    // an effect runs this frame: the turn waits
+    int lockInput = 0;            // input locked during a fade-in, a flight or a network dialog
+    float musicVol = 0.5f;
+    // The set-up screen's choices the game writes back.
+    int p1 = levelHuman;          // Yang's player type
+    int gs = styleTutorial;       // game style
+    int ds = deckSmall;           // deck size
+    // The network set-up's sides as this copy sees them: levelHuman its own, levelRemote the peer's.
+    int plr1 = levelHuman;
+    int plr2 = levelHuman;
+    int playerPrompt = 1;         // the hotseat turn prompt between two humans
+    int disableKeys = 0;          // a network game: P and F are ignored
+    int sysMessageID = 0;         // counter of the last system message sent or taken
+    int updateScores = 0;         // a new high-score entry waits for its name
+    int saveGame = 1;             // quick-save a game left unfinished
+};
+    float transition = 1.0f;
+    float transInc = 0.0f;
+    int effectsInProgress = 0;
+    int lockInput = 0;
+    float musicVol = 0.5f;
+    int p1 = 0;
+    int gs = 0;
+    int ds = 0;
+    int plr1 = 0;
+    int plr2 = 0;
+    int playerPrompt = 1;
+    int disableKeys = 0;
+    int sysMessageID = 0;
+    int updateScores = 0;
+    int saveGame = 1;
+};
+
+class GameShellLink : public ShellShared {
 public:
-    virtual int status() const = 0;
-    virtual float transInc() const = 0;
-    virtual void setPlayed(int played) = 0;
-    virtual void setGs(int style) = 0;
-    virtual void setDs(int deck) = 0;
-    virtual void setP1(int level) = 0;
-    virtual void setPlr1(int level) = 0;
-    virtual void setPlr2(int level) = 0;
-    // Whether the explanation of a special tile kind has been shown.
-    virtual int info(int kind) const = 0;
-    virtual void setInfo(int kind, int shown) = 0;
-    virtual void clearInfo() = 0;
-    virtual int playerPrompt() const = 0;
-    virtual int saveGame() const = 0;
-    virtual int updateScore(int side, int opponent, int deck, int duration, int score,
-                            int style) = 0;
-    virtual int updateScores() const = 0;
-    virtual void setDisableKeys(int disable) = 0;
-    virtual void setMusicVol(float volume) = 0;
+    virtual int setStatus(int n) = 0;
+    virtual int updateScore(int side, int opponent, int deck, int duration, int score, int style) = 0;
 
 protected:
     ~GameShellLink() = default;
 };
 
-// The system object as the game sees it; empty while there is none.
-inline constinit UpwardLink<GameShellLink> gameShell;
+// The system object as the game sees it; null while there is none.
+inline constinit GameShellLink* gameShell = nullptr;
 
 } // namespace orvalis

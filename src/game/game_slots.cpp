@@ -1,14 +1,11 @@
 #include "game/game_slots.hpp"
 
-#include <climits>
-
+#include "game/chat.hpp"
 #include "game/codes.hpp"
 #include "game/game.hpp"
-#include "game/game_shell_link.hpp"
 #include "game/remote_turn.hpp"
 #include "game/turn_data.hpp"
 #include "kit/utils.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
 
@@ -21,40 +18,6 @@ TurnSlots turnSlots(const ReplixObject& o) {
     for (int i = 0; i < int(t.size()); ++i)
         t[size_t(i)] = o.GetInt(netind_turnData + i);
     return t;
-}
-
-// The host's start values, taken by a client that has no game yet.
-// False when they were unusable and the connection has been ended.
-bool readSetUp(TMultiplayer& link, const ReplixObject& o) {
-    if (link.getConnectionType() != -1 || o.GetInt(netind_start) == 0 || game)
-        return true;
-    const int style = o.GetInt(netind_style), deck = o.GetInt(netind_deck);
-    const int yang = o.GetInt(netind_yang), yin = o.GetInt(netind_yin);
-    if (!validSetUp(style, deck, yang, yin)) {
-        link.messageQ.add(u"Connect failed");
-        link.disconnect();
-        return false;
-    }
-    if (gameShell) {
-        gameShell->setGs(style);
-        gameShell->setDs(deck);
-        gameShell->setPlr1(yang);
-        gameShell->setPlr2(yin);
-    }
-    return true;
-}
-
-void readSystemMessage(const ReplixObject& o) {
-    if (!gameShell)
-        return;
-    // sysMessageID is also this copy's own count, which "Play Again" raises,
-    // so the largest integer is never taken from the peer.
-    const int id = o.GetInt(netind_sysMessage);
-    if (id > gameShell->sysMessageID() && id < INT_MAX) {
-        gameShell->setSysMessageID(id);
-        if (o.GetInt(netind_toNetScreen) != 0)
-            gameShell->setStatus(statusNetworkSetup);
-    }
 }
 
 bool readTurn(TMultiplayer& link, const ReplixObject& o, TGame& g) {
@@ -100,9 +63,6 @@ bool validTurn(const TurnSlots& turn) {
 }
 
 int readNetObject(TMultiplayer& link, const ReplixObject& object) {
-    if (!readSetUp(link, object))
-        return 0;
-    readSystemMessage(object);
     if (!game)
         return 0;
     if (game->turnData && !readTurn(link, object, *game))
@@ -110,10 +70,6 @@ int readNetObject(TMultiplayer& link, const ReplixObject& object) {
     if (game->chat)
         readChat(object, *game);
     return 0;
-}
-
-void attachGameSlots(TMultiplayer& link) {
-    link.slotReader = readNetObject;
 }
 
 } // namespace orvalis

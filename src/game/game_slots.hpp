@@ -1,8 +1,8 @@
 #pragma once
 // The game's side of the network: the meanings of the game's slots of each
-// copy's replicated object, and the slot reader that applies the peer's
-// object to the shell, the game and its chat. The link's own slots (0 to 2)
-// are TMultiplayer's and the chat line's (30, 31) the chat panel's. Counters
+// copy's replicated object, and the reader that applies the peer's object to
+// the game and its chat; the shell reads its own slots (5 to 11) first. The
+// link's own slots (0 to 2) are TMultiplayer's and the chat line's (30, 31) the chat panel's. Counters
 // in slots 10, 12 and 30 tell a new value from one already taken: a value is
 // taken only when its counter exceeds the last one taken. Every value the game
 // uses as an index is checked before it is stored; a peer that sends one out
@@ -34,9 +34,8 @@ bool validSetUp(int style, int deck, int yang, int yin);
 // decks hold. Its order and its legality on the board are the game's to judge.
 bool validTurn(const TurnSlots& turn);
 
-// Applies the peer's object; link is the link that received it. Returns 0.
+// Applies the peer's turn and chat line to the shared game; link is the link
+// that received it. Returns 0.
 int readNetObject(TMultiplayer& link, const ReplixObject& object);
-// Registers readNetObject as the link's slot reader.
-void attachGameSlots(TMultiplayer& link);
 
 } // namespace orvalis

@@ -177,7 +177,7 @@ void apply(TGame& g, const QuickSave& q) {
 
     g.nextTurn = 0;
     bool twoHumans = g.plrLevel[1] == levelHuman && g.plrLevel[2] == levelHuman;
-    if (twoHumans && gameShell->playerPrompt()) g.showPrompt = 1;
+    if (twoHumans && gameShell->playerPrompt) g.showPrompt = 1;
     if (g.plrLevel[g.plr] == levelHuman && g.style == styleTutorial) g.getLesson(0);
     g.setValidTiles();
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
@@ -15,7 +16,6 @@
 #include "kit/gfx.hpp"
 #include "kit/text_utils.hpp"
 #include "kit/timer.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
 
@@ -59,7 +59,7 @@ int TGame::scoreScreen() {
     } else if (mpType == mpNetwork) {
         updateNetworkScoreOptions();
     } else if (optionClicked(u"Continue", 675)) {
-        gameShell->setStatus(gameShell->updateScores() ? statusHighScores : statusMainMenu);
+        gameShell->setStatus(gameShell->updateScores ? statusHighScores : statusMainMenu);
     }
     return 0;
 }
@@ -109,13 +109,13 @@ void TGame::drawScoreSheet() const {
 void TGame::updateNetworkScoreOptions() {
     if (optionClicked(u"Play Again", 655)) {
         if (multiplayer->getConnectionType() == -1) {
-            gameShell->setPlr1(0);
-            gameShell->setPlr2(0);
+            gameShell->plr1 = levelHuman;
+            gameShell->plr2 = levelHuman;
         }
         // The peer never takes the largest value, so the count stops below it.
-        if (gameShell->sysMessageID() < INT_MAX - 1)
-            gameShell->setSysMessageID(gameShell->sysMessageID() + 1);
-        multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID());
+        if (gameShell->sysMessageID < INT_MAX - 1)
+            ++gameShell->sysMessageID;
+        multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID);
         multiplayer->setInt(netind_toNetScreen, 1);
         gameShell->setStatus(statusNetworkSetup);
     }

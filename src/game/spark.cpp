@@ -23,7 +23,7 @@ float cosDeg(float degrees) { return std::cos(degrees * std::numbers::pi_v<float
 
 float fraction() { return static_cast<float>(platform::randomFraction()); }
 
-void raiseEffectsFlag() { gameShell->setEffectsInProgress(1); }
+void raiseEffectsFlag() { gameShell->effectsInProgress = 1; }
 
 void playEffectSound(int n) {
     if (sfx->sounds) sfx->sounds->play(n);
@@ -128,7 +128,7 @@ int TSpark::updateAll() {
     const int32_t now = platform::clockMs();
     const float delta = timer->delta;
     const platform::ImageRef image = gfx->sparkImg;
-    platform::setAlpha(1.0f - gameShell->transition());
+    platform::setAlpha(1.0f - gameShell->transition);
     platform::setBlend(platform::Blend::light);
     // Finished sparks are dropped during the one walk, keeping the others' order.
     size_t kept = 0;

@@ -26,7 +26,7 @@ int TTile::draw(int atX, int atY) const {
         atX = x;
         atY = y;
     }
-    platform::setAlpha(alpha - gameShell->transition());
+    platform::setAlpha(alpha - gameShell->transition);
     platform::drawImage(gfx->tileImg, static_cast<float>(atX), static_cast<float>(atY), frame());
     return 0;
 }

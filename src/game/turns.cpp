@@ -51,7 +51,7 @@ int TGame::newTurn() {
     if (!turnGoesOn(dealHand())) return 0;
 
     bool twoHumans = plrLevel[1] == levelHuman && plrLevel[2] == levelHuman;
-    if (twoHumans && onScreen() && gameShell->playerPrompt()) {
+    if (twoHumans && onScreen() && gameShell->playerPrompt) {
         showPrompt = 1;
     } else if (plrLevel[plr] == levelHuman && style == styleTutorial) {
         getLesson(1);
@@ -171,8 +171,8 @@ int TGame::dealHand() {
         t.y = handY;
         hand[s][plr] = t;
         ++count;
-        if (plrLevel[plr] == levelHuman && isSpecial(t.element) && onScreen() && gameShell->info(t.element) == 0) {
-            gameShell->setInfo(t.element, 1);
+        if (plrLevel[plr] == levelHuman && isSpecial(t.element) && onScreen() && gameShell->info[size_t(t.element)] == 0) {
+            gameShell->info[size_t(t.element)] = 1;
             tutDialog = TDialog::Create(10, 175, 10, gfx->dialogImg, gameText->fonts[1], newTileHelp[t.element], 0.2f);
             handPointer = s;
             pointerX = t.x + 54;

@@ -43,8 +43,8 @@ int TGame::getLesson(int advance) {
         if (tuTGameTextIndex == lastGameLesson) {
             // The set-up screen starts the first real game from here.
             endGame();
-            gameShell->setGs(styleDragon);
-            gameShell->setP1(levelHuman);
+            gameShell->gs = styleDragon;
+            gameShell->p1 = levelHuman;
         } else if (tuTGameTextIndex < tutorialLessonCount) {
             ++tuTGameTextIndex;
         }
@@ -53,7 +53,7 @@ int TGame::getLesson(int advance) {
     tutDialog = TDialog::Create(lessonDialogX(tuTGameTextIndex), lessonDialogY, 10, gfx->dialogImg,
                                 gameText->fonts[1], lesson ? lesson->txt : Text(), 0.2f);
     tutDialog->lockMove();
-    if (gameShell->status() == statusGameScreen) setValidTiles();
+    if (gameShell->status == statusGameScreen) setValidTiles();
     return 0;
 }
 

@@ -20,7 +20,7 @@ int TYinYang::create(int x, int y) {
     s.y = y;
     s.timeout = static_cast<int32_t>(static_cast<uint32_t>(platform::clockMs()) + lifeMs);
     yinYangList.push_back(s);
-    gameShell->setEffectsInProgress(1);
+    gameShell->effectsInProgress = 1;
     if (sfx->sounds) sfx->sounds->play(soundTransform);
     return 0;
 }
@@ -39,19 +39,19 @@ int TYinYang::updateAll() {
             s.fadeInc = -s.fadeInc;
         }
         if (image) {
-            platform::setAlpha(s.alpha - gameShell->transition());
+            platform::setAlpha(s.alpha - gameShell->transition);
             platform::setRotation(s.rotation);
             platform::drawImage(image, float(s.x), float(s.y), 0);
         }
         // The sign is drawn in the frame it ends, but no longer holds the turn.
         if (s.alpha < 0 || platform::clockDiff(now, s.timeout) > 0) continue;
-        gameShell->setEffectsInProgress(1);
+        gameShell->effectsInProgress = 1;
         if (kept != i) yinYangList[kept] = s;
         ++kept;
     }
     yinYangList.resize(kept);
     platform::setRotation(0.0f);
-    platform::setAlpha(1.0f - gameShell->transition());
+    platform::setAlpha(1.0f - gameShell->transition);
     return 0;
 }
 

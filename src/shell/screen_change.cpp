@@ -1,5 +1,6 @@
 // Screen changes (asked by setStatus, applied by newStatus at the end of the
 // fade out), the pause screen and the window's close request.
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
 #include "game/quick_save.hpp"
@@ -10,7 +11,6 @@
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
 #include "kit/timer.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/gfx.hpp"
 #include "platform/input.hpp"

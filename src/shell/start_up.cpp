@@ -5,7 +5,6 @@
 
 #include "game/computer_opponent.hpp"
 #include "game/game.hpp"
-#include "game/game_slots.hpp"
 #include "game/spark.hpp"
 #include "game/yin_yang.hpp"
 #include "kit/game_text.hpp"
@@ -24,6 +23,7 @@
 #include "platform/input.hpp"
 #include "platform/os.hpp"
 #include "platform/screen.hpp"
+#include "shell/shell_slots.hpp"
 #include "shell/system.hpp"
 #include "shell/velomar.hpp"
 
@@ -92,7 +92,7 @@ void createSharedObjects() {
     gameText = std::make_shared<TGameText>();
     netStartup();
     multiplayer = std::make_shared<TMultiplayer>();
-    attachGameSlots(*multiplayer);
+    attachPeerReader(*multiplayer);
 }
 
 void startUp() {

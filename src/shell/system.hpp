@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/codes.hpp"
+#include "game/game_shell_link.hpp"
 #include "platform/gfx.hpp"
 #include "platform/text.hpp"
 #include "shell/high_score.hpp"
@@ -30,55 +31,36 @@ class TTextBox;
 // The tips of "tips.dat": entries 1 to tipCount, entry 0 the empty text.
 inline std::vector<Text> tips;
 
-class TSystem {
+// The fields the game shares with it are in ShellShared (game/game_shell_link.hpp).
+class TSystem final : public GameShellLink {
 public:
     static constexpr int menuX = 670;
     static constexpr int menuY = 280;
     static constexpr const char* scoreFile = "data.dat";
 
     Text version = u"V1.33";
-    int status = statusStartUp;   // the screen shown (the status codes in game/codes.hpp)
-    int played = 0;               // the first-run welcome answered or a game played
-    std::array<int, 5> info{};    // by kind 2..4: that special tile's one-time help was shown
-    float transition = 1.0f;      // the screen fade: 0 fully shown, 1 faded out
-    float transInc = 0.0f;        // the fade's step (times delta): > 0 out, < 0 in, 0 none
     int transStatus = statusStartUp;   // the screen asked for, entered at the end of the fade out
     int ogl = 0;                  // use the OpenGL driver
     int screenD = 32;             // colour depth of the graphics; 0 a window
     int bestDepth = 32;           // the best full-screen depth found: 32, 24 or 16
     int vsync = 1;
-    int effectsInProgress = 0;    // an effect runs this frame: the turn waits
     int savedGame = 0;            // a readable quick save exists (CONTINUE GAME)
-    int lockInput = 0;            // input locked during a fade-in, a flight or a network dialog
     int highScores = 1;           // the main menu's HIGH SCORES is on
-    float musicVol = 0.5f;
     float soundVol = 0.75f;
     float clickVol = 0.5f;
-    // The set-up screen's choices.
-    int p1 = levelHuman;          // Yang's player type
-    int p2 = levelAcolyte;        // Yin's player type
-    int gs = styleTutorial;       // game style
-    int ds = deckSmall;           // deck size
-    int mpType = mpLocal;         // local or network game
-    // The network set-up's sides as this copy sees them: levelHuman its own, levelRemote the peer's.
-    int plr1 = levelHuman;
-    int plr2 = levelHuman;
+    int p2 = levelAcolyte;        // the set-up screen's Yin player type
+    int mpType = mpLocal;         // the set-up screen's choice: local or network game
     int opt = 0;                  // the last side-option click: -1 left, 1 right
     int exitgame = 0;             // the main loop ends after this frame
     std::shared_ptr<TDdmSet> ddmSet;   // the current screen's drop-down menus
     int tutNum = 0;               // the help page shown, 1 to 4
     platform::ImageRef tutImg;    // that page's image
     int toolTips = 1;             // show the tool tips
-    int playerPrompt = 1;         // the hotseat turn prompt between two humans
     int scoreStyle = -1;          // the style whose high scores show; -1 not yet chosen
     Text hostIp = u"127.0.0.1";
     std::shared_ptr<TTextBox> inputField;
     Text netMessage;              // the network set-up's error line
-    int disableKeys = 0;          // a network game: P and F are ignored
-    int sysMessageID = 0;         // counter of the last system message sent or taken
     HighScoreTable hscore;
-    int updateScores = 0;         // a new high-score entry waits for its name
-    // By side 1 and 2: the new entry's place as text, the name last entered, its entry box.
     std::array<Text, 3> scoreSlot;
     std::array<Text, 3> lastName;
     std::array<std::shared_ptr<TTextBox>, 3> inputBox;
@@ -87,10 +69,13 @@ public:
     int debugMode = 0;            // the frame-rate line, switched by F
     int showCpuTiles = 0;
     int showCoords = 0;
-    int saveGame = 1;             // quick-save a game left unfinished
 
-    // Connects the layers below to the shared `system` (shell/system_link.cpp).
+    // Connects the layers below to this object, and parts them at its end
+    // (shell/system_link.cpp).
     TSystem();
+    ~TSystem();
+    TSystem(const TSystem&) = delete;
+    TSystem& operator=(const TSystem&) = delete;
 
     // The rest of the start-up, run once `system` holds this object: the
     // high scores, the display mode, the options, the splash, the graphics,
@@ -122,10 +107,10 @@ public:
     int drawLogos(int x, int y);
     int drawCopyrightText(int x, int y, int showVersion);
     int setHelp(int page);
-    int setStatus(int n);
+    int setStatus(int n) override;
     int newStatus();
     int continueGame();   // the game in memory: its board, or its result once it has ended
-    int updateScore(int side, int opponent, int deck, int duration, int score, int style);
+    int updateScore(int side, int opponent, int deck, int duration, int score, int style) override;
     int setScore(int place, const Text& name, int colour, int opponent, int deck,
                  int64_t duration, int score);
     int waitForInput();

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "net/chat.hpp"
+#include "game/chat.hpp"
 #include "net/enet_transport.hpp"
 #include "net/replication.hpp"
 #include "platform/input.hpp"

@@ -11,11 +11,12 @@
 #include <chrono>
 #include <thread>
 
+#include "game/chat.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
-#include "net/chat.hpp"
 #include "net/enet_transport.hpp"
 #include "net/replication.hpp"
+#include "shell/shell_slots.hpp"
 
 #include <enet/enet.h>
 
@@ -40,7 +41,7 @@ protected:
         toMainMenu();
         const int port = freePort();
         ASSERT_NE(port, 0);
-        attachGameSlots(peer);
+        attachPeerReader(peer);
         for (TMultiplayer* l : {multiplayer.get(), &peer}) {
             l->setPort(port);
             l->setTimeout(60000);

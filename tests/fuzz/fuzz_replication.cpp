@@ -17,17 +17,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "kit/gfx.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/replication.hpp"
 #include "net/wire_reader.hpp"
 #include "platform/backend.hpp"
 #include "platform/gfx.hpp"
 #include "script_transport.hpp"
+#include "shell/shell_slots.hpp"
 #include "shell/system.hpp"
 
 using namespace orvalis;
@@ -84,7 +85,7 @@ void syncAndRead(TMultiplayer& link, ReplixHost& host, uint8_t command) {
     host.setChangeHandler([&](const ReplixObjectRef& o) {
         link.conType = client ? -1 : 1;
         link.connected = 1;
-        readNetObject(link, *o);
+        readPeerObject(link, *o);
     });
     host.Sync();
     host.setChangeHandler(nullptr);

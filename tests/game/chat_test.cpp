@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/text_box.hpp"
 #include "kit/widget_fixture.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/os.hpp"

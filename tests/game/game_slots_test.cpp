@@ -5,16 +5,17 @@
 
 #include <climits>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "kit/gfx.hpp"
 #include "kit/widget_fixture.hpp"
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "net/script_transport.hpp"
 #include "network_game.hpp"
 #include "platform/font.hpp"
+#include "shell/shell_slots.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis::testing {
@@ -41,7 +42,7 @@ protected:
         WidgetTest::TearDown();
     }
 
-    void read() { readNetObject(*multiplayer, *peer); }
+    void read() { readPeerObject(*multiplayer, *peer); }
     TMultiplayer& link() { return *multiplayer; }
 
     void asConnected(int conType) {

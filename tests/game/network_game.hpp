@@ -2,8 +2,8 @@
 // The shared game as the slot reader needs it: a network game with its chat.
 #include <memory>
 
+#include "game/chat.hpp"
 #include "game/game.hpp"
-#include "net/chat.hpp"
 
 namespace orvalis {
 

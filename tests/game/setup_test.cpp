@@ -2,8 +2,8 @@
 // and the continue path.
 #include <map>
 
-#include "net/chat.hpp"
 #include "game_fixture.hpp"
+#include "game/chat.hpp"
 #include "net/multiplayer.hpp"
 
 namespace orvalis::testing {

@@ -30,23 +30,10 @@ struct Rgb {
 
 inline Rgb rgbOf(uint32_t p) { return {platform::redOf(p), platform::greenOf(p), platform::blueOf(p)}; }
 
-// The shell as the kit sees it, in plain values a test sets; the screen is
-// faded in and nothing is locked.
-struct TestShell final : ShellLink {
+// The shell as the kit sees it, in a plain value a test sets; the screen is
+// faded in.
+struct TestShell {
     float fade = 0.0f;
-    int lock = 0;
-    int messageID = 0;
-    int effects = 0;
-
-    float transition() const override { return fade; }
-    void setTransition(float t) override { fade = t; }
-    int lockInput() const override { return lock; }
-    void setLockInput(int l) override { lock = l; }
-    int setStatus(int) override { return 0; }
-    int sysMessageID() const override { return messageID; }
-    void setSysMessageID(int id) override { messageID = id; }
-    int effectsInProgress() const override { return effects; }
-    void setEffectsInProgress(int flag) override { effects = flag; }
 };
 inline TestShell testShell;
 
@@ -70,7 +57,7 @@ protected:
         hc::setClock(startClock);
         hc::setFramePeriodMs(0);   // the clock moves only when a test moves it
         testShell = TestShell{};
-        shell.install([]() -> ShellLink* { return &testShell; });
+        shellFade = &testShell.fade;
         mouse = TMouse::Create("no-such-pointer.png", 40, 43, 2, 21, 4);
         timer = TTimer::create(60.0f);
         timer->delta = 1.0f;
@@ -85,7 +72,7 @@ protected:
         gameText.reset();
         timer.reset();
         mouse.reset();
-        shell.install(nullptr);
+        shellFade = nullptr;
         hc::reset();
     }
 

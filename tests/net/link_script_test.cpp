@@ -6,7 +6,6 @@
 
 #include <utility>
 
-#include "net/chat.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
@@ -14,6 +13,10 @@
 
 namespace orvalis::test {
 namespace {
+
+// The slots of a chat line, as the game's panel sends it.
+constexpr int netind_chatId = 30;
+constexpr int netind_chatText = 31;
 
 // A slot the link leaves to its reader, as it does the game's.
 constexpr int readerSlot = 12;

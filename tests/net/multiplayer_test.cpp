@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "net/chat.hpp"
 #include "net/enet_transport.hpp"
 #include "net/multiplayer.hpp"
 #include "loopback_link.hpp"
@@ -21,6 +20,10 @@
 
 namespace orvalis::test {
 namespace {
+
+// The slots of a chat line, as the game's panel sends it.
+constexpr int netind_chatId = 30;
+constexpr int netind_chatText = 31;
 
 void join(TMultiplayer& hostLink, TMultiplayer& client) {
     joinOnLoopback(hostLink, client);

@@ -13,6 +13,7 @@
 #include "net/enet_transport.hpp"
 #include "net/loopback_link.hpp"
 #include "shell/shell_fixture.hpp"
+#include "shell/shell_slots.hpp"
 
 namespace orvalis::testing {
 namespace {
@@ -39,7 +40,7 @@ protected:
         const int port = test::freePort();
         ASSERT_NE(port, 0);
         for (TMultiplayer* l : {multiplayer.get(), &peer}) {
-            attachGameSlots(*l);
+            attachPeerReader(*l);
             l->setPort(port);
             l->setTimeout(2000);
         }

@@ -1,7 +1,8 @@
-#include "net/chat.hpp"
+#include "game/chat.hpp"
 
 #include <array>
 
+#include "game/game.hpp"
 #include "kit/game_text.hpp"
 #include "kit/gfx.hpp"
 #include "kit/mouse.hpp"
@@ -9,7 +10,6 @@
 #include "kit/shell_link.hpp"
 #include "kit/sounds.hpp"
 #include "kit/text_box.hpp"
-#include "net/chat_host.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/font.hpp"
 #include "platform/gfx.hpp"
@@ -43,8 +43,9 @@ int TChat::add(const Text& text, int player) {
         messageList.pop_front();
     lastMessage = int(messageList.size()) - 1;
     scrollEnd();
-    if (chatHost)
-        chatHost->chatLineAdded(*this);
+    // A line opens the game's own panel.
+    if (game && game->chat.get() == this)
+        game->chatMode = 1;
     setActive(1);
     return 0;
 }
@@ -86,7 +87,7 @@ int TChat::scrollButton(int index, int x) {
 
 int TChat::update(int x, int bx, int w) {
     const float t = screenFade();
-    const int plrMe = chatHost ? chatHost->chatSide() : 0;
+    const int plrMe = game ? game->plrMe : 0;
 
     int held = 0;
     for (int i = 0; i < int(scrollButtons.size()); ++i)
