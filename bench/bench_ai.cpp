@@ -95,7 +95,8 @@ void scatter(TGame& g, int owner, int count) {
 // The mover's hand, the bonuses and valid slots of the board as it stands.
 Position finish(TGame& g, std::array<int, 3> kinds) {
     g.calculateBonuses();
-    for (int s = 1; s <= 3; ++s) g.setHandTile(s, g.plr, g.plr, kinds[s - 1], isElement(kinds[s - 1]) ? 1 : 0);
+    for (int s = 1; s <= 3; ++s)
+        g.setHandTile(s, g.plr, g.plr, kinds[s - 1], isElement(kinds[s - 1]) ? 1 : 0);
     g.setValidTiles();
     return Position{g.tiles, g.hand, g.score, g.bonus};
 }
@@ -129,13 +130,15 @@ void BM_SearchMidGame(benchmark::State& state) {
     scatter(*g, yin, 10);
     for (int e = kindWood; e <= kindWater; ++e)
         for (int p = yang; p <= yin; ++p)
-            for (int k = kindSeng; k <= kindKo; ++k) g->score[e][k][p] = platform::randomInt(0, 2);
+            for (int k = kindSeng; k <= kindKo; ++k)
+                g->score[e][k][p] = platform::randomInt(0, 2);
     runSearch(state, *g, finish(*g, {kindWood, kindFire, kindWater}));
 }
 
 // A Dragon board of the text's tiles and points; two move tiles and an
 // Orvalis tile in the mover's hand.
-void searchBoard(benchmark::State& state, int mover, const BoardText& rows, const PointsText& points) {
+void searchBoard(benchmark::State& state, int mover, const BoardText& rows,
+                 const PointsText& points) {
     auto g = makeGame(styleDragon, mover);
     putBoard(*g, rows);
     putPoints(*g, points);

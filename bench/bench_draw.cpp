@@ -15,7 +15,8 @@ using namespace orvalis::platform;
 Pixmap background() {
     Pixmap pm(1024, 768);
     for (int y = 0; y < 768; ++y)
-        for (int x = 0; x < 1024; ++x) pm.at(x, y) = argb(255, 40 + x % 160, 60 + y % 120, 90 + (x + y) % 100);
+        for (int x = 0; x < 1024; ++x)
+            pm.at(x, y) = argb(255, 40 + x % 160, 60 + y % 120, 90 + (x + y) % 100);
     return pm;
 }
 

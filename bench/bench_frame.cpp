@@ -73,9 +73,12 @@ void BM_GameScreenFrame(benchmark::State& state) {
 
     startUp();
     orvalis::system->played = 1;
-    for (int i = 0; i < 10; ++i) runFrame();
+    for (int i = 0; i < 10; ++i)
+        runFrame();
     game = TGame::create(styleDragon, deckLarge, levelHuman, levelHuman, 0);
-    for (int i = 0; i < 2000 && (orvalis::system->status != statusGameScreen || game->fadeInDelay != 0); ++i) runFrame();
+    for (int i = 0;
+         i < 2000 && (orvalis::system->status != statusGameScreen || game->fadeInDelay != 0); ++i)
+        runFrame();
     if (orvalis::system->status != statusGameScreen || game->fadeInDelay != 0) {
         state.SkipWithError("the game screen did not open");
         return;

@@ -22,7 +22,8 @@ using namespace orvalis;
 bool enterGameFolder() {
     const char* env = std::getenv("ORVALIS_GAME_DIR");
     const std::string dir = env ? std::string(env) : platform::programDir() + "../game";
-    return platform::changeDir(dir) && platform::fileKind("data2.dat") == platform::FileKind::file &&
+    return platform::changeDir(dir) &&
+           platform::fileKind("data2.dat") == platform::FileKind::file &&
            platform::fileKind("gfx/tiles.png") == platform::FileKind::file;
 }
 

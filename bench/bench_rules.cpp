@@ -21,7 +21,7 @@ struct Position {
 };
 
 std::shared_ptr<TGame> makeGame() {
-    platform::initPlatform(platform::BackendKind::headless);   // the rules need no shared object
+    platform::initPlatform(platform::BackendKind::headless); // the rules need no shared object
     auto g = std::make_shared<TGame>();
     g->style = styleTiger;
     g->plr = yang;
@@ -37,8 +37,11 @@ std::array<Position, boardCount> crowdedPositions(TGame& g) {
         for (int r = 1; r <= boardRows; ++r) {
             for (int c = 1; c <= boardColumns; ++c) {
                 if (g.tiles[c][r].x == 0) continue;
-                int kind = platform::randomInt(1, 12) == 1 ? kindOrvalis : platform::randomInt(kindWood, kindWater);
-                g.setBoardTile(c, r, platform::randomInt(1, 2), kind, kind == kindOrvalis ? 0 : 1, 0);
+                int kind = platform::randomInt(1, 12) == 1
+                               ? kindOrvalis
+                               : platform::randomInt(kindWood, kindWater);
+                g.setBoardTile(c, r, platform::randomInt(1, 2), kind, kind == kindOrvalis ? 0 : 1,
+                               0);
                 g.tiles[c][r].alpha = 1.0f;
             }
         }
@@ -59,7 +62,7 @@ void BM_TrialResolution(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         const Position& p = positions[i++ % boardCount];
-        g->tiles = p.tiles;   // a plain copy, far cheaper than the resolution
+        g->tiles = p.tiles; // a plain copy, far cheaper than the resolution
         g->score = p.score;
         g->transformCount = 0;
         g->checkTiles(p.c, p.r, 0);
@@ -72,8 +75,10 @@ BENCHMARK(BM_TrialResolution);
 // rules allow around one slot of this size.
 void BM_TrialResolutionLongChain(benchmark::State& state) {
     auto g = makeGame();
-    for (int c = 1; c <= 8; ++c) g->setBoardTile(c, 1, yang, kindWood, 1, 0);
-    for (int c = 1; c <= 7; ++c) g->setBoardTile(c, 2, yin, kindWood, 1, 0);
+    for (int c = 1; c <= 8; ++c)
+        g->setBoardTile(c, 1, yang, kindWood, 1, 0);
+    for (int c = 1; c <= 7; ++c)
+        g->setBoardTile(c, 2, yin, kindWood, 1, 0);
     g->setBoardTile(4, 3, yang, kindWood, 1, 0);
     g->setBoardTile(5, 3, yang, kindWood, 1, 0);
     const Board start = g->tiles;

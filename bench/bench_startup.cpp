@@ -27,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orvalis;
 
-void releaseShared() { releaseSharedObjects(); }
+void releaseShared() {
+    releaseSharedObjects();
+}
 
 // The build's program folder, or a scratch folder holding just "data.dat".
 fs::path programFolder(bool& generated) {

@@ -36,16 +36,13 @@ const std::array<ScrollButton, 3> scrollButtons{{
 TChat::TChat() : chatField(TTextBox::Create(u"", 0, false, false, true)) {}
 
 int TChat::add(const Text& text, int player) {
-    if (text.empty())
-        return 0;
+    if (text.empty()) return 0;
     messageList.emplace_back(text, player);
-    if (int(messageList.size()) > maxMessages)
-        messageList.pop_front();
+    if (int(messageList.size()) > maxMessages) messageList.pop_front();
     lastMessage = int(messageList.size()) - 1;
     scrollEnd();
     // A line opens the game's own panel.
-    if (game && game->chat.get() == this)
-        game->chatMode = 1;
+    if (game && game->chat.get() == this) game->chatMode = 1;
     setActive(1);
     return 0;
 }
@@ -80,8 +77,7 @@ int TChat::scrollButton(int index, int x) {
         }
         (this->*b.action)();
     }
-    if (img)
-        platform::drawImage(img, float(x), float(b.top), held ? b.heldCell : b.restCell);
+    if (img) platform::drawImage(img, float(x), float(b.top), held ? b.heldCell : b.restCell);
     return held ? 1 : 0;
 }
 
@@ -92,8 +88,7 @@ int TChat::update(int x, int bx, int w) {
     int held = 0;
     for (int i = 0; i < int(scrollButtons.size()); ++i)
         held |= scrollButton(i, buttonX2 + bx);
-    if (held == 0)
-        scroll = 0;
+    if (held == 0) scroll = 0;
 
     if (plrMe == 1) {
         bgColour = 0;
@@ -111,12 +106,11 @@ int TChat::update(int x, int bx, int w) {
     platform::setAlpha(1.0f - t);
     int index = 0, drawn = 0;
     for (const TMessage& line : messageList) {
-        if (drawn >= messageLines)
-            break;
-        if (index++ < messagePtr)
-            continue;
+        if (drawn >= messageLines) break;
+        if (index++ < messagePtr) continue;
         if (gameText)
-            gameText->draw(line.txt, outputX2 + x, outputY + lineHeight * drawn, line.plr, false, 1.0f, false);
+            gameText->draw(line.txt, outputX2 + x, outputY + lineHeight * drawn, line.plr, false,
+                           1.0f, false);
         ++drawn;
     }
 
@@ -152,10 +146,8 @@ int TChat::scrollEnd() {
 }
 
 int TChat::checkScroll() {
-    if (messagePtr < 0)
-        messagePtr = 0;
-    if (messagePtr > lastMessage - 5)
-        messagePtr = lastMessage - 5;
+    if (messagePtr < 0) messagePtr = 0;
+    if (messagePtr > lastMessage - 5) messagePtr = lastMessage - 5;
     return 0;
 }
 
@@ -174,27 +166,23 @@ int TChat::getActive() const {
 // long the line. A face with a negative advance is searched as the box would.
 Text TChat::fitLine(const Text& line) {
     const platform::ImageFontRef previous = platform::getImageFont();
-    if (gameText)
-        gameText->setFont(chatFont);
+    if (gameText) gameText->setFont(chatFont);
     const int room = chatWidth - 2 * inputMargin;
     Text clean;
     int width = 0;
     bool backwards = false;
     for (char16_t c : line) {
-        if (c < 32)
-            continue;
+        if (c < 32) continue;
         const int advance = platform::textWidth(Text(1, c));
         if (advance < 0) {
             backwards = true;
             break;
         }
-        if (width + advance > room)
-            break;
+        if (width + advance > room) break;
         width += advance;
         clean.push_back(c);
     }
-    if (backwards)
-        clean = longestFitting(line, room);
+    if (backwards) clean = longestFitting(line, room);
     platform::setImageFont(previous);
     return clean;
 }
@@ -202,8 +190,7 @@ Text TChat::fitLine(const Text& line) {
 Text TChat::longestFitting(const Text& line, int room) {
     Text clean;
     for (char16_t c : line) {
-        if (c >= 32)
-            clean.push_back(c);
+        if (c >= 32) clean.push_back(c);
     }
     size_t lo = 0, hi = clean.size();
     while (lo < hi) {

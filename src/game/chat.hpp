@@ -21,7 +21,7 @@ inline constexpr int netind_chatId = 30;
 inline constexpr int netind_chatText = 31;
 
 class TChat {
-public:
+  public:
     static constexpr int outputX = 520;
     static constexpr int outputX2 = 522;
     static constexpr int outputY = 18;
@@ -37,7 +37,7 @@ public:
     static constexpr int messageLines = 6;
     static constexpr int32_t scrollDelay = 800;
     static constexpr int32_t scrollTick = 150;
-    static constexpr int chatFont = 1;   // the font the game screen draws the panel in
+    static constexpr int chatFont = 1; // the font the game screen draws the panel in
 
     std::deque<TMessage> messageList;
     std::shared_ptr<TTextBox> chatField;
@@ -70,7 +70,7 @@ public:
     // character below 32, and no wider in the chat font than the box holds.
     static Text fitLine(const Text& line);
 
-private:
+  private:
     int scrollButton(int index, int x);
     // The longest printable prefix no wider than room, in the current font.
     static Text longestFitting(const Text& line, int room);

@@ -13,9 +13,11 @@ namespace orvalis {
 
 namespace {
 
-constexpr int noMinimum = -100;   // also calcMoves' starting best rating
+constexpr int noMinimum = -100; // also calcMoves' starting best rating
 
-constexpr bool isWild(int e) { return e == kindOrvalis; }
+constexpr bool isWild(int e) {
+    return e == kindOrvalis;
+}
 
 } // namespace
 
@@ -64,7 +66,8 @@ int TGame::cpuTurn(int search) {
             passTurn();
             return 0;
         }
-        const TMove& m = (*moveList)[platform::randomInt(1, static_cast<int>(moveList->size())) - 1];
+        const TMove& m =
+            (*moveList)[platform::randomInt(1, static_cast<int>(moveList->size())) - 1];
         curTile = m.hand;
         c = m.c;
         r = m.r;
@@ -95,7 +98,8 @@ int TGame::filterMoves() {
     // generator's sequence does not depend on it.
     const int bestRating = highestRating;
     list.removeIf([&](const TMove& m) {
-        const bool loser = (level >= levelAdept && m.rating < bestRating) || (m.rating < 0 && bestRating > 0);
+        const bool loser =
+            (level >= levelAdept && m.rating < bestRating) || (m.rating < 0 && bestRating > 0);
         if (!loser) return false;
         const int draw = platform::randomInt(1, 100);
         return draw <= 90 || level != levelNovice;
@@ -146,9 +150,12 @@ int TGame::checkMoves(int slot, int mc, int mr, int minRating) {
                 tried = 1;
                 yinYangPlaced = 1;
                 const TTile& t = tiles[c][r];
-                if (t.plr == plr) g = style == styleSnake ? level : -level;
-                else if (isWild(t.element)) tried = 0;   // the mover's wild is never given away
-                else g = -2 * level;
+                if (t.plr == plr)
+                    g = style == styleSnake ? level : -level;
+                else if (isWild(t.element))
+                    tried = 0; // the mover's wild is never given away
+                else
+                    g = -2 * level;
             }
             if (tried) {
                 g += getTileRating(c, r, slot);
@@ -156,14 +163,18 @@ int TGame::checkMoves(int slot, int mc, int mr, int minRating) {
                 bool keep = true;
                 if (s <= 0) {
                     const int after = tiles[c][r].plr;
-                    if (after == before) keep = false;
-                    else if (after != plr && yinYangPlaced == 1) g /= level;
+                    if (after == before)
+                        keep = false;
+                    else if (after != plr && yinYangPlaced == 1)
+                        g /= level;
                 }
                 // The minimum sees g before the transforms are counted a second time.
                 if (keep && g > minRating) TMove::Create(slot, c, r, s, g + transformCount, mc, mr);
             }
-            if (placed) restoreBoard();
-            else if (!bonusesRecomputed) calculateBonuses();
+            if (placed)
+                restoreBoard();
+            else if (!bonusesRecomputed)
+                calculateBonuses();
             bonusesRecomputed = true;
         }
     }
@@ -210,8 +221,10 @@ void TGame::handFactor(int slot, int& w, int& y) const {
     for (int j = 1; j <= 3; ++j) {
         if (j == slot) continue;
         const int other = hand[j][plr].element;
-        if (isWild(played) || isWild(other)) w += level;
-        else if (other == played) w += level - 2;
+        if (isWild(played) || isWild(other))
+            w += level;
+        else if (other == played)
+            w += level - 2;
         if (played == kindYinYang) ++y;
     }
     if (w > 4) w = 4;
@@ -230,7 +243,8 @@ int TGame::freeSlotFactor(int c, int r, int slot, int w, int& rating) const {
     return n * w;
 }
 
-int TGame::neighbourRating(int c, int r, int k, const TTile& t, const TTile2& nb, int w, int y, int f) {
+int TGame::neighbourRating(int c, int r, int k, const TTile& t, const TTile2& nb, int w, int y,
+                           int f) {
     const int level = plrLevel[plr];
     const int me = plr;
     const int opp = nextPlayer(plr);
@@ -267,8 +281,10 @@ int TGame::neighbourRating(int c, int r, int k, const TTile& t, const TTile2& nb
         if (level >= levelAcolyte) {
             // destroyedElement of the wild code is Water: Water beside an
             // opponent's wild takes this penalty as well.
-            if (e == destroyedElement(ne)) rating -= t.score + f + level - 1;
-            else if (level >= levelMaster && fs != 0) rating += 6 - fs;
+            if (e == destroyedElement(ne))
+                rating -= t.score + f + level - 1;
+            else if (level >= levelMaster && fs != 0)
+                rating += 6 - fs;
             if (isWild(ne)) rating += (w < 2 || f < 1) ? -level : f + level;
         }
     }

@@ -14,12 +14,12 @@
 namespace orvalis {
 
 struct TMove {
-    int hand = 0;     // hand slot 1..3 of the tile to play
-    int c = 0;        // target slot
+    int hand = 0; // hand slot 1..3 of the tile to play
+    int c = 0;    // target slot
     int r = 0;
-    int rating = 0;   // higher is better
-    int score = 0;    // the mover's score gain
-    int mc = 0;       // own tile lifted by a move tile, 0, 0 for none
+    int rating = 0; // higher is better
+    int score = 0;  // the mover's score gain
+    int mc = 0;     // own tile lifted by a move tile, 0, 0 for none
     int mr = 0;
 
     // Appends to moveList. The score comes before the rating, unlike the fields.
@@ -28,7 +28,7 @@ struct TMove {
 };
 
 class TMoveList {
-public:
+  public:
     // Three move tiles in hand, each lifting any of 45 tiles and trying 45 slots.
     static constexpr std::size_t capacity = 3 * 45 * 45;
 
@@ -46,15 +46,14 @@ public:
     std::vector<TMove>::const_iterator end() const { return moves.end(); }
 
     // Walks the list once in order and removes the records for which drop is true.
-    template <class Drop>
-    void removeIf(Drop drop) {
+    template <class Drop> void removeIf(Drop drop) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < moves.size(); ++i)
             if (!drop(moves[i])) moves[kept++] = moves[i];
         moves.resize(kept);
     }
 
-private:
+  private:
     std::vector<TMove> moves;
 };
 

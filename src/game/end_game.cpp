@@ -15,7 +15,7 @@ int TGame::endGame() {
     const int b = getScore(yin, 1);
     scoreMode = 1;
     quitConfirmed = 1;
-    if (!onScreen()) return 0;   // a tool's game: nothing to keep, show or hear
+    if (!onScreen()) return 0; // a tool's game: nothing to keep, show or hear
     duration = timer->seconds;
     if (gameShell->saveGame && mpType == mpLocal) platform::deleteFile("quicksave.dat");
     gameShell->setStatus(statusScoreScreen);
@@ -30,7 +30,7 @@ int TGame::endGame() {
 
 Text TGame::getPlayerType(int level, int bracket) const {
     Text kind = mpType == mpNetwork ? (level == levelHuman ? u"YOU" : u"OPPONENT")
-                            : (level == levelHuman ? u"HUMAN" : u"CPU");
+                                    : (level == levelHuman ? u"HUMAN" : u"CPU");
     return bracket ? u"(" + kind + u")" : kind;
 }
 

@@ -16,7 +16,7 @@ namespace orvalis {
 
 namespace {
 
-constexpr float flightStep = 0.015f;   // of the path per target frame: about 1.1 s
+constexpr float flightStep = 0.015f; // of the path per target frame: about 1.1 s
 
 } // namespace
 

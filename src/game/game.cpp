@@ -24,13 +24,34 @@ constexpr int fallbackDialogHeight = 250;
 void neighbourPosition(int c, int r, int n, int& nc, int& nr) {
     int e = (r % 2 == 0) ? 1 : 0;
     switch (n) {
-    case 1: nc = c + 1; nr = r; break;
-    case 2: nc = c + e; nr = r + 1; break;
-    case 3: nc = c + e - 1; nr = r + 1; break;
-    case 4: nc = c - 1; nr = r; break;
-    case 5: nc = c + e - 1; nr = r - 1; break;
-    case 6: nc = c + e; nr = r - 1; break;
-    default: nc = 0; nr = 0; break;
+    case 1:
+        nc = c + 1;
+        nr = r;
+        break;
+    case 2:
+        nc = c + e;
+        nr = r + 1;
+        break;
+    case 3:
+        nc = c + e - 1;
+        nr = r + 1;
+        break;
+    case 4:
+        nc = c - 1;
+        nr = r;
+        break;
+    case 5:
+        nc = c + e - 1;
+        nr = r - 1;
+        break;
+    case 6:
+        nc = c + e;
+        nr = r - 1;
+        break;
+    default:
+        nc = 0;
+        nr = 0;
+        break;
     }
 }
 
@@ -62,12 +83,16 @@ TGame::TGame() {
 
 TGame::~TGame() = default;
 
-bool TGame::onScreen() { return bool(gameShell); }
+bool TGame::onScreen() {
+    return bool(gameShell);
+}
 
 void TGame::showEffect(const TTile& t, int action) {
     if (!onScreen()) return;
-    if (action == actionTransformed) TYinYang::create(t.x, t.y);
-    else TSpark::tileSparks(t.x, t.y, t.element, action);
+    if (action == actionTransformed)
+        TYinYang::create(t.x, t.y);
+    else
+        TSpark::tileSparks(t.x, t.y, t.element, action);
 }
 
 std::shared_ptr<TGame> TGame::create(int style, int size, int level1, int level2, int mpType) {
@@ -131,7 +156,8 @@ int TGame::removeDialog() {
 }
 
 TTutorial* TGame::currentLesson() {
-    if (tuTGameTextIndex < 0 || tuTGameTextIndex >= static_cast<int>(tuTGameText.size())) return nullptr;
+    if (tuTGameTextIndex < 0 || tuTGameTextIndex >= static_cast<int>(tuTGameText.size()))
+        return nullptr;
     return &tuTGameText[tuTGameTextIndex];
 }
 

@@ -44,13 +44,13 @@ class TTurnData;
 class TDialog;
 class TChat;
 
-using Board = std::array<std::array<TTile, boardRows + 1>, boardColumns + 1>;   // [column][row]
-using Hands = std::array<std::array<TTile, 3>, 4>;                              // [slot][side]
-using ScoreTable = std::array<std::array<std::array<int, 3>, 3>, 10>;           // [element][kind][side]
-using BonusTable = std::array<std::array<int, 3>, 10>;                          // [row][side]
+using Board = std::array<std::array<TTile, boardRows + 1>, boardColumns + 1>; // [column][row]
+using Hands = std::array<std::array<TTile, 3>, 4>;                            // [slot][side]
+using ScoreTable = std::array<std::array<std::array<int, 3>, 3>, 10>; // [element][kind][side]
+using BonusTable = std::array<std::array<int, 3>, 10>;                // [row][side]
 
 class TGame final {
-public:
+  public:
     // Builds a game and sets it up for its first turn; style 5 continues the
     // quick save. The shell keeps the result in the shared `game`.
     static std::shared_ptr<TGame> create(int style, int size, int level1, int level2, int mpType);
@@ -185,57 +185,57 @@ public:
     // The current lesson, or null when the index lies outside the table.
     TTutorial* currentLesson();
 
-    int diagX = 0;   // where the game's dialogs stand
+    int diagX = 0; // where the game's dialogs stand
     int diagY = 0;
-    std::array<int, 3> plrLevel{};   // by side: its player type (levelRemote .. levelMaster)
+    std::array<int, 3> plrLevel{}; // by side: its player type (levelRemote .. levelMaster)
     int style = styleTutorial;
     int size = deckSmall;
-    int mpType = mpLocal;   // local or network game
+    int mpType = mpLocal; // local or network game
     int fadeInDelay = 2;
     int boardX = layout::boardX;
     int boardY = layout::boardY;
     int handX = layout::handX;
     int handY = layout::handY;
     Board tiles{};
-    Board tiles2{};   // backupBoard's copy for the computer's trials
+    Board tiles2{}; // backupBoard's copy for the computer's trials
     Hands hand{};
     ScoreTable score{};
     BonusTable bonus{};
-    ScoreTable score2{};   // the scores and bonuses at backupBoard
+    ScoreTable score2{}; // the scores and bonuses at backupBoard
     BonusTable bonus2{};
-    int yinCount = 1;   // Solitaire: yin tiles left on its start slots
+    int yinCount = 1; // Solitaire: yin tiles left on its start slots
     std::array<int, 5> scorePosX = layout::scoreBandX;
-    int duration = 0;   // whole seconds of game clock, fixed at the end
-    int plr = 0;        // the side to move
-    int curTile = 0;    // the hand slot held, 0 none
+    int duration = 0; // whole seconds of game clock, fixed at the end
+    int plr = 0;      // the side to move
+    int curTile = 0;  // the hand slot held, 0 none
     int turnNum = 0;
-    int nextTurn = 1;     // a new turn begins once the effects are over
-    int checkSlots = 1;   // mark the valid slots again: 1 after the effects, 2 at once
-    int showSlots = 0;    // the valid-slot marks are on
-    int showLast = 0;     // the last move's mark is on
+    int nextTurn = 1;   // a new turn begins once the effects are over
+    int checkSlots = 1; // mark the valid slots again: 1 after the effects, 2 at once
+    int showSlots = 0;  // the valid-slot marks are on
+    int showLast = 0;   // the last move's mark is on
     std::array<std::vector<TTile>, 3> deck{};
     std::array<int, 3> deckSize{};
-    int moveC = 0;   // a move tile's source slot
+    int moveC = 0; // a move tile's source slot
     int moveR = 0;
-    int lastC = 0;   // the last move's slot
+    int lastC = 0; // the last move's slot
     int lastR = 0;
     int changeCount = 0;
     int showPrompt = 0;
-    int scoreMode = 0;   // 1 once the game has ended
+    int scoreMode = 0; // 1 once the game has ended
     std::shared_ptr<TMessageQueue> messageQ;
     std::shared_ptr<TTurnData> turnData;
-    int dataID = 0;   // counter of the last turn sent to the peer
+    int dataID = 0; // counter of the last turn sent to the peer
     // The tiles the peer has played from its hand, by kind and value: it can
     // play no more of one than its deck holds.
     std::array<std::array<int, 3>, 10> remoteTilesPlayed{};
     std::shared_ptr<TDialog> netDialog;
     std::shared_ptr<TChat> chat;
-    int chatMode = 0;       // the chat panel is open
-    int scoreXOffset = 0;   // the score panel's shift, for a network game
-    int plrMe = 0;          // this copy's side in a network game
+    int chatMode = 0;     // the chat panel is open
+    int scoreXOffset = 0; // the score panel's shift, for a network game
+    int plrMe = 0;        // this copy's side in a network game
     std::shared_ptr<TDialog> quitDialog;
     int quitConfirmed = 0;
-    int quitStatus = statusStartUp;   // the screen asked for while the quit dialog is open
+    int quitStatus = statusStartUp; // the screen asked for while the quit dialog is open
     std::vector<TTile> tutTiles;
     int tutTileIndex = 1;
     std::vector<TTutorial> tuTGameText;
@@ -256,7 +256,7 @@ public:
     int lowestRating = 0;
     int bonusScore = 0;
     int transformCount = 0;
-    int cpuActive = 0;      // the computer's search has begun this turn
+    int cpuActive = 0; // the computer's search has begun this turn
     int yinYangPlaced = 0;
     // A computer's or the peer's tile in flight: its target slot, start, position,
     // the curve's control point and the share of the way flown (0 to 1).
@@ -279,7 +279,7 @@ public:
     // Continued from the quick save; resumeTurn has not run yet.
     int resumed = 0;
 
-private:
+  private:
     // What a turn shows, only on screen: a resolved tile's effect (sparks for
     // a creation or destruction, the yin-yang sign for a tile turned by a
     // transform or a flip).
@@ -326,12 +326,14 @@ private:
     // the side passed.
     bool turnGoesOn(int inHand);
     bool isTutorialTarget(int c, int r);
-    // Whether (c, r) is valid once the mover's tile at (mc, mr) is lifted; the board is left as found.
+    // Whether (c, r) is valid once the mover's tile at (mc, mr) is lifted; the board is left as
+    // found.
     bool validAfterLift(int c, int r, int mc, int mr);
 
     // checkTileSet2's three rule families, each on the triangle of the
     // snapshot's centre and its neighbours k and k2, all three owned.
-    void transformTriangle(const TTile2 (&snap)[7], int k, int k2, int favoured, int visual, int depth);
+    void transformTriangle(const TTile2 (&snap)[7], int k, int k2, int favoured, int visual,
+                           int depth);
     void sengTriangle(const TTile2 (&snap)[7], int k, int k2);
     void koTriangle(const TTile2 (&snap)[7], int k, int k2);
     // getTileRating's parts, in its order: the placed tile's own owner, the

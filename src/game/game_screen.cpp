@@ -20,8 +20,8 @@
 #include "kit/message_queue.hpp"
 #include "kit/mouse.hpp"
 #include "kit/sfx.hpp"
-#include "kit/text_utils.hpp"
 #include "kit/text_tables.hpp"
+#include "kit/text_utils.hpp"
 #include "kit/timer.hpp"
 #include "kit/tool_tip.hpp"
 #include "net/multiplayer.hpp"
@@ -33,8 +33,8 @@ namespace orvalis {
 
 namespace {
 
-constexpr float gameFadeStep = 0.025f;   // of the game's fade-in per target frame
-constexpr int handBandBottom = 167;      // a click at or above this y puts a held tile back
+constexpr float gameFadeStep = 0.025f; // of the game's fade-in per target frame
+constexpr int handBandBottom = 167;    // a click at or above this y puts a held tile back
 constexpr int buttonX = 978;
 constexpr int buttonSize = 30;
 constexpr float arrowDim = 208.0f;
@@ -43,14 +43,22 @@ constexpr float arrowBright = 255.0f;
 const Text quitText = u"Network games can not be saved.\\n\\nDo you really want to end this game?";
 const Text disconnectText = u"Opponent disconnected.\\n\\nGame has ended.";
 
-float fade() { return gameShell->transition; }
+float fade() {
+    return gameShell->transition;
+}
 
-bool effectsRunning() { return gameShell->effectsInProgress != 0; }
+bool effectsRunning() {
+    return gameShell->effectsInProgress != 0;
+}
 
 // Draws at (x, y) in style, left-aligned at full alpha.
-void say(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, false, 1.0f, false); }
+void say(const Text& txt, int x, int y, int style) {
+    gameText->draw(txt, x, y, style, false, 1.0f, false);
+}
 
-bool optionClicked(const Text& txt, int x, int y) { return gameText->menuClicked(txt, x, y, false); }
+bool optionClicked(const Text& txt, int x, int y) {
+    return gameText->menuClicked(txt, x, y, false);
+}
 
 std::shared_ptr<TDialog> centredDialog(int x, int y, const Text& txt) {
     return TDialog::Create(x, y, 10, gfx->dialogImg, gameText->fonts[1], txt, 0.2f);
@@ -141,8 +149,8 @@ void TGame::dispatchTurn() {
 // A network game's two dialogs: the lost opponent, which takes precedence,
 // and the quit confirmation. While one waits, input stays locked between frames.
 void TGame::updateNetworkDialogs() {
-    // Once the game has ended (after OK, during the fade to the score screen) nothing is left to report.
-    // A turn the peer sent before it hung up is played first: its copy has it on the board.
+    // Once the game has ended (after OK, during the fade to the score screen) nothing is left to
+    // report. A turn the peer sent before it hung up is played first: its copy has it on the board.
     if (!multiplayer->isConnected() && !netDialog && scoreMode == 0 && !remoteTurnUnplayed()) {
         if (chat) chat->setActive(0);
         netDialog = centredDialog(diagX, diagY, disconnectText);
@@ -239,7 +247,8 @@ void TGame::drawMoverStatus(int level) const {
 
 void TGame::drawScoreTable() const {
     platform::drawImage(gfx->symbolImg, static_cast<float>(625 + scoreXOffset), 30, 0);
-    for (int p = 1; p <= 2; ++p) drawScoreRow(p, p == 1 ? 83 : 117);
+    for (int p = 1; p <= 2; ++p)
+        drawScoreRow(p, p == 1 ? 83 : 117);
 }
 
 void TGame::drawScoreRow(int p, int y) const {
@@ -259,7 +268,8 @@ void TGame::drawScoreRow(int p, int y) const {
 
 void TGame::drawTurnLine(int level) const {
     gameText->setFont(0);
-    say(level == levelRemote ? Text(u"Opponent turn, please wait...") : sideNames[plr] + u" Turn", 180, 14, plr);
+    say(level == levelRemote ? Text(u"Opponent turn, please wait...") : sideNames[plr] + u" Turn",
+        180, 14, plr);
 }
 
 // The four game buttons react whatever the locks say.
@@ -279,19 +289,29 @@ void TGame::updateGameButtons() {
 
 int TGame::gameButtonFrame(int i, bool pressed, bool network) const {
     switch (i) {
-    case 0: return pressed ? 8 : 0;
-    case 1: return pressed || showSlots ? 9 : 1;
-    case 2: return pressed || showLast ? 10 : 2;
-    default: return network ? (chatMode ? 12 : 4) : (pressed ? 11 : 3);
+    case 0:
+        return pressed ? 8 : 0;
+    case 1:
+        return pressed || showSlots ? 9 : 1;
+    case 2:
+        return pressed || showLast ? 10 : 2;
+    default:
+        return network ? (chatMode ? 12 : 4) : (pressed ? 11 : 3);
     }
 }
 
 void TGame::pressGameButton(int i, bool network) {
     playClick(clickButton);
     switch (i) {
-    case 0: gameShell->setStatus(statusMainMenu); break;
-    case 1: showSlots = 1 - showSlots; break;
-    case 2: showLast = 1 - showLast; break;
+    case 0:
+        gameShell->setStatus(statusMainMenu);
+        break;
+    case 1:
+        showSlots = 1 - showSlots;
+        break;
+    case 2:
+        showLast = 1 - showLast;
+        break;
     default:
         if (network) {
             chatMode = 1 - chatMode;
@@ -313,8 +333,8 @@ void TGame::updateBoard(int level, const TTutorial* lesson) {
         for (int c = 1; c <= boardColumns; ++c) {
             TTile& t = tiles[c][r];
             if (t.x == 0) continue;
-            if (heldKind != kindYinYang && heldKind != kindMove && humanHere && !effectsRunning() && t.valid &&
-                (showSlots || moveC != 0)) {
+            if (heldKind != kindYinYang && heldKind != kindMove && humanHere && !effectsRunning() &&
+                t.valid && (showSlots || moveC != 0)) {
                 drawSlotMarker(t);
                 if (style == styleTutorial && heldKind != kindNone) aimArrowAt(t);
             }
@@ -324,7 +344,8 @@ void TGame::updateBoard(int level, const TTutorial* lesson) {
             }
             if (heldKind != kindNone && humanHere && mouse->clicked[1] && !effectsRunning() &&
                 !gameShell->lockInput &&
-                mouse->imageCollide(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y), 2))
+                mouse->imageCollide(gfx->tileImg, static_cast<float>(t.x), static_cast<float>(t.y),
+                                    2))
                 placeHeldTile(c, r, heldKind);
         }
     }
@@ -338,7 +359,8 @@ void TGame::drawSlotMarker(const TTile& t) const {
 
 // Tinted, the first that applies: what the held tile can act on, the
 // lesson's target, the last placed tile.
-void TGame::drawBoardTile(int c, int r, int heldKind, bool humanHere, const TTutorial* lesson) const {
+void TGame::drawBoardTile(int c, int r, int heldKind, bool humanHere,
+                          const TTutorial* lesson) const {
     const TTile& t = tiles[c][r];
     bool tinted = true;
     if (humanHere && (heldKind == kindYinYang || (heldKind == kindMove && t.plr == plr)))
@@ -376,7 +398,8 @@ void TGame::writePlacedTurn(int c, int r) {
     if (mpType == mpNetwork && multiplayer->isConnected()) {
         ++dataID;
         const int values[8] = {dataID, curTile, c, r, moveC, moveR, held.element, held.score};
-        for (int k = 0; k < 8; ++k) multiplayer->setInt(netind_turnData + k, values[k]);
+        for (int k = 0; k < 8; ++k)
+            multiplayer->setInt(netind_turnData + k, values[k]);
     }
 }
 
@@ -385,7 +408,8 @@ void TGame::writePlacedTurn(int c, int r) {
 void TGame::updateHands(int level, const TTutorial* lesson) {
     platform::setAlpha(1.0f - fade());
     if (level == levelRemote) {
-        for (int i = 1; i <= 3; ++i) hand[i][plrMe].draw(-1, -1);
+        for (int i = 1; i <= 3; ++i)
+            hand[i][plrMe].draw(-1, -1);
     } else if (showPrompt && style != styleSolitaire) {
         updateTurnPrompt();
     } else if (level == levelHuman) {
@@ -411,13 +435,14 @@ void TGame::updateHumanHand(const TTutorial* lesson) {
         TTile& h = hand[i][plr];
         if (i == curTile || h.element == kindNone) continue;
         const bool mayPick = !tutorial || (lessonSlot != 0 && i == lessonSlot);
-        if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() && !gameShell->lockInput &&
+        if (mayPick && mouse->clicked[1] && moveC == 0 && !effectsRunning() &&
+            !gameShell->lockInput &&
             imageRectCollide(gfx->tileImg, static_cast<float>(h.x), static_cast<float>(h.y), 2,
                              static_cast<int>(mouse->x), static_cast<int>(mouse->y), 1, 1)) {
             playClick(clickTilePick);
             curTile = i;
             mouse->clicked[1] = 0;
-            continue;   // held now: humanTurn draws it at the pointer
+            continue; // held now: humanTurn draws it at the pointer
         }
         if (tutorial && i == lessonSlot) {
             platform::setColour(128, 255, 128);
@@ -456,7 +481,8 @@ int TGame::networkTurn() {
     if (!remoteTurnLegal(*turnData)) return refuseRemoteTurn();
     countRemoteTile(*turnData);
     curTile = turnData->curTile;
-    setTileMovement(turnData->hc, turnData->hr, turnData->mc, turnData->mr, turnData->e, turnData->s);
+    setTileMovement(turnData->hc, turnData->hr, turnData->mc, turnData->mr, turnData->e,
+                    turnData->s);
     turnData->curTile = 0;
     return 0;
 }

@@ -5,9 +5,9 @@
 #include "game/game.hpp"
 #include "game/game_shell_link.hpp"
 #include "game/game_slots.hpp"
-#include "kit/text_tables.hpp"
 #include "kit/image_utils.hpp"
 #include "kit/media_pack.hpp"
+#include "kit/text_tables.hpp"
 #include "kit/utils.hpp"
 #include "net/multiplayer.hpp"
 
@@ -24,10 +24,13 @@ void TGame::buildDecks() {
         deck[p].clear();
         for (int e = kindWood; e <= kindWater; ++e)
             for (int value : {1, 2})
-                for (int i = 0; i < deckCount(e, value); ++i) deck[p].push_back(TTile::create(e, value, p));
+                for (int i = 0; i < deckCount(e, value); ++i)
+                    deck[p].push_back(TTile::create(e, value, p));
         for (int kind : {kindOrvalis, kindYinYang, kindMove})
-            for (int i = 0; i < deckCount(kind, 0); ++i) deck[p].push_back(TTile::create(kind, 0, p));
-        for (int s = 0; s <= 3; ++s) hand[s][p] = TTile();
+            for (int i = 0; i < deckCount(kind, 0); ++i)
+                deck[p].push_back(TTile::create(kind, 0, p));
+        for (int s = 0; s <= 3; ++s)
+            hand[s][p] = TTile();
         deckSize[p] = static_cast<int>(deck[p].size());
     }
 }
@@ -119,8 +122,8 @@ void TGame::continueTurn() {
 }
 
 int TGame::loadBackground() {
-    platform::StreamRef entry = readPackEntry(platform::fromBytes(backgroundEntry(style)), packFileName,
-                                              passPhrase());
+    platform::StreamRef entry =
+        readPackEntry(platform::fromBytes(backgroundEntry(style)), packFileName, passPhrase());
     bgImg = loadImageOrQuit(entry.get(), 9);
     return 0;
 }

@@ -23,8 +23,7 @@ TurnSlots turnSlots(const ReplixObject& o) {
 bool readTurn(TMultiplayer& link, const ReplixObject& o, TGame& g) {
     TTurnData& turn = *g.turnData;
     const TurnSlots t = turnSlots(o);
-    if (t[0] <= turn.dataID)
-        return true;
+    if (t[0] <= turn.dataID) return true;
     if (!validTurn(t) || !g.remoteTurnInOrder(t[0])) {
         link.disconnect();
         return false;
@@ -43,32 +42,29 @@ bool readTurn(TMultiplayer& link, const ReplixObject& o, TGame& g) {
 void readChat(const ReplixObject& o, TGame& g) {
     TChat& chat = *g.chat;
     const int id = o.GetInt(netind_chatId);
-    if (id <= chat.lastMessageID)
-        return;
+    if (id <= chat.lastMessageID) return;
     chat.lastMessageID = id;
     const Text line = TChat::fitLine(o.GetString(netind_chatText));
-    if (!line.empty())
-        chat.add(line, TGame::nextPlayer(g.plrMe));
+    if (!line.empty()) chat.add(line, TGame::nextPlayer(g.plrMe));
 }
 
 } // namespace
 
 bool validSetUp(int style, int deck, int yang, int yin) {
-    const bool sides = (yang == levelHuman && yin == levelRemote) || (yang == levelRemote && yin == levelHuman);
+    const bool sides =
+        (yang == levelHuman && yin == levelRemote) || (yang == levelRemote && yin == levelHuman);
     return inRange(style, styleDragon, styleTiger) && inRange(deck, 0, 1) && sides;
 }
 
 bool validTurn(const TurnSlots& turn) {
-    return remoteTurnInRange({turn[0], turn[1], turn[2], turn[3], turn[4], turn[5], turn[6], turn[7]});
+    return remoteTurnInRange(
+        {turn[0], turn[1], turn[2], turn[3], turn[4], turn[5], turn[6], turn[7]});
 }
 
 int readNetObject(TMultiplayer& link, const ReplixObject& object) {
-    if (!game)
-        return 0;
-    if (game->turnData && !readTurn(link, object, *game))
-        return 0;
-    if (game->chat)
-        readChat(object, *game);
+    if (!game) return 0;
+    if (game->turnData && !readTurn(link, object, *game)) return 0;
+    if (game->chat) readChat(object, *game);
     return 0;
 }
 

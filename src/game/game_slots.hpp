@@ -2,11 +2,11 @@
 // The game's side of the network: the meanings of the game's slots of each
 // copy's replicated object, and the reader that applies the peer's object to
 // the game and its chat; the shell reads its own slots (5 to 11) first. The
-// link's own slots (0 to 2) are TMultiplayer's and the chat line's (30, 31) the chat panel's. Counters
-// in slots 10, 12 and 30 tell a new value from one already taken: a value is
-// taken only when its counter exceeds the last one taken. Every value the game
-// uses as an index is checked before it is stored; a peer that sends one out
-// of range loses the connection, since ignoring it would leave both sides waiting.
+// link's own slots (0 to 2) are TMultiplayer's and the chat line's (30, 31) the chat panel's.
+// Counters in slots 10, 12 and 30 tell a new value from one already taken: a value is taken only
+// when its counter exceeds the last one taken. Every value the game uses as an index is checked
+// before it is stored; a peer that sends one out of range loses the connection, since ignoring it
+// would leave both sides waiting.
 #include <array>
 
 namespace orvalis {
@@ -21,7 +21,7 @@ inline constexpr int netind_yang = 8;
 inline constexpr int netind_yin = 9;
 inline constexpr int netind_sysMessage = 10;
 inline constexpr int netind_toNetScreen = 11;
-inline constexpr int netind_turnData = 12;   // first of the eight turn slots
+inline constexpr int netind_turnData = 12; // first of the eight turn slots
 
 // Slots 12 to 19 in order: counter, hand slot, target column and row, lifted
 // column and row, element, score.

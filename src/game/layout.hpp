@@ -20,14 +20,18 @@ inline constexpr int evenRowShift = 52;
 constexpr int slotX(int c, int r, int originX = boardX) {
     return originX + slotStepX * (c - 1) + (r % 2 == 0 ? evenRowShift : 0);
 }
-constexpr int slotY(int r, int originY = boardY) { return originY + slotStepY * (r - 1); }
+constexpr int slotY(int r, int originY = boardY) {
+    return originY + slotStepY * (r - 1);
+}
 
 // The three hand slots in the top band, numbered 1 to 3.
 inline constexpr int handX = 230;
 inline constexpr int handY = 94;
 inline constexpr int handStepX = 106;
 
-constexpr int handSlotX(int s, int originX = handX) { return originX + handStepX * (s - 1); }
+constexpr int handSlotX(int s, int originX = handX) {
+    return originX + handStepX * (s - 1);
+}
 
 // The running Seng scores in the top band, one per element from wood.
 inline constexpr std::array<int, 5> scoreBandX = {629, 695, 762, 830, 897};
@@ -38,7 +42,7 @@ inline constexpr std::array<int, 5> scoreBandX = {629, 695, 762, 830, 897};
 namespace score_table {
 
 inline constexpr int sideOffset = 193;
-inline constexpr std::array<int, 4> columnEdges = {378, 422, 466, 530};   // Yang's side
+inline constexpr std::array<int, 4> columnEdges = {378, 422, 466, 530}; // Yang's side
 inline constexpr std::array<int, 9> rowLines = {247, 286, 325, 364, 403, 445, 485, 520, 553};
 inline constexpr int elementRowTop = 252;
 inline constexpr int elementRowStep = 39;
@@ -46,12 +50,16 @@ inline constexpr int sumRowTop = 455;
 inline constexpr int allFiveRowTop = 490;
 inline constexpr int totalRowTop = 525;
 
-constexpr int sideLeft(int p) { return p == yang ? 0 : sideOffset; }
+constexpr int sideLeft(int p) {
+    return p == yang ? 0 : sideOffset;
+}
 // The centre of column i (0 Seng, 1 Ko, 2 Bonus) on side p.
 constexpr int columnCentre(int i, int p) {
     return sideLeft(p) + (columnEdges[size_t(i)] + columnEdges[size_t(i) + 1]) / 2;
 }
-constexpr int elementRowTopOf(int e) { return elementRowTop + elementRowStep * (e - kindWood); }
+constexpr int elementRowTopOf(int e) {
+    return elementRowTop + elementRowStep * (e - kindWood);
+}
 
 } // namespace score_table
 

@@ -11,7 +11,7 @@ int TGame::placeTileElement(int c, int r, int slot) {
     if (!mayPlaceElement(c, r) || slot == 0) return 0;
     const TTile& h = hand[slot][plr];
     setBoardTile(c, r, h.plr, h.element, h.score, 1);
-    tiles[c][r].alpha = 1.0f;   // a tile still fading there is replaced
+    tiles[c][r].alpha = 1.0f; // a tile still fading there is replaced
     return 1;
 }
 

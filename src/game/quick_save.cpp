@@ -12,14 +12,16 @@ namespace orvalis {
 
 namespace {
 
-constexpr int fixedLength = 231;   // everything but the deck triples
+constexpr int fixedLength = 231; // everything but the deck triples
 constexpr int maxDeck = 25;
 constexpr int maxLength = fixedLength + 3 * 2 * maxDeck;
 constexpr int solitaireStartTiles = 12;
 
 // ---- game -> record ----
 
-QuickSaveTile tileOf(const TTile& t) { return {t.plr, t.element, t.score}; }
+QuickSaveTile tileOf(const TTile& t) {
+    return {t.plr, t.element, t.score};
+}
 
 QuickSave capture(const TGame& g) {
     QuickSave q;
@@ -48,11 +50,13 @@ QuickSave capture(const TGame& g) {
     for (int p = 1; p <= 2; ++p) {
         const int other = TGame::nextPlayer(p);
         QuickSave::Side& s = q.side[p];
-        for (int i = 1; i <= 3; ++i) s.hand[i] = tileOf(g.hand[i][p]);
+        for (int i = 1; i <= 3; ++i)
+            s.hand[i] = tileOf(g.hand[i][p]);
         for (int e = kindWood; e <= kindWater; ++e) {
             s.points[e - kindWood] = {g.score[e][p][p], g.score[e][other][p]};
         }
-        for (const TTile& t : g.deck[p]) s.deck.push_back(tileOf(t));
+        for (const TTile& t : g.deck[p])
+            s.deck.push_back(tileOf(t));
     }
     // A relocation in flight is stored undone: the lifted tile back on its
     // slot and the move tile in the hand. The game itself keeps the lift, so
@@ -68,7 +72,8 @@ QuickSave capture(const TGame& g) {
 // ---- record <-> bytes ----
 
 void putTag(platform::Bank& out, const char* tag) {
-    for (const char* c = tag; *c; ++c) out.push_back(uint8_t(*c));
+    for (const char* c = tag; *c; ++c)
+        out.push_back(uint8_t(*c));
 }
 
 void putTriple(platform::Bank& out, int a, int b, int c) {
@@ -80,7 +85,7 @@ void putTriple(platform::Bank& out, int a, int b, int c) {
 // Reads from the bytes with a sticky failure: a read past the end, or a tag
 // or value that is not what save writes, fails the whole file.
 class Reader {
-public:
+  public:
     explicit Reader(const platform::Bank& bytes) : bytes_(bytes) {}
 
     int byte() {
@@ -97,20 +102,22 @@ public:
     }
     int32_t int32() {
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t(byte()) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(byte()) << (8 * i);
         return static_cast<int32_t>(v);
     }
     void tag(const char* expected) {
-        for (const char* c = expected; *c; ++c) check(byte() == uint8_t(*c));
+        for (const char* c = expected; *c; ++c)
+            check(byte() == uint8_t(*c));
     }
-    QuickSaveTile ownedTile() {   // owner first: board and hand
+    QuickSaveTile ownedTile() { // owner first: board and hand
         QuickSaveTile t;
         t.owner = byteIn(0, 2);
         t.element = element();
         t.score = byteIn(0, 2);
         return t;
     }
-    QuickSaveTile deckTile() {    // owner last
+    QuickSaveTile deckTile() { // owner last
         QuickSaveTile t;
         t.element = element();
         t.score = byteIn(0, 2);
@@ -120,7 +127,7 @@ public:
     void check(bool condition) { ok_ = ok_ && condition; }
     bool done() const { return ok_ && pos_ == bytes_.size(); }
 
-private:
+  private:
     int element() {
         int e = byte();
         check(e == kindNone || inRange(e, kindOrvalis, kindWater));
@@ -134,7 +141,9 @@ private:
 
 // ---- record -> game ----
 
-TTile deckTileOf(const QuickSaveTile& t) { return TTile::create(t.element, t.score, t.owner); }
+TTile deckTileOf(const QuickSaveTile& t) {
+    return TTile::create(t.element, t.score, t.owner);
+}
 
 void apply(TGame& g, const QuickSave& q) {
     g.plrLevel[1] = q.plrLevel[1];
@@ -169,7 +178,8 @@ void apply(TGame& g, const QuickSave& q) {
             g.score[e][other][p] = s.points[e - kindWood][1];
         }
         g.deck[p].clear();
-        for (const QuickSaveTile& t : s.deck) g.deck[p].push_back(deckTileOf(t));
+        for (const QuickSaveTile& t : s.deck)
+            g.deck[p].push_back(deckTileOf(t));
         g.deckSize[p] = static_cast<int>(s.deck.size());
     }
     // Bonuses are not stored; derived from the points, they are right from the first frame.
@@ -192,7 +202,8 @@ platform::Bank encodeQuickSave(const QuickSave& q) {
                   q.tutTileIndex, q.tutTextIndex, q.yinCount})
         out.push_back(uint8_t(v));
     const uint32_t clock = static_cast<uint32_t>(q.clock);
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(clock >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(clock >> (8 * i)));
     putTag(out, "TILE");
     for (int r = 1; r <= boardRows; ++r)
         for (int c = 1; c <= boardColumns; ++c)
@@ -200,7 +211,8 @@ platform::Bank encodeQuickSave(const QuickSave& q) {
     for (int p = 1; p <= 2; ++p) {
         const QuickSave::Side& s = q.side[p];
         putTag(out, p == 1 ? "PLR1" : "PLR2");
-        for (int i = 1; i <= 3; ++i) putTriple(out, s.hand[i].owner, s.hand[i].element, s.hand[i].score);
+        for (int i = 1; i <= 3; ++i)
+            putTriple(out, s.hand[i].owner, s.hand[i].element, s.hand[i].score);
         putTag(out, "SCOR");
         for (const auto& pair : s.points) {
             out.push_back(uint8_t(pair[0]));
@@ -208,7 +220,8 @@ platform::Bank encodeQuickSave(const QuickSave& q) {
         }
         putTag(out, "DECK");
         out.push_back(uint8_t(s.deck.size()));
-        for (const QuickSaveTile& t : s.deck) putTriple(out, t.element, t.score, t.owner);
+        for (const QuickSaveTile& t : s.deck)
+            putTriple(out, t.element, t.score, t.owner);
     }
     return out;
 }
@@ -241,7 +254,8 @@ std::optional<QuickSave> decodeQuickSave(const platform::Bank& bytes) {
     for (int p = 1; p <= 2; ++p) {
         QuickSave::Side& s = q.side[p];
         in.tag(p == 1 ? "PLR1" : "PLR2");
-        for (int i = 1; i <= 3; ++i) s.hand[i] = in.ownedTile();
+        for (int i = 1; i <= 3; ++i)
+            s.hand[i] = in.ownedTile();
         in.tag("SCOR");
         for (auto& pair : s.points) {
             pair[0] = in.byte();
@@ -249,7 +263,8 @@ std::optional<QuickSave> decodeQuickSave(const platform::Bank& bytes) {
         }
         in.tag("DECK");
         int n = in.byteIn(0, maxDeck);
-        for (int i = 0; i < n; ++i) s.deck.push_back(in.deckTile());
+        for (int i = 0; i < n; ++i)
+            s.deck.push_back(in.deckTile());
     }
     if (!in.done()) return std::nullopt;
     return q;
@@ -262,11 +277,14 @@ std::optional<QuickSave> readQuickSave(const std::string& path) {
     // Anything longer than the largest valid file is refused unread.
     if (length < fixedLength || length > maxLength) return std::nullopt;
     platform::Bank bytes(static_cast<size_t>(length));
-    if (file->read(bytes.data(), bytes.size()) != bytes.size() || file->failed()) return std::nullopt;
+    if (file->read(bytes.data(), bytes.size()) != bytes.size() || file->failed())
+        return std::nullopt;
     return decodeQuickSave(bytes);
 }
 
-bool quickSaveReadable() { return readQuickSave().has_value(); }
+bool quickSaveReadable() {
+    return readQuickSave().has_value();
+}
 
 int TGame::save() {
     if (scoreMode == 1 || mpType == mpNetwork) return 0;

@@ -29,7 +29,7 @@ struct QuickSaveTile {
 
 struct QuickSave {
     struct Side {
-        std::array<QuickSaveTile, 4> hand{};   // slots 1..3
+        std::array<QuickSaveTile, 4> hand{}; // slots 1..3
         // Per element 5..9 (index e - 5): this side's points as the file
         // orders them, its own kind first: Yang (Seng, Ko), Yin (Ko, Seng).
         std::array<std::array<int, 2>, 5> points{};
@@ -40,7 +40,7 @@ struct QuickSave {
     std::array<int, 3> plrLevel{};
     int style = 0;
     int size = 0;
-    int plr = 0;   // the side to move
+    int plr = 0; // the side to move
     int lastC = 0;
     int lastR = 0;
     int turnNum = 0;
@@ -48,8 +48,8 @@ struct QuickSave {
     int tutTextIndex = 0;
     int yinCount = 0;
     int32_t clock = 0;
-    std::array<std::array<QuickSaveTile, 7>, 9> board{};   // [column 1..8][row 1..6]
-    std::array<Side, 3> side{};                            // 1 Yang, 2 Yin
+    std::array<std::array<QuickSaveTile, 7>, 9> board{}; // [column 1..8][row 1..6]
+    std::array<Side, 3> side{};                          // 1 Yang, 2 Yin
 
     bool operator==(const QuickSave&) const = default;
 };

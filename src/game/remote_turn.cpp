@@ -87,7 +87,8 @@ void TGame::countRemoteTile(const TTurnData& t) {
 bool TGame::remoteTurnUnplayed() const {
     if (turnData && turnData->curTile != 0) return true;
     // Landed, its effects run until the turn passes on.
-    return inRange(plr, yang, yin) && plrLevel[size_t(plr)] == levelRemote && (moveCpuTile || nextTurn);
+    return inRange(plr, yang, yin) && plrLevel[size_t(plr)] == levelRemote &&
+           (moveCpuTile || nextTurn);
 }
 
 int TGame::refuseRemoteTurn() {

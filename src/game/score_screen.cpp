@@ -28,7 +28,9 @@ using platform::screenCentreX;
 
 constexpr int solitaireYinTiles = 12;
 
-void centred(const Text& txt, int x, int y, int style) { gameText->draw(txt, x, y, style, true, 1.0f, false); }
+void centred(const Text& txt, int x, int y, int style) {
+    gameText->draw(txt, x, y, style, true, 1.0f, false);
+}
 
 bool optionClicked(const Text& txt, int y) {
     return gameText->menuClicked(txt, screenCentreX, y, true);
@@ -42,7 +44,8 @@ int TGame::scoreScreen() {
 
     if (style == styleSolitaire) {
         centred(yinCount == 0 ? Text(u"Congratulations, you have removed all yin tiles")
-                              : u"Game over, you removed " + number(solitaireYinTiles - yinCount) + u" yin tiles",
+                              : u"Game over, you removed " + number(solitaireYinTiles - yinCount) +
+                                    u" yin tiles",
                 screenCentreX, 300, 1);
         centred(u"You took " + timer->getTime(duration, false, false) + u" to play this game",
                 screenCentreX, 500, 1);
@@ -94,8 +97,7 @@ void TGame::drawScoreSheet() const {
         centred(u"YANG PLAYER " + getPlayerType(plrLevel[yang], 1) + u" WINS", screenCentreX, 570,
                 1);
     else if (b > a)
-        centred(u"YIN PLAYER " + getPlayerType(plrLevel[yin], 1) + u" WINS", screenCentreX, 570,
-                2);
+        centred(u"YIN PLAYER " + getPlayerType(plrLevel[yin], 1) + u" WINS", screenCentreX, 570, 2);
     else
         centred(u"GAME IS A DRAW", screenCentreX, 570, 2);
     gameText->setFont(1);
@@ -113,8 +115,7 @@ void TGame::updateNetworkScoreOptions() {
             gameShell->plr2 = levelHuman;
         }
         // The peer never takes the largest value, so the count stops below it.
-        if (gameShell->sysMessageID < INT_MAX - 1)
-            ++gameShell->sysMessageID;
+        if (gameShell->sysMessageID < INT_MAX - 1) ++gameShell->sysMessageID;
         multiplayer->setInt(netind_sysMessage, gameShell->sysMessageID);
         multiplayer->setInt(netind_toNetScreen, 1);
         gameShell->setStatus(statusNetworkSetup);

@@ -6,7 +6,8 @@ namespace orvalis {
 
 int TGame::calculateBonuses() {
     for (int p = 1; p <= 2; ++p) {
-        for (int row = 1; row <= 4; ++row) bonus[row][p] = 0;
+        for (int row = 1; row <= 4; ++row)
+            bonus[row][p] = 0;
         int sengElements = 0, koElements = 0;
         for (int e = kindWood; e <= kindWater; ++e) {
             bool seng = score[e][kindSeng][p] != 0;
@@ -25,9 +26,11 @@ int TGame::calculateBonuses() {
 
 int TGame::getScore(int side, int withBonus) const {
     int total = 0;
-    for (int e = kindWood; e <= kindWater; ++e) total += score[e][kindSeng][side] + score[e][kindKo][side];
+    for (int e = kindWood; e <= kindWater; ++e)
+        total += score[e][kindSeng][side] + score[e][kindKo][side];
     if (withBonus)
-        for (int row = 1; row <= 4; ++row) total += bonus[row][side];
+        for (int row = 1; row <= 4; ++row)
+            total += bonus[row][side];
     return total;
 }
 

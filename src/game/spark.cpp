@@ -15,15 +15,23 @@ namespace orvalis {
 
 namespace {
 
-constexpr int burstReach = 50;            // the disc's grid runs -50 .. 49
-constexpr int burstRadiusSquared = 2550;  // pairs beyond it are skipped
+constexpr int burstReach = 50;           // the disc's grid runs -50 .. 49
+constexpr int burstRadiusSquared = 2550; // pairs beyond it are skipped
 
-float sinDeg(float degrees) { return std::sin(degrees * std::numbers::pi_v<float> / 180.0f); }
-float cosDeg(float degrees) { return std::cos(degrees * std::numbers::pi_v<float> / 180.0f); }
+float sinDeg(float degrees) {
+    return std::sin(degrees * std::numbers::pi_v<float> / 180.0f);
+}
+float cosDeg(float degrees) {
+    return std::cos(degrees * std::numbers::pi_v<float> / 180.0f);
+}
 
-float fraction() { return static_cast<float>(platform::randomFraction()); }
+float fraction() {
+    return static_cast<float>(platform::randomFraction());
+}
 
-void raiseEffectsFlag() { gameShell->effectsInProgress = 1; }
+void raiseEffectsFlag() {
+    gameShell->effectsInProgress = 1;
+}
 
 void playEffectSound(int n) {
     if (sfx->sounds) sfx->sounds->play(n);
@@ -62,7 +70,8 @@ int TSpark::tileSparks(int x, int y, int element, int action) {
     for (int dx = -burstReach; dx < burstReach; dx += sparkStep) {
         for (int dy = -burstReach; dy < burstReach; dy += sparkStep) {
             if (dx * dx + dy * dy > burstRadiusSquared) continue;
-            int dir = static_cast<int>(std::atan2(float(dx), float(dy)) * 180.0f / std::numbers::pi_v<float>);
+            int dir = static_cast<int>(std::atan2(float(dx), float(dy)) * 180.0f /
+                                       std::numbers::pi_v<float>);
             if (dir < 0) dir += 360;
             int px, py;
             float xv = 0, yv = 0;
@@ -86,7 +95,8 @@ int TSpark::tileSparks(int x, int y, int element, int action) {
     return 0;
 }
 
-int TSpark::create(int x, int y, float xv, float yv, float scale, int dir, int element, int action) {
+int TSpark::create(int x, int y, float xv, float yv, float scale, int dir, int element,
+                   int action) {
     // A wild tile (or any code below the elements) gives each spark a colour of its own.
     int i = element < kindWood ? platform::randomInt(0, 4) : element - kindWood;
     TSpark s;
@@ -122,7 +132,9 @@ int TSpark::create(int x, int y, float xv, float yv, float scale, int dir, int e
     return 0;
 }
 
-float TSpark::getColourInc(float channel) { return channel / 255.0f; }
+float TSpark::getColourInc(float channel) {
+    return channel / 255.0f;
+}
 
 int TSpark::updateAll() {
     const int32_t now = platform::clockMs();

@@ -13,11 +13,11 @@
 namespace orvalis {
 
 class TSpark {
-public:
-    static constexpr int sengRadius = 70;   // starting radius of a turning spark
-    static constexpr int colourRand = 25;   // colour jitter of a created tile's sparks
-    static constexpr int sparkStep = 3;     // grid step of the burst's disc
-    static constexpr int lifeMs = 5000;     // backstop: no spark outlives this
+  public:
+    static constexpr int sengRadius = 70; // starting radius of a turning spark
+    static constexpr int colourRand = 25; // colour jitter of a created tile's sparks
+    static constexpr int sparkStep = 3;   // grid step of the burst's disc
+    static constexpr int lifeMs = 5000;   // backstop: no spark outlives this
 
     float x = 0, y = 0;
     float r = 0, g = 0, b = 0;
@@ -25,7 +25,7 @@ public:
     float scale = 0;
     int originX = 0, originY = 0;
     float dir = 0;
-    float radius = 0;   // 0 for a flying spark
+    float radius = 0; // 0 for a flying spark
     int colourIndex = 0;
     float incR = 0, incG = 0, incB = 0;
     int32_t timeout = 0;
@@ -33,7 +33,8 @@ public:
     // The burst of one tile at (x, y): action 3 created, any other destroyed.
     // Raises effectsInProgress and plays the effect's sound.
     static int tileSparks(int x, int y, int element, int action);
-    static int create(int x, int y, float xv, float yv, float scale, int dir, int element, int action);
+    static int create(int x, int y, float xv, float yv, float scale, int dir, int element,
+                      int action);
     static float getColourInc(float channel);
     static int updateAll();
     static int destroyAll();

@@ -13,7 +13,7 @@
 namespace orvalis {
 
 class TTile {
-public:
+  public:
     int plr = 0;
     int element = 0;
     int score = 0;
@@ -38,7 +38,7 @@ public:
 };
 
 class TTile2 : public TTile {
-public:
+  public:
     int c = 0;
     int r = 0;
 };

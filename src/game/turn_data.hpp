@@ -5,7 +5,7 @@
 namespace orvalis {
 
 class TTurnData {
-public:
+  public:
     int dataID = 0;
     int curTile = 0;
     int hc = 0;

@@ -93,7 +93,8 @@ bool TGame::turnGoesOn(int inHand) {
         passTurn();
         return false;
     }
-    if (style != styleTutorial && mpType == mpNetwork && plrLevel[plr] == levelHuman && !hasLegalPlacement()) {
+    if (style != styleTutorial && mpType == mpNetwork && plrLevel[plr] == levelHuman &&
+        !hasLegalPlacement()) {
         endGame();
         multiplayer->disconnect();
         return false;
@@ -105,7 +106,8 @@ int TGame::resumeTurn() {
     resumed = 0;
     if (scoreMode == 1) return 0;
     int inHand = 0;
-    for (int s = 1; s <= 3; ++s) inHand += hand[s][plr].plr != noPlayer ? 1 : 0;
+    for (int s = 1; s <= 3; ++s)
+        inHand += hand[s][plr].plr != noPlayer ? 1 : 0;
     // A side that passes here never had its turn begin, so it gets no prompt.
     if (!turnGoesOn(inHand)) showPrompt = 0;
     return 0;
@@ -125,7 +127,8 @@ bool TGame::hasLegalPlacement() {
     for (int s = 1; s <= 3; ++s) {
         const TTile& h = hand[s][plr];
         if (h.plr == noPlayer) continue;
-        if (h.element == kindYinYang ? anyOwned : h.element == kindMove ? anyOwn : anyValid) return true;
+        if (h.element == kindYinYang ? anyOwned : h.element == kindMove ? anyOwn : anyValid)
+            return true;
     }
     return false;
 }
@@ -144,7 +147,8 @@ int TGame::passTurn() {
 }
 
 Text TGame::passLine(int side) {
-    return (inRange(side, yang, yin) ? sideNames[side] : Text()) + u" passes: no tile can be placed.";
+    return (inRange(side, yang, yin) ? sideNames[side] : Text()) +
+           u" passes: no tile can be placed.";
 }
 
 bool TGame::passLineWaiting() const {
@@ -166,14 +170,16 @@ int TGame::dealHand() {
         }
         if (deckSize[plr] == 0) continue;
         TTile t = pullTile(plr, allowSpecial);
-        if (t.plr == noPlayer) continue;   // nothing left to deal after all
+        if (t.plr == noPlayer) continue; // nothing left to deal after all
         t.x = layout::handSlotX(s, handX);
         t.y = handY;
         hand[s][plr] = t;
         ++count;
-        if (plrLevel[plr] == levelHuman && isSpecial(t.element) && onScreen() && gameShell->info[size_t(t.element)] == 0) {
+        if (plrLevel[plr] == levelHuman && isSpecial(t.element) && onScreen() &&
+            gameShell->info[size_t(t.element)] == 0) {
             gameShell->info[size_t(t.element)] = 1;
-            tutDialog = TDialog::Create(10, 175, 10, gfx->dialogImg, gameText->fonts[1], newTileHelp[t.element], 0.2f);
+            tutDialog = TDialog::Create(10, 175, 10, gfx->dialogImg, gameText->fonts[1],
+                                        newTileHelp[t.element], 0.2f);
             handPointer = s;
             pointerX = t.x + 54;
             pointerY = t.y - 64;
@@ -199,8 +205,10 @@ TTile TGame::pullTile(int p, int anyTile) {
     }
 
     bool anyElement = false;
-    for (const TTile& t : deck[p]) anyElement = anyElement || isElement(t.element);
-    if (!anyElement) anyTile = 1;   // only special tiles left: a draw that refused them would never end
+    for (const TTile& t : deck[p])
+        anyElement = anyElement || isElement(t.element);
+    if (!anyElement)
+        anyTile = 1; // only special tiles left: a draw that refused them would never end
 
     for (;;) {
         int k = platform::randomInt(1, deckSize[p]);

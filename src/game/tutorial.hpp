@@ -6,13 +6,15 @@
 // the score screen.
 namespace orvalis {
 
-inline constexpr int lastGameLesson = 16;     // its "Next" ends the game
-inline constexpr int firstScoreLesson = 17;   // the score screen moves on to it
-inline constexpr int finishLesson = 19;       // "Finish" returns to the main menu
+inline constexpr int lastGameLesson = 16;   // its "Next" ends the game
+inline constexpr int firstScoreLesson = 17; // the score screen moves on to it
+inline constexpr int finishLesson = 19;     // "Finish" returns to the main menu
 
 // Left edge of a lesson's dialog: the score screen's lessons sit on the right,
 // clear of the score table.
-constexpr int lessonDialogX(int lesson) { return lesson >= firstScoreLesson ? 592 : 20; }
+constexpr int lessonDialogX(int lesson) {
+    return lesson >= firstScoreLesson ? 592 : 20;
+}
 inline constexpr int lessonDialogY = 500;
 
 } // namespace orvalis

@@ -11,7 +11,7 @@
 namespace orvalis {
 
 class TTutorial {
-public:
+  public:
     Text txt;
     int h = 0;
     int c = 0;

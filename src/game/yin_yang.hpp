@@ -10,8 +10,8 @@
 namespace orvalis {
 
 class TYinYang {
-public:
-    static constexpr int lifeMs = 5000;   // backstop: no sign outlives this
+  public:
+    static constexpr int lifeMs = 5000; // backstop: no sign outlives this
 
     int x = 0, y = 0;
     float rotation = 0.0f;

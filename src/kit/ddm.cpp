@@ -39,8 +39,8 @@ Colour currentColour() {
 
 // The first menu with that id takes the flag; an id no menu has changes nothing.
 int setEnabled(const std::vector<std::shared_ptr<TDdmMenu>>& menus, int id, int enabled) {
-    auto m = std::find_if(menus.begin(), menus.end(),
-                          [id](const auto& menu) { return menu->id == id; });
+    auto m =
+        std::find_if(menus.begin(), menus.end(), [id](const auto& menu) { return menu->id == id; });
     if (m != menus.end()) (*m)->enabled = enabled;
     return 0;
 }
@@ -97,9 +97,13 @@ int TDdmSet::setTextColour(int r, int g, int b, int hr, int hg, int hb) {
     return 0;
 }
 
-int TDdmSet::menuEnable(int id) { return setEnabled(menuList, id, 1); }
+int TDdmSet::menuEnable(int id) {
+    return setEnabled(menuList, id, 1);
+}
 
-int TDdmSet::menuDisable(int id) { return setEnabled(menuList, id, 0); }
+int TDdmSet::menuDisable(int id) {
+    return setEnabled(menuList, id, 0);
+}
 
 std::shared_ptr<TDdmMenu> TDdmSet::update(float a, bool showTips) {
     const float oldAlpha = platform::getAlpha();
@@ -152,7 +156,8 @@ std::shared_ptr<TDdmMenu> TDdmSet::update(float a, bool showTips) {
                     platform::setColour(toolR, toolG, toolB);
                     for (size_t k = 0; k < item->tooltip.size(); ++k) {
                         if (item->tooltip[k].empty()) continue;
-                        platform::drawText(drawableText(item->tooltip[k]), float(toolX + toolMargin),
+                        platform::drawText(drawableText(item->tooltip[k]),
+                                           float(toolX + toolMargin),
                                            float(toolY + toolMargin + int(k) * tipPitch));
                     }
                     platform::setColour(textR, textG, textB);
@@ -161,7 +166,8 @@ std::shared_ptr<TDdmMenu> TDdmSet::update(float a, bool showTips) {
             platform::drawImage(gadgetImg, float(menu.x), float(rowY), frame);
             if (!item->txt.empty()) {
                 platform::setColour(texthR, texthG, texthB);
-                platform::drawText(drawableText(item->txt), float(menu.x + margin), float(rowY + margin));
+                platform::drawText(drawableText(item->txt), float(menu.x + margin),
+                                   float(rowY + margin));
                 oldColour.apply();
             }
             rowY += itemH;

@@ -17,14 +17,14 @@ namespace orvalis {
 class TMouse;
 
 class TDdmItem {
-public:
+  public:
     int num = 0;
     Text txt;
     std::array<Text, 5> tooltip;
 };
 
 class TDdmMenu {
-public:
+  public:
     int x = 0, y = 0;
     std::vector<std::shared_ptr<TDdmItem>> itemList;
     int id = 0;
@@ -34,7 +34,7 @@ public:
 };
 
 class TDdmSet {
-public:
+  public:
     static constexpr int frame_mask = 0, frame_ddmNorm = 1, frame_ddmHigh = 2, frame_listTop = 3,
                          frame_listBgNorm = 4, frame_listBgHigh = 5, frame_listBot = 6;
 

@@ -10,7 +10,9 @@ namespace orvalis {
 
 namespace {
 
-bool isWrapPoint(char16_t c) { return c == u' ' || c == u'.' || c == u','; }
+bool isWrapPoint(char16_t c) {
+    return c == u' ' || c == u'.' || c == u',';
+}
 
 // Moves v by the pointer's travel since last, keeping [v, v + size) on a screen of extent.
 void dragAxis(int& v, int& last, int pointer, int size, int extent) {
@@ -63,8 +65,9 @@ int TDialog::initialse() {
         Text line;
         if (platform::textWidth(body.substr(lineStart, i - lineStart + 1)) > w) {
             size_t k = i + 1;
-            while (k > lineStart && !isWrapPoint(body[k - 1])) --k;
-            if (k > lineStart) {   // the break character stays on the line
+            while (k > lineStart && !isWrapPoint(body[k - 1]))
+                --k;
+            if (k > lineStart) { // the break character stays on the line
                 line = body.substr(lineStart, k - lineStart);
                 next = k;
             } else if (i == lineStart) {

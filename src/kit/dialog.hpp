@@ -16,9 +16,10 @@
 namespace orvalis {
 
 class TDialog {
-public:
+  public:
     // body may hold line breaks written as backslash and n.
-    static std::shared_ptr<TDialog> Create(int x, int y, int margin, const platform::ImageRef& image,
+    static std::shared_ptr<TDialog> Create(int x, int y, int margin,
+                                           const platform::ImageRef& image,
                                            const platform::ImageFontRef& font, const Text& body,
                                            float alphaOffset);
     // A path is loaded through loadImageOrQuit, which ends the program on failure.
@@ -30,13 +31,13 @@ public:
     platform::ImageFontRef font;
     int x = 0, y = 0;
     int margin = 0;
-    int w = 0, h = 0;           // inner size; w is the wrap width
+    int w = 0, h = 0; // inner size; w is the wrap width
     float alphaOffset = 0.0f;
     Text bodyTxt;
-    std::vector<Text> txt;      // wrapped lines at 1..n; index 0 stays empty
+    std::vector<Text> txt; // wrapped lines at 1..n; index 0 stays empty
     int txtHeight = 0;
     int mouseInside = 0;
-    int mx = -1, my = -1;       // pointer at the last drag step; -1 while no drag runs
+    int mx = -1, my = -1; // pointer at the last drag step; -1 while no drag runs
     int dragable = 1;
 
     // Computes w, h, txtHeight and the lines from bodyTxt.

@@ -6,7 +6,7 @@
 namespace orvalis {
 
 class TFileOption {
-public:
+  public:
     Text identifier;
     Text value;
 

@@ -27,7 +27,8 @@ void registerStreamLoaderOnce() {
 
 Text drawableText(const Text& txt) {
     Text out = txt;
-    for (auto& c : out) c = platform::fromCodePage(c);
+    for (auto& c : out)
+        c = platform::fromCodePage(c);
     return out;
 }
 

@@ -15,7 +15,7 @@
 namespace orvalis {
 
 class TGameText {
-public:
+  public:
     // Builds the fonts from the pack; a missing pack or entry leaves them empty.
     explicit TGameText(const Text& packFile = packFileName);
 

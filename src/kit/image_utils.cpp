@@ -36,13 +36,15 @@ void initImageUtils() {}
 
 platform::ImageRef loadImageOrQuit(const platform::ImageSource& source, int flags) {
     if (auto img = platform::loadImage(source, flags)) return img;
-    quitWith(u"Image file could not be loaded.\n\nPlease try reinstalling. The application will now terminate.");
+    quitWith(u"Image file could not be loaded.\n\nPlease try reinstalling. The application will "
+             u"now terminate.");
 }
 
 platform::ImageRef loadAnimImageOrQuit(const platform::ImageSource& source, int cellW, int cellH,
                                        int first, int count, int flags) {
     if (auto img = platform::loadAnimImage(source, cellW, cellH, first, count, flags)) return img;
-    quitWith(u"Image file could not be loaded.\n\n\nPlease try reinstalling.\nThe application will now terminate.");
+    quitWith(u"Image file could not be loaded.\n\n\nPlease try reinstalling.\nThe application will "
+             u"now terminate.");
 }
 
 bool imageRectCollide(const platform::ImageRef& img, float x, float y, int frame, int rx, int ry,
@@ -110,7 +112,8 @@ void drawSelectionBox(int x1, int y1, int x2, int y2, float alpha) {
     platform::drawLine(float(x1), float(y2), float(x1), float(y1));
     const float previous = platform::getAlpha();
     platform::setAlpha(alpha);
-    platform::drawRect(float(x1 + 1), float(y1 + 1), float(std::abs(x2 - x1)), float(std::abs(y2 - y1)));
+    platform::drawRect(float(x1 + 1), float(y1 + 1), float(std::abs(x2 - x1)),
+                       float(std::abs(y2 - y1)));
     platform::setAlpha(previous);
 }
 
@@ -139,7 +142,8 @@ void drawDottedRect(int x, int y, int w, int h, int rA, int gA, int bA, int rB, 
 
 void drawZigzagLine(int x, int y, int length) {
     static constexpr int offsets[4] = {0, 1, 2, 1};
-    for (int i = 0; i < length; ++i) platform::plot(float(x + i), float(y + offsets[i % 4]));
+    for (int i = 0; i < length; ++i)
+        platform::plot(float(x + i), float(y + offsets[i % 4]));
 }
 
 } // namespace orvalis

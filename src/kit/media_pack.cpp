@@ -24,7 +24,7 @@ constexpr int64_t maxInflateRatio = 1032;
 
 // One entry header as read from the pack; nullopt at the clean end or at damage.
 struct EntryHeader {
-    std::string name;   // 8-bit bytes, CR dropped
+    std::string name; // 8-bit bytes, CR dropped
     int64_t unpackedSize = 0;
     int64_t storedSize = 0;
 };
@@ -35,7 +35,8 @@ bool readI64(Stream& s, int64_t& v) {
     uint8_t b[8];
     if (s.read(b, 8) != 8) return false;
     uint64_t u = 0;
-    for (int i = 7; i >= 0; --i) u = u << 8 | b[i];
+    for (int i = 7; i >= 0; --i)
+        u = u << 8 | b[i];
     v = static_cast<int64_t>(u);
     return true;
 }
@@ -83,7 +84,8 @@ std::optional<Bank> readWholeFile(const std::string& path) {
 
 void writeI64(Bank& out, int64_t v) {
     uint64_t u = static_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 
 } // namespace

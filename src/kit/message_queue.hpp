@@ -14,7 +14,7 @@
 namespace orvalis {
 
 class TMessage {
-public:
+  public:
     TMessage() = default;
     TMessage(Text txt, int plr) : txt(std::move(txt)), plr(plr) {}
 
@@ -23,15 +23,15 @@ public:
 };
 
 class TMessageQueue {
-public:
+  public:
     static constexpr float alphaIncAmount = 0.025f;
     static constexpr int32_t holdMs = 2500;
 
     std::deque<TMessage> messageList;   // waiting, oldest first
     std::optional<TMessage> curMessage; // empty between messages
     float alpha = 0.0f;
-    float alphaInc = alphaIncAmount;    // > 0 fading in, 0 holding, < 0 fading out
-    int32_t msecs = 0;                  // clock when the hold began
+    float alphaInc = alphaIncAmount; // > 0 fading in, 0 holding, < 0 fading out
+    int32_t msecs = 0;               // clock when the hold began
 
     int add(const Text& txt, int plr);
     // One frame: takes the next message when none is shown, draws it in the

@@ -21,9 +21,14 @@ int TMouse::setImage(int frame) {
 
 int TMouse::update() {
     switch (platform::pollWindowEvent()) {
-    case platform::WindowEvent::pointerLeave: mouseShow = 0; break;
-    case platform::WindowEvent::pointerEnter: mouseShow = 1; break;
-    case platform::WindowEvent::none: break;
+    case platform::WindowEvent::pointerLeave:
+        mouseShow = 0;
+        break;
+    case platform::WindowEvent::pointerEnter:
+        mouseShow = 1;
+        break;
+    case platform::WindowEvent::none:
+        break;
     }
     x = float(platform::pointerX());
     y = float(platform::pointerY());

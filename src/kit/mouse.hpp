@@ -12,19 +12,19 @@
 namespace orvalis {
 
 class TMouse {
-public:
-    platform::ImageRef mouseImg;   // null when the strip could not be loaded
-    int mousePointer = 0;          // frame drawn as the pointer
-    int mouseShow = 1;             // 1 while the pointer is over the window
+  public:
+    platform::ImageRef mouseImg; // null when the strip could not be loaded
+    int mousePointer = 0;        // frame drawn as the pointer
+    int mouseShow = 1;           // 1 while the pointer is over the window
     float x = 0.0f, y = 0.0f;
-    std::array<int, 3> clicked{};   // presses since the previous update
-    std::array<int, 3> down{};      // 1 while held
-    std::array<int, 3> released{};  // 1 in the one update in which it was let go
+    std::array<int, 3> clicked{};  // presses since the previous update
+    std::array<int, 3> down{};     // 1 while held
+    std::array<int, 3> released{}; // 1 in the one update in which it was let go
 
     // Hides the system pointer and loads the pointer strip (cells from 0) with
     // its hot spot at (handleX, handleY). A missing file leaves no pointer image.
-    static std::shared_ptr<TMouse> Create(const std::string& file, int cellW, int cellH,
-                                          int frames, int handleX, int handleY);
+    static std::shared_ptr<TMouse> Create(const std::string& file, int cellW, int cellH, int frames,
+                                          int handleX, int handleY);
 
     int setImage(int frame);
     int update();

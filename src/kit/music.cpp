@@ -18,14 +18,18 @@ platform::SoundRef loadSongFile(const Text& fileName, bool loop) {
 
 } // namespace
 
-TMusic::TMusic() : songChannel(platform::allocChannel()) { setVolume(currentVolume); }
+TMusic::TMusic() : songChannel(platform::allocChannel()) {
+    setVolume(currentVolume);
+}
 
 int TMusic::add(const Text& fileName) {
     songList.push_back(fileName);
     return 0;
 }
 
-int TMusic::count() const { return static_cast<int>(songList.size()); }
+int TMusic::count() const {
+    return static_cast<int>(songList.size());
+}
 
 int TMusic::play(int song, int advance) {
     if (song == currentSong) return 0;
@@ -44,7 +48,7 @@ int TMusic::play(int song, int advance) {
         if (i != currentSong) continue;
         if (songList[static_cast<size_t>(i)].find(u"_loop") != Text::npos) {
             if (song == -1 || advance) {
-                ++currentSong;   // advancing and random starts never land on a looping song
+                ++currentSong; // advancing and random starts never land on a looping song
                 continue;
             }
             loopSong = 1;
@@ -89,7 +93,9 @@ int TMusic::resume() {
     return 0;
 }
 
-int TMusic::isPlaying() const { return musicStopped ? 0 : 1; }
+int TMusic::isPlaying() const {
+    return musicStopped ? 0 : 1;
+}
 
 // A volume set from outside is the one wanted now: a fade still running
 // (the end of a game's) would otherwise carry it down to silence.
@@ -108,15 +114,25 @@ int TMusic::applyVolume(float volume) {
     return 0;
 }
 
-int TMusic::resetVolume() { return setVolume(currentVolume); }
+int TMusic::resetVolume() {
+    return setVolume(currentVolume);
+}
 
-float TMusic::getVolume() const { return currentVolume; }
+float TMusic::getVolume() const {
+    return currentVolume;
+}
 
-Text TMusic::getVolumeLevel() const { return getVolumeLevelName(getVolume()); }
+Text TMusic::getVolumeLevel() const {
+    return getVolumeLevelName(getVolume());
+}
 
-int TMusic::volumeUp(float step) { return setVolume(currentVolume + step); }
+int TMusic::volumeUp(float step) {
+    return setVolume(currentVolume + step);
+}
 
-int TMusic::volumeDown(float step) { return setVolume(currentVolume - step); }
+int TMusic::volumeDown(float step) {
+    return setVolume(currentVolume - step);
+}
 
 int TMusic::fadeIn(float step) {
     volumeFade = step;
@@ -128,8 +144,12 @@ int TMusic::fadeOut(float step) {
     return 0;
 }
 
-int TMusic::nextSong() { return play(currentSong + 1, 0); }
+int TMusic::nextSong() {
+    return play(currentSong + 1, 0);
+}
 
-int TMusic::prevSong() { return play(currentSong - 1, 0); }
+int TMusic::prevSong() {
+    return play(currentSong - 1, 0);
+}
 
 } // namespace orvalis

@@ -12,11 +12,11 @@
 namespace orvalis {
 
 class TMusic {
-public:
+  public:
     std::vector<Text> songList;
     platform::ChannelRef songChannel;
-    platform::SoundRef songSound;   // the current song, released when the next one starts
-    int currentSong = -10;          // -10: no song yet
+    platform::SoundRef songSound; // the current song, released when the next one starts
+    int currentSong = -10;        // -10: no song yet
     float currentVolume = 0.5f;
     float volumeFade = 0.0f;
     int musicStopped = 0;
@@ -25,12 +25,12 @@ public:
     TMusic();
     int add(const Text& fileName);
     int count() const;
-    int play(int song, int advance);   // song -1: at random
+    int play(int song, int advance); // song -1: at random
     int update(int random);
     int pause();
     int resume();
     int isPlaying() const;
-    int setVolume(float volume);   // clamped to 0..1; 0 pauses; ends a running fade
+    int setVolume(float volume); // clamped to 0..1; 0 pauses; ends a running fade
     int resetVolume();
     float getVolume() const;
     Text getVolumeLevel() const;
@@ -41,8 +41,8 @@ public:
     int nextSong();
     int prevSong();
 
-private:
-    int applyVolume(float volume);   // a fade's step: the fade goes on
+  private:
+    int applyVolume(float volume); // a fade's step: the fade goes on
 };
 
 } // namespace orvalis

@@ -9,15 +9,16 @@ int TSfx::load(float musicVol, float soundVol, float clickVol) {
     music = std::make_shared<TMusic>();
     sounds = std::make_shared<TSounds>();
     clicks = std::make_shared<TSounds>();
-    for (const Text& name : musicNames) music->add(u"sfx\\" + name + u".ogg");
+    for (const Text& name : musicNames)
+        music->add(u"sfx\\" + name + u".ogg");
     for (size_t n = 0; n < soundNames.size(); ++n) {
         const Text& name = soundNames[n];
         if (name.compare(0, 5, u"click") == 0) {
             platform::StreamRef entry = readPackEntry(name + u".wav", packFileName, passPhrase());
             clicks->add(entry.get(), static_cast<int>(n));
         } else {
-            platform::StreamRef file =
-                platform::openRead(platform::nativePath(platform::toUtf8(u"sfx\\" + name + u".ogg")));
+            platform::StreamRef file = platform::openRead(
+                platform::nativePath(platform::toUtf8(u"sfx\\" + name + u".ogg")));
             sounds->add(file.get(), static_cast<int>(n));
         }
     }

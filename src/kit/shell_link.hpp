@@ -8,6 +8,8 @@ namespace orvalis {
 inline constinit const float* shellFade = nullptr;
 
 // The screen fade that drawing takes off its alpha; 0 without a system object.
-inline float screenFade() { return shellFade ? *shellFade : 0.0f; }
+inline float screenFade() {
+    return shellFade ? *shellFade : 0.0f;
+}
 
 } // namespace orvalis

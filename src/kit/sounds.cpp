@@ -7,7 +7,9 @@ namespace orvalis {
 
 namespace {
 
-float clampVolume(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float clampVolume(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
 } // namespace
 
@@ -64,7 +66,9 @@ int TSoundFx::fadeOut(float startVolume, float step) {
     return 0;
 }
 
-TSounds::TSounds() { setVolume(currentVolume); }
+TSounds::TSounds() {
+    setVolume(currentVolume);
+}
 
 int TSounds::add(platform::Stream* stream, int number) {
     auto fx = std::make_shared<TSoundFx>();
@@ -75,7 +79,9 @@ int TSounds::add(platform::Stream* stream, int number) {
     return 0;
 }
 
-int TSounds::count() const { return static_cast<int>(soundList.size()); }
+int TSounds::count() const {
+    return static_cast<int>(soundList.size());
+}
 
 int TSounds::play(int number) {
     for (auto& fx : soundList)
@@ -111,12 +117,14 @@ int TSounds::stop(int number) {
 }
 
 int TSounds::pauseAll() {
-    for (auto& fx : soundList) fx->pause();
+    for (auto& fx : soundList)
+        fx->pause();
     return 0;
 }
 
 int TSounds::resumeAll() {
-    for (auto& fx : soundList) fx->resume();
+    for (auto& fx : soundList)
+        fx->resume();
     return 0;
 }
 
@@ -128,17 +136,26 @@ int TSounds::playing(int number) {
 
 int TSounds::setVolume(float volume) {
     currentVolume = clampVolume(volume);
-    for (auto& fx : soundList) platform::setChannelVolume(fx->channel, currentVolume);
+    for (auto& fx : soundList)
+        platform::setChannelVolume(fx->channel, currentVolume);
     return 0;
 }
 
-float TSounds::getVolume() const { return currentVolume; }
+float TSounds::getVolume() const {
+    return currentVolume;
+}
 
-Text TSounds::getVolumeLevel() const { return getVolumeLevelName(getVolume()); }
+Text TSounds::getVolumeLevel() const {
+    return getVolumeLevelName(getVolume());
+}
 
-int TSounds::volumeUp(float step) { return setVolume(currentVolume + step); }
+int TSounds::volumeUp(float step) {
+    return setVolume(currentVolume + step);
+}
 
-int TSounds::volumeDown(float step) { return setVolume(currentVolume - step); }
+int TSounds::volumeDown(float step) {
+    return setVolume(currentVolume - step);
+}
 
 int TSounds::fadeOut(int number, float) {
     for (auto& fx : soundList)

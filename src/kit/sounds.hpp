@@ -13,27 +13,27 @@
 namespace orvalis {
 
 class TSoundFx {
-public:
+  public:
     int id = 0;
-    int playing = 0;   // set by play/resume; cleared by isPlaying once the channel ends
+    int playing = 0; // set by play/resume; cleared by isPlaying once the channel ends
     int paused = 0;
     platform::SoundRef sound;
     platform::ChannelRef channel;
-    float fade = 0.0f;         // volume step of a running fade-out; 0 = none
-    float fadeVolume = 0.0f;   // the channel volume during a fade-out
+    float fade = 0.0f;       // volume step of a running fade-out; 0 = none
+    float fadeVolume = 0.0f; // the channel volume during a fade-out
 
     int play();
-    int pause();    // only while playing
-    int stop();     // pauses the channel, but resume() will not continue it
-    int kill();     // stops for good and gives up the channel
-    int resume();   // only while paused
+    int pause();  // only while playing
+    int stop();   // pauses the channel, but resume() will not continue it
+    int kill();   // stops for good and gives up the channel
+    int resume(); // only while paused
     int isPlaying();
     int fadeOut(float startVolume, float step);
 };
 
 class TSounds {
-public:
-    std::vector<std::shared_ptr<TSoundFx>> soundList;   // in the order added; numbers may repeat
+  public:
+    std::vector<std::shared_ptr<TSoundFx>> soundList; // in the order added; numbers may repeat
     float currentVolume = 0.5f;
 
     TSounds();
@@ -41,18 +41,18 @@ public:
     int add(platform::Stream* stream, int number);
     int count() const;
     int play(int number);
-    int update();   // one step of every running fade-out
+    int update(); // one step of every running fade-out
     int pause(int number);
     int stop(int number);
     int pauseAll();
     int resumeAll();
-    int playing(int number);   // isPlaying of the last sound with that number; 0 when none
-    int setVolume(float volume);   // clamped to 0..1, applied to every channel
+    int playing(int number);     // isPlaying of the last sound with that number; 0 when none
+    int setVolume(float volume); // clamped to 0..1, applied to every channel
     float getVolume() const;
     Text getVolumeLevel() const;
     int volumeUp(float step);
     int volumeDown(float step);
-    int fadeOut(int number, float unused);   // fades every sound of that number by 0.025
+    int fadeOut(int number, float unused); // fades every sound of that number by 0.025
 };
 
 // "Off", "Low", "Medium", "High", "Max", or the empty text above 1.

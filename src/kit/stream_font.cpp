@@ -16,8 +16,8 @@ std::unique_ptr<TFreeTypeFontStream> TFreeTypeFontStream::LoadStream(platform::S
     return font;
 }
 
-std::unique_ptr<platform::Font> TFreeTypeFontLoaderStream::loadFont(const platform::FontSource& source,
-                                                                    int size, int style) {
+std::unique_ptr<platform::Font>
+TFreeTypeFontLoaderStream::loadFont(const platform::FontSource& source, int size, int style) {
     platform::Stream* const* stream = std::get_if<platform::Stream*>(&source);
     if (!stream || !*stream) return nullptr;
     return TFreeTypeFontStream::LoadStream(**stream, size, style);

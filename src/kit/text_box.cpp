@@ -12,7 +12,7 @@ namespace orvalis {
 
 namespace {
 constexpr int32_t blinkMs = 500;
-constexpr int pointCode = 46;   // accepted in every box, so digit boxes take addresses
+constexpr int pointCode = 46; // accepted in every box, so digit boxes take addresses
 } // namespace
 
 std::shared_ptr<TTextBox> TTextBox::Create(const Text& text, int maxChars, bool active,
@@ -32,7 +32,8 @@ Text TTextBox::update(int x, int y, int w, int h, int margin) {
     returnHit = 0;
     if (mouse && mouse->clicked[1] && !locked) {
         active = 0;
-        // The input layer's pointer, not the mouse object's: the box answers the click where it is now.
+        // The input layer's pointer, not the mouse object's: the box answers the click where it is
+        // now.
         const int px = platform::pointerX(), py = platform::pointerY();
         if (px >= x && px <= x + w && py >= y && py <= y + h) setActive(true);
     }

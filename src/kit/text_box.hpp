@@ -13,17 +13,17 @@
 namespace orvalis {
 
 class TTextBox {
-public:
+  public:
     static std::shared_ptr<TTextBox> Create(const Text& text, int maxChars, bool active,
                                             bool digitsOnly, bool locked);
 
-    int maxChars = 0;   // 0: no limit
+    int maxChars = 0; // 0: no limit
     int active = 0;
     int locked = 0;
     Text t1, t2;
     int txtLen = 0;
     int cursor = 0;
-    int lowVal = 0, highVal = 0;   // accepted character codes; '.' is always accepted
+    int lowVal = 0, highVal = 0; // accepted character codes; '.' is always accepted
     int showCursor = 0;
     int32_t timer = 0;
     int returnHit = 0;
@@ -41,7 +41,7 @@ public:
     int getActive() const { return active; }
     int getReturn() const { return returnHit; }
 
-private:
+  private:
     void typeChar(int maxWidth);
     void editKeys();
 };

@@ -12,8 +12,8 @@ namespace orvalis {
 using TextTable = std::vector<Text>;
 
 inline const TextTable sideNames{u"", u"Yang", u"Yin"};
-inline const TextTable tileTypeNames{u"",      u"",     u"Orvalis", u"Yinyang", u"Move",
-                                     u"Wood",  u"Fire", u"Earth",   u"Metal",   u"Water"};
+inline const TextTable tileTypeNames{u"",     u"",     u"Orvalis", u"Yinyang", u"Move",
+                                     u"Wood", u"Fire", u"Earth",   u"Metal",   u"Water"};
 inline const TextTable actionNames{u"", u"Transformed", u"Destroyed", u"Created"};
 inline const TextTable playerTypeNames{u"Human", u"CPU - Novice", u"CPU - Acolyte", u"CPU - Adept",
                                        u"CPU - Master"};
@@ -30,7 +30,8 @@ inline const TextTable gameStyleHelp{
     u"DRAGON\\nTiles can only be placed next to\\nother tiles on the board.",
     u"SNAKE\\nTiles can only be placed next to your\\nown tiles.",
     u"TIGER\\nTiles can be placed anywhere on the\\nboard.",
-    u"SOLITAIRE\\nSingle player game where you have\\nto remove yin (black) tiles as quickly\\nas possible.",
+    u"SOLITAIRE\\nSingle player game where you have\\nto remove yin (black) tiles as quickly\\nas "
+    u"possible.",
 };
 inline const TextTable deckSizeNames{u"Small", u"Large"};
 inline const TextTable deckSizeHelp{u"Small deck has 20 tiles", u"Large deck has 25 tiles"};
@@ -57,7 +58,8 @@ inline const TextTable newTileHelp{
     u"",
     u"You have just been dealt a new type of tile.\\n\\nThe Orvalis tile can be used in place of "
     u"any element. It can be used to create, destroy and transform, but it can not be created "
-    u"itself.\\n\\nThis is a powerful tile, but it is also vulnerable. It can be transformed by Yin "
+    u"itself.\\n\\nThis is a powerful tile, but it is also vulnerable. It can be transformed by "
+    u"Yin "
     u"Yang tiles, and it can also be destroyed by any element.",
     u"You have just been dealt a new type of tile.\\n\\nThe Yin Yang tile allows you to transform "
     u"a tile already in play from yin to yang, or vice versa.\\n\\nSimply place the Yin Yang tile "

@@ -11,7 +11,9 @@ namespace {
 int lastWordStart = 0;
 int lastWordEnd = 0;
 
-int len(const Text& t) { return static_cast<int>(t.size()); }
+int len(const Text& t) {
+    return static_cast<int>(t.size());
+}
 
 // The character at a 1-based position; 0 outside the text.
 char16_t charAt(const Text& t, int pos) {
@@ -22,20 +24,43 @@ char16_t charAt(const Text& t, int pos) {
 Text mid(const Text& t, int start, int count = -1) {
     if (count < 0) count = INT_MAX / 2;
     int from = std::max(start, 1);
-    int to = std::min(len(t), start + count - 1);   // inclusive
+    int to = std::min(len(t), start + count - 1); // inclusive
     if (to < from) return {};
     return t.substr(size_t(from - 1), size_t(to - from + 1));
 }
 
-bool isApostrophe(char16_t c) { return c == u'\'' || c == u'\u2019'; }
-bool isDash(char16_t c) { return c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u2015'; }
+bool isApostrophe(char16_t c) {
+    return c == u'\'' || c == u'\u2019';
+}
+bool isDash(char16_t c) {
+    return c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u2015';
+}
 
 bool isPlainBreak(char16_t c, bool dashes, bool underscores) {
     switch (c) {
-    case u' ': case u'.': case u',': case u':': case u';': case u'?': case u'!':
-    case u'"': case u'\u2018': case u'\u201C': case u'\u201D':
-    case u'/': case u'\\': case u'(': case u'[': case u'{': case u'<':
-    case u')': case u']': case u'}': case u'>': case u'%': case u'*':
+    case u' ':
+    case u'.':
+    case u',':
+    case u':':
+    case u';':
+    case u'?':
+    case u'!':
+    case u'"':
+    case u'\u2018':
+    case u'\u201C':
+    case u'\u201D':
+    case u'/':
+    case u'\\':
+    case u'(':
+    case u'[':
+    case u'{':
+    case u'<':
+    case u')':
+    case u']':
+    case u'}':
+    case u'>':
+    case u'%':
+    case u'*':
         return true;
     case u'_':
         return underscores;
@@ -69,17 +94,20 @@ char16_t lowerChar(char16_t c) {
 }
 
 Text toUpper(Text t) {
-    for (auto& c : t) c = upperChar(c);
+    for (auto& c : t)
+        c = upperChar(c);
     return t;
 }
 
 Text toLower(Text t) {
-    for (auto& c : t) c = lowerChar(c);
+    for (auto& c : t)
+        c = lowerChar(c);
     return t;
 }
 
 void replaceAllRepeatedly(Text& t, const Text& from, const Text& to) {
-    for (size_t p = t.find(from); p != Text::npos; p = t.find(from)) t.replace(p, from.size(), to);
+    for (size_t p = t.find(from); p != Text::npos; p = t.find(from))
+        t.replace(p, from.size(), to);
 }
 
 int leadingDigitsValue(const Text& t, size_t from) {
@@ -92,11 +120,14 @@ int leadingDigitsValue(const Text& t, size_t from) {
 
 } // namespace
 
-Text number(int n) { return platform::fromUtf8(std::to_string(n)); }
+Text number(int n) {
+    return platform::fromUtf8(std::to_string(n));
+}
 
 Text repeatString(const Text& text, int n) {
     Text out;
-    for (int i = 0; i < n; ++i) out += text;
+    for (int i = 0; i < n; ++i)
+        out += text;
     return out;
 }
 
@@ -104,7 +135,9 @@ Text padLeft(const Text& text, const Text& fill, int width) {
     return repeatString(fill, width - len(text)) + text;
 }
 
-Text reverseString(const Text& text) { return Text(text.rbegin(), text.rend()); }
+Text reverseString(const Text& text) {
+    return Text(text.rbegin(), text.rend());
+}
 
 Text trimLeading(const Text& text, char16_t c) {
     size_t p = text.find_first_not_of(c);
@@ -123,8 +156,10 @@ Text trimTrailingNewlines(const Text& text) {
 
 Text trimBlanks(const Text& t) {
     size_t a = 0, b = t.size();
-    while (a < b && t[a] <= 32) ++a;
-    while (b > a && t[b - 1] <= 32) --b;
+    while (a < b && t[a] <= 32)
+        ++a;
+    while (b > a && t[b - 1] <= 32)
+        --b;
     return t.substr(a, b - a);
 }
 
@@ -209,12 +244,18 @@ Text normaliseWordCase(const Text& text) {
 
 Text changeCase(const Text& text, int style) {
     switch (style) {
-    case 1: return toLower(text);
-    case 2: return toUpper(text);
-    case 3: return capitaliseFirst(text);
-    case 4: return titleCase(text, false);
-    case 5: return titleCase(text, true);
-    default: return text;
+    case 1:
+        return toLower(text);
+    case 2:
+        return toUpper(text);
+    case 3:
+        return capitaliseFirst(text);
+    case 4:
+        return titleCase(text, false);
+    case 5:
+        return titleCase(text, true);
+    default:
+        return text;
     }
 }
 
@@ -270,7 +311,8 @@ int isNumber(const Text& text) {
 int countLines(const Text& text, int start) {
     if (text.empty()) return 0;
     int lines = 1;
-    for (int i = std::max(start, 1); i <= len(text); ++i) lines += text[size_t(i - 1)] == 13;
+    for (int i = std::max(start, 1); i <= len(text); ++i)
+        lines += text[size_t(i - 1)] == 13;
     return lines;
 }
 
@@ -278,8 +320,10 @@ int nextWordStart(const Text& text, int start, bool dashes, bool underscores) {
     int i = std::max(start, 1);
     if (i > len(text)) return 0;
     if (isWordStart(text, i, dashes, underscores)) return i;
-    while (i <= len(text) && !isWordBreak(text, i, dashes, underscores)) ++i;
-    while (i <= len(text) && isWordBreak(text, i, dashes, underscores)) ++i;
+    while (i <= len(text) && !isWordBreak(text, i, dashes, underscores))
+        ++i;
+    while (i <= len(text) && isWordBreak(text, i, dashes, underscores))
+        ++i;
     return i <= len(text) ? i : 0;
 }
 
@@ -297,10 +341,12 @@ Text getWord(const Text& text, int words, int n, bool dashes, bool underscores, 
     lastWordEnd = 0;
     if (text.empty() || n < 1 || countWords(text, 1, dashes, underscores) < n) return {};
     int start = nextWordStart(text, 1, dashes, underscores);
-    for (int k = 2; k <= n; ++k) start = nextWordStart(text, start + 1, dashes, underscores);
+    for (int k = 2; k <= n; ++k)
+        start = nextWordStart(text, start + 1, dashes, underscores);
 
     int end = start;
-    for (int k = 2; k <= words && end > 0; ++k) end = nextWordStart(text, end + 1, dashes, underscores);
+    for (int k = 2; k <= words && end > 0; ++k)
+        end = nextWordStart(text, end + 1, dashes, underscores);
     if (end == 0 || end == len(text)) {
         end = len(text);
     } else if (mode == 0) {
@@ -309,11 +355,15 @@ Text getWord(const Text& text, int words, int n, bool dashes, bool underscores, 
         int next = nextWordStart(text, end + 1, dashes, underscores);
         end = next > 0 ? next - 1 : len(text);
     } else {
-        while (end < len(text) && !isWordBreak(text, end + 1, dashes, underscores)) ++end;
+        while (end < len(text) && !isWordBreak(text, end + 1, dashes, underscores))
+            ++end;
     }
     if (mode == 2) {
-        while (start > 1 && (isOpeningQuote(text, start - 1) || isOpeningBracket(text, start - 1))) --start;
-        while (end < len(text) && (isClosingQuote(text, end + 1) || isClosingBracket(text, end + 1))) ++end;
+        while (start > 1 && (isOpeningQuote(text, start - 1) || isOpeningBracket(text, start - 1)))
+            --start;
+        while (end < len(text) &&
+               (isClosingQuote(text, end + 1) || isClosingBracket(text, end + 1)))
+            ++end;
     }
     end = std::min(end, len(text));
     lastWordStart = start;
@@ -321,8 +371,12 @@ Text getWord(const Text& text, int words, int n, bool dashes, bool underscores, 
     return mid(text, start, end - start + 1);
 }
 
-int getWordStart() { return lastWordStart; }
-int getWordEnd() { return lastWordEnd; }
+int getWordStart() {
+    return lastWordStart;
+}
+int getWordEnd() {
+    return lastWordEnd;
+}
 
 int findWord(const Text& text, const Text& find, int start, bool wholeWord, bool dashes,
              bool underscores) {
@@ -380,8 +434,10 @@ int firstNumber(const Text& text) {
 Text abbreviateNumberRange(const Text& text, int minimum, int start, int length) {
     start = std::max(start, 1);
     Text part = mid(text, start, length);
-    const int partEnd = start + len(part);   // first position after the part
-    struct Word { int start, end; };
+    const int partEnd = start + len(part); // first position after the part
+    struct Word {
+        int start, end;
+    };
     std::vector<Word> words;
     int count = countWords(part, 1, true, true);
     for (int n = 1; n <= count; ++n) {

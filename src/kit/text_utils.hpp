@@ -60,7 +60,7 @@ Text abbreviateNumberRange(const Text& text, int minimum, int start, int length)
 // Counts repeated (text, data) pairs; each entry of dupeList holds one pair
 // and how often it was added.
 class TDupeCheck {
-public:
+  public:
     std::vector<TDupeCheck> dupeList;
     Text text;
     int data = 0;

@@ -33,7 +33,8 @@ int TTimer::resetDelta() {
 
 int TTimer::update() {
     currentTicks = platform::clockMs();
-    delta = float(platform::clockDiff(currentTicks, frameDelay)) / (float(ticksPerSecond) / targetFPS);
+    delta =
+        float(platform::clockDiff(currentTicks, frameDelay)) / (float(ticksPerSecond) / targetFPS);
     if (!(delta > 0.0f)) delta = 0.001f;
     frameDelay = currentTicks;
     const int32_t now = platform::clockMs();

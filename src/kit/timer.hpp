@@ -11,16 +11,16 @@
 namespace orvalis {
 
 class TTimer {
-public:
+  public:
     static constexpr int ticksPerSecond = 1000;
 
     int32_t seconds = 0;
-    int32_t timer = 0;         // clock at the last counted second
+    int32_t timer = 0; // clock at the last counted second
     float targetFPS = 0.0f;
     float delta = 0.0f;
     int32_t FPS = 0;
-    int32_t currentTicks = 0;  // clock at the start of the current update
-    int32_t frameDelay = 0;    // clock at the previous update
+    int32_t currentTicks = 0; // clock at the start of the current update
+    int32_t frameDelay = 0;   // clock at the previous update
 
     explicit TTimer(float targetFPS);
     static std::shared_ptr<TTimer> create(float targetFPS);

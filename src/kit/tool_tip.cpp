@@ -1,7 +1,7 @@
 #include "kit/tool_tip.hpp"
 
-#include "kit/mouse.hpp"
 #include "kit/game_text.hpp"
+#include "kit/mouse.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
 
@@ -90,7 +90,8 @@ void TToolTip::drawTip(const Text& txt, int x, int y) {
 
     platform::setAlpha(oldAlpha);
     platform::setColour(text_r, text_g, text_b);
-    platform::drawText(shown, float(bx + outlineWidth + padding), float(by + outlineWidth + padding));
+    platform::drawText(shown, float(bx + outlineWidth + padding),
+                       float(by + outlineWidth + padding));
 
     platform::setColour(oldR, oldG, oldB);
     platform::setImageFont(oldFont);

@@ -14,14 +14,14 @@
 namespace orvalis {
 
 class TToolTip {
-public:
+  public:
     static constexpr int inbetween = 0, first = 1, last = 2;
 
-    int delayTime = 1000;   // 0 switches tips off
+    int delayTime = 1000; // 0 switches tips off
     int32_t msecs = 0;
     Text lastTxt;
     int collisions = 0;
-    platform::ImageFontRef font;   // null: the built-in font
+    platform::ImageFontRef font; // null: the built-in font
     float alpha = 0.75f;
     int padding = 2;
     int bg_r = 255, bg_g = 255, bg_b = 255;
@@ -37,7 +37,7 @@ public:
     // Once per frame for each region of a group.
     int update(const Text& txt, int x, int y, int w, int h, int kind);
 
-private:
+  private:
     void drawTip(const Text& txt, int x, int y);
 };
 

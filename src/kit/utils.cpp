@@ -60,7 +60,7 @@ float skipEvenPasses(float v, double step, float lo, float hi, float size) {
     const double margin = 2.0 * size;
     const double limit = step < 0 ? std::max(double(hi), std::trunc(hi) + 1.0) + margin
                                   : std::min(double(lo), std::trunc(lo) - 1.0) - margin;
-    const double low = std::ldexp(1.0, std::ilogb(v)), high = 2.0 * low;   // |v|'s power of two
+    const double low = std::ldexp(1.0, std::ilogb(v)), high = 2.0 * low; // |v|'s power of two
     // The farthest value the passes may reach: inside the power of two, short of the limit.
     double reach = step < 0 ? (v > 0 ? low : -high) : (v > 0 ? high : -low);
     reach = step < 0 ? std::max(reach, limit) : std::min(reach, limit);
@@ -77,16 +77,17 @@ float wrapModulo(float v, float lo, float hi, float size) {
     const double s = size;
     double c = std::fmod(double(v) - lo, s);
     if (c < 0) c += s;
-    c += lo;   // from lo up to lo + size; only it or one step below can land inside
+    c += lo; // from lo up to lo + size; only it or one step below can land inside
     for (double x : {c, c - s}) {
         if (!truncInside(x, lo, hi)) continue;
         const float r = float(x);
-        return truncInside(r, lo, hi) ? r : std::clamp(r, lo, hi);   // rounding carried it over an edge
+        return truncInside(r, lo, hi) ? r
+                                      : std::clamp(r, lo, hi); // rounding carried it over an edge
     }
     return float(c);
 }
 
-}  // namespace
+} // namespace
 
 float limitFloat(float v, float lo, float hi, bool wrap, bool cycle) {
     if (hi < lo) std::swap(lo, hi);
@@ -104,7 +105,7 @@ float limitFloat(float v, float lo, float hi, bool wrap, bool cycle) {
         last = v;
         lastStep = step;
         v = even ? skipEvenPasses(next, step, lo, hi, size) : next;
-        if (v != next) lastStep = 0;   // skipped: two more passes before the next skip
+        if (v != next) lastStep = 0; // skipped: two more passes before the next skip
     }
     return v;
 }
@@ -134,7 +135,7 @@ float randomFloat(float lo, float hi) {
 
 int hexToInt(const Text& text) {
     static constexpr char16_t digits[] = u"0123456789ABCDEF";
-    uint32_t result = 0;   // wraps like the 32-bit original, without signed overflow
+    uint32_t result = 0; // wraps like the 32-bit original, without signed overflow
     for (char16_t c : text) {
         if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
         for (uint32_t d = 0; d < 16; ++d) {

@@ -9,7 +9,7 @@ namespace orvalis {
 // Shows the message in a plain box and ends the program with exit code 1.
 [[noreturn]] void fatalError(const Text& message);
 
-bool inRange(int v, int lo, int hi);   // lo <= v <= hi
+bool inRange(int v, int lo, int hi); // lo <= v <= hi
 
 // Brings v into lo..hi. Without wrap it clamps; with wrap but no cycle one step
 // past either end lands on the other end; with both it is taken modulo the
@@ -19,7 +19,7 @@ int limitValue(int v, int lo, int hi, bool wrap, bool cycle);
 // range, so fractions between hi and hi + 1 stay where they are.
 float limitFloat(float v, float lo, float hi, bool wrap, bool cycle);
 
-int getDistance(int x1, int y1, int x2, int y2);   // truncated toward zero
+int getDistance(int x1, int y1, int x2, int y2); // truncated toward zero
 
 // One coordinate of the cubic curve from a (t = 0) to c (t = 1); b is the control
 // point next to the start, d the one next to the end.
@@ -27,9 +27,9 @@ double curvePointX(int a, int b, int c, int d, float t);
 double curvePointY(int a, int b, int c, int d, float t);
 
 int swapInts(int& a, int& b);
-float randomFloat(float lo, float hi);   // lo + r * (hi - lo), r in [0, 1)
-int hexToInt(const Text& text);          // characters that are no hex digit are skipped
-int roundToInt(double x);                // halves away from zero, clamped to int
+float randomFloat(float lo, float hi); // lo + r * (hi - lo), r in [0, 1)
+int hexToInt(const Text& text);        // characters that are no hex digit are skipped
+int roundToInt(double x);              // halves away from zero, clamped to int
 // Rotates the low width bits (1..32) of value: left for a positive amount,
 // right for a negative one; bits above the width are dropped.
 int rotateBits(int value, int width, int amount);

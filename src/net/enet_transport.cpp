@@ -21,14 +21,13 @@ bool sameAddress(const ENetAddress& a, const ENetAddress& b) {
 
 // One ENet host at a time; the peers are ENet's own peer records.
 class EnetTransport final : public ReplixTransport {
-public:
+  public:
     ~EnetTransport() override { destroy(); }
 
     bool isOpen() const override { return host_ != nullptr; }
 
     bool listen(int port) override {
-        if (host_)
-            return false;
+        if (host_) return false;
         ENetAddress address{};
         address.host = ENET_HOST_ANY;
         address.port = static_cast<enet_uint16>(port);
@@ -36,8 +35,7 @@ public:
     }
 
     PeerHandle connect(uint32_t ipv4NetworkOrder, int port) override {
-        if (host_ || !create(nullptr, enetConnectPeers))
-            return nullptr;
+        if (host_ || !create(nullptr, enetConnectPeers)) return nullptr;
         ENetAddress address{};
         address.host = ipv4NetworkOrder;
         address.port = static_cast<enet_uint16>(port);
@@ -45,8 +43,7 @@ public:
     }
 
     int service(TransportEvent& out) override {
-        if (!host_)
-            return 0;
+        if (!host_) return 0;
         if (heardHangUp()) {
             out.kind = TransportEvent::Kind::disconnect;
             out.peer = hungUp_;
@@ -58,27 +55,31 @@ public:
         servicing = this;
         int r = enet_host_service(host_, &event, 0);
         servicing = nullptr;
-        if (r <= 0)
-            return r < 0 ? -1 : 0;
+        if (r <= 0) return r < 0 ? -1 : 0;
         out.peer = event.peer;
         out.data.clear();
         switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: out.kind = TransportEvent::Kind::connect; break;
-        case ENET_EVENT_TYPE_DISCONNECT: out.kind = TransportEvent::Kind::disconnect; break;
+        case ENET_EVENT_TYPE_CONNECT:
+            out.kind = TransportEvent::Kind::connect;
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            out.kind = TransportEvent::Kind::disconnect;
+            break;
         case ENET_EVENT_TYPE_RECEIVE:
             out.kind = TransportEvent::Kind::receive;
             out.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
             enet_packet_destroy(event.packet);
             break;
-        default: out.kind = TransportEvent::Kind::other; break;
+        default:
+            out.kind = TransportEvent::Kind::other;
+            break;
         }
         return 1;
     }
 
     bool send(PeerHandle peer, const uint8_t* data, size_t size) override {
         ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
-        if (!packet)
-            return false;
+        if (!packet) return false;
         if (enet_peer_send(enetPeer(peer), 0, packet) != 0) {
             enet_packet_destroy(packet);
             return false;
@@ -90,13 +91,11 @@ public:
     void disconnectNow(PeerHandle peer) override { enet_peer_disconnect_now(enetPeer(peer), 0); }
 
     void flush() override {
-        if (host_)
-            enet_host_flush(host_);
+        if (host_) enet_host_flush(host_);
     }
 
     void close() override {
-        if (host_)
-            enet_host_flush(host_);
+        if (host_) enet_host_flush(host_);
         destroy();
     }
 
@@ -108,7 +107,8 @@ public:
 
     bool unread() const override {
         enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
-        return host_ && enet_socket_wait(host_->socket, &wait, 0) == 0 && (wait & ENET_SOCKET_WAIT_RECEIVE);
+        return host_ && enet_socket_wait(host_->socket, &wait, 0) == 0 &&
+               (wait & ENET_SOCKET_WAIT_RECEIVE);
     }
 
     void admitOnly(const std::vector<PeerHandle>& peers) override {
@@ -116,8 +116,7 @@ public:
         for (PeerHandle p : peers)
             admitted_.push_back(enetPeer(p)->address);
         // With one peer the system itself turns the rest away before they are queued.
-        if (host_)
-            connectSocket(admitted_.size() == 1 ? &admitted_.front() : nullptr);
+        if (host_) connectSocket(admitted_.size() == 1 ? &admitted_.front() : nullptr);
     }
 
     int localPort() const override {
@@ -125,7 +124,7 @@ public:
         return host_ && enet_socket_get_address(host_->socket, &address) == 0 ? address.port : 0;
     }
 
-private:
+  private:
     // An attempt in a peer slot still waiting for its answer to be acknowledged:
     // the order in which it was first seen, and since when.
     struct Attempt {
@@ -141,7 +140,7 @@ private:
     void connectSocket(const ENetAddress* to) {
         if (to) {
             socketConnected_ = enet_socket_connect(host_->socket, to) == 0;
-        } else if (socketConnected_ && bound_) {   // a joining copy's port would go with it
+        } else if (socketConnected_ && bound_) { // a joining copy's port would go with it
             sockaddr anyone{};
             anyone.sa_family = AF_UNSPEC;
             ::connect(host_->socket, &anyone, sizeof anyone);
@@ -156,15 +155,16 @@ private:
 
     bool screen() {
         const ENetAddress& from = host_->receivedAddress;
-        if (!admitted_.empty() && std::none_of(admitted_.begin(), admitted_.end(),
-                                               [&](const ENetAddress& a) { return sameAddress(a, from); }))
+        if (!admitted_.empty() &&
+            std::none_of(admitted_.begin(), admitted_.end(),
+                         [&](const ENetAddress& a) { return sameAddress(a, from); }))
             return true;
         holdBackHangUp();
-        if (!admitted_.empty())
-            return false;
+        if (!admitted_.empty()) return false;
         // Only a connect command names no peer of ours.
         if (bound_ && host_->receivedDataLength >= 2 &&
-            ((host_->receivedData[0] << 8 | host_->receivedData[1]) & 0x0FFF) == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+            ((host_->receivedData[0] << 8 | host_->receivedData[1]) & 0x0FFF) ==
+                ENET_PROTOCOL_MAXIMUM_PEER_ID)
             makeRoomForAttempt();
         return false;
     }
@@ -178,32 +178,31 @@ private:
     void holdBackHangUp() {
         const size_t size = host_->receivedDataLength;
         const enet_uint8* data = host_->receivedData;
-        if (!data || size < 2 || host_->checksum)
-            return;
+        if (!data || size < 2 || host_->checksum) return;
         const enet_uint16 word = enet_uint16(data[0] << 8 | data[1]);
-        if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)
-            return;
+        if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return;
         const size_t peerID = word & 0x0FFF;
-        if (peerID >= host_->peerCount)
-            return;
+        if (peerID >= host_->peerCount) return;
         const ENetPeer& peer = host_->peers[peerID];
         if (peer.state == ENET_PEER_STATE_DISCONNECTED || peer.state == ENET_PEER_STATE_ZOMBIE ||
-            peer.state == ENET_PEER_STATE_ACKNOWLEDGING_DISCONNECT || !sameAddress(peer.address, host_->receivedAddress))
+            peer.state == ENET_PEER_STATE_ACKNOWLEDGING_DISCONNECT ||
+            !sameAddress(peer.address, host_->receivedAddress))
             return;
         bool waiting = !enet_list_empty(&peer.dispatchedCommands);
         for (size_t c = 0; c < peer.channelCount && !waiting; ++c)
             waiting = !enet_list_empty(&peer.channels[c].incomingReliableCommands) ||
                       !enet_list_empty(&peer.channels[c].incomingUnreliableCommands);
-        size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
-                                                                 : offsetof(ENetProtocolHeader, sentTime);
+        size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)
+                        ? sizeof(ENetProtocolHeader)
+                        : offsetof(ENetProtocolHeader, sentTime);
         while (at + sizeof(ENetProtocolCommandHeader) <= size) {
             const auto* command = reinterpret_cast<const ENetProtocol*>(data + at);
             const enet_uint8 number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
-            const size_t commandSize = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
-            if (commandSize == 0 || commandSize > size - at)
-                return;
+            const size_t commandSize =
+                number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+            if (commandSize == 0 || commandSize > size - at) return;
             size_t dataLength = 0;
-            bool packet = true;   // a packet earlier in this datagram waits for delivery as well
+            bool packet = true; // a packet earlier in this datagram waits for delivery as well
             switch (number) {
             case ENET_PROTOCOL_COMMAND_DISCONNECT:
                 if (waiting) {
@@ -212,17 +211,24 @@ private:
                     hungUpID_ = peer.connectID;
                 }
                 return;
-            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: dataLength = ENET_NET_TO_HOST_16(command->sendReliable.dataLength); break;
-            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE: dataLength = ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength); break;
-            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED: dataLength = ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength); break;
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                dataLength = ENET_NET_TO_HOST_16(command->sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                dataLength = ENET_NET_TO_HOST_16(command->sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                dataLength = ENET_NET_TO_HOST_16(command->sendUnsequenced.dataLength);
+                break;
             case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
             case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
                 dataLength = ENET_NET_TO_HOST_16(command->sendFragment.dataLength);
                 break;
-            default: packet = false; break;
+            default:
+                packet = false;
+                break;
             }
-            if (dataLength > size - at - commandSize)
-                return;
+            if (dataLength > size - at - commandSize) return;
             waiting = waiting || packet;
             at += commandSize + dataLength;
         }
@@ -231,14 +237,12 @@ private:
     // A kept hang-up once the peer's packets are all delivered: the peer is
     // told and forgotten, as ENet does with a disconnect it reads.
     bool heardHangUp() {
-        if (!hungUp_)
-            return false;
+        if (!hungUp_) return false;
         if (hungUp_->connectID != hungUpID_ || hungUp_->state != ENET_PEER_STATE_CONNECTED) {
             hungUp_ = nullptr;
             return false;
         }
-        if (!enet_list_empty(&hungUp_->dispatchedCommands))
-            return false;
+        if (!enet_list_empty(&hungUp_->dispatchedCommands)) return false;
         enet_peer_disconnect_now(hungUp_, 0);
         return true;
     }
@@ -256,8 +260,7 @@ private:
                 room = true;
                 continue;
             }
-            if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
-                continue;
+            if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
             Attempt& a = attempts_[i];
             if (a.order == 0 || a.connectID != peer.connectID)
                 a = {peer.connectID, ++arrivals_, now};
@@ -269,14 +272,13 @@ private:
                 oldestOrder = a.order;
             }
         }
-        if (!room && oldest)
-            enet_peer_reset(oldest);
+        if (!room && oldest) enet_peer_reset(oldest);
     }
 
     bool create(const ENetAddress* address, int peers) {
-        host_ = enet_host_create(address, static_cast<size_t>(peers), enetChannels, enetBandwidth, enetBandwidth);
-        if (!host_)
-            return false;
+        host_ = enet_host_create(address, static_cast<size_t>(peers), enetChannels, enetBandwidth,
+                                 enetBandwidth);
+        if (!host_) return false;
         host_->maximumPacketSize = enetMaxPacket;
         host_->maximumWaitingData = enetMaxWaitingData;
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, enetReceiveBuffer);
@@ -290,17 +292,16 @@ private:
     }
 
     void destroy() {
-        if (host_)
-            enet_host_destroy(host_);
+        if (host_) enet_host_destroy(host_);
         host_ = nullptr;
     }
 
     ENetHost* host_ = nullptr;
     bool bound_ = false;
-    std::vector<ENetAddress> admitted_;   // empty: everyone is heard
-    std::vector<Attempt> attempts_;       // by peer slot
+    std::vector<ENetAddress> admitted_; // empty: everyone is heard
+    std::vector<Attempt> attempts_;     // by peer slot
     uint64_t arrivals_ = 0;
-    ENetPeer* hungUp_ = nullptr;   // its disconnect read while its packets waited
+    ENetPeer* hungUp_ = nullptr; // its disconnect read while its packets waited
     enet_uint32 hungUpID_ = 0;
     bool socketConnected_ = false;
 };

@@ -24,8 +24,7 @@ bool contains(const std::vector<PeerHandle>& handles, PeerHandle h) {
 } // namespace
 
 Text TNetMessageQueue::getFirst() {
-    if (messageList.empty())
-        return u"";
+    if (messageList.empty()) return u"";
     Text first = std::move(messageList.front());
     messageList.pop_front();
     return first;
@@ -60,8 +59,7 @@ void TMultiplayer::rebuildHost() {
 }
 
 int TMultiplayer::startHost() {
-    if (restartHost > 0)
-        rebuildHost();
+    if (restartHost > 0) rebuildHost();
     conType = 1;
     createObjectIndexes();
     if (!host->Listen(port)) {
@@ -72,16 +70,14 @@ int TMultiplayer::startHost() {
 }
 
 int TMultiplayer::startClient() {
-    if (restartHost > 0)
-        rebuildHost();
+    if (restartHost > 0) rebuildHost();
     conType = -1;
     createObjectIndexes();
     return 0;
 }
 
 int TMultiplayer::connectToHost(const Text& address) {
-    if (conType != -1)
-        return 0;
+    if (conType != -1) return 0;
     host->setPeerLimit(1);
     if (host->Connect(platform::toUtf8(address), port, timeout)) {
         const auto peers = host->peerHandles();
@@ -135,8 +131,7 @@ void TMultiplayer::keepOneOpponent() {
     const auto peers = host->peerHandles();
     if (connected) {
         for (PeerHandle p : peers) {
-            if (p != opponent_)
-                host->disconnectPeer(p);
+            if (p != opponent_) host->disconnectPeer(p);
         }
         return;
     }
@@ -164,10 +159,8 @@ bool TMultiplayer::opponentLeft() const {
 // peer whose handshake completed, or before that the newest connection.
 bool TMultiplayer::fromOpponent(const ReplixObject& o) const {
     const PeerHandle from = o.ownerHandle();
-    if (!from)
-        return false;
-    if (conType == -1 || connected)
-        return from == opponent_;
+    if (!from) return false;
+    if (conType == -1 || connected) return from == opponent_;
     const auto peers = host->peerHandles();
     return !peers.empty() && from == peers.back();
 }
@@ -175,8 +168,7 @@ bool TMultiplayer::fromOpponent(const ReplixObject& o) const {
 // One change of the peer's object, read while it holds what that message
 // carried. Once the connection has ended, the rest of the Sync is not read.
 void TMultiplayer::readChange(const ReplixObjectRef& o) {
-    if (conType == 0 || !o || !fromOpponent(*o))
-        return;
+    if (conType == 0 || !o || !fromOpponent(*o)) return;
     remoteObj = o;
     if (o->GetInt(netind_connect) != 0 && !connected) {
         setInt(netind_connect, 1);
@@ -189,10 +181,8 @@ void TMultiplayer::readChange(const ReplixObjectRef& o) {
             host->setPeerLimit(1);
         }
     }
-    if (o->GetInt(netind_disconnect) != 0)
-        disconnect();
-    if (slotReader)
-        slotReader(*this, *o);
+    if (o->GetInt(netind_disconnect) != 0) disconnect();
+    if (slotReader) slotReader(*this, *o);
     currentMs = o->GetInt(netind_ping);
     if (currentMs != lastMs) {
         lastMs = currentMs;
@@ -201,34 +191,28 @@ void TMultiplayer::readChange(const ReplixObjectRef& o) {
 }
 
 int TMultiplayer::update() {
-    if (restartHost > 0 && --restartHost == 0)
-        rebuildHost();
-    if (conType == 0)
-        return 0;
+    if (restartHost > 0 && --restartHost == 0) rebuildHost();
+    if (conType == 0) return 0;
 
-    host->Sync();   // the opponent's changes are read as they come (readChange)
+    host->Sync(); // the opponent's changes are read as they come (readChange)
     objList = host->ObjectsModified();
     if (opponentLeft()) {
         // A joining copy let in by the transport but turned away by the host.
-        if (conType == -1 && !connected)
-            messageQ.add(u"Connect failed");
+        if (conType == -1 && !connected) messageQ.add(u"Connect failed");
         disconnect();
         return 0;
     }
-    if (conType == 1)
-        keepOneOpponent();
+    if (conType == 1) keepOneOpponent();
 
     if (connected) {
         const int now = platform::clockMs();
         setInt(netind_ping, now);
-        if (lastPing != 0)
-            ping = platform::clockDiff(now, lastPing);
+        if (lastPing != 0) ping = platform::clockDiff(now, lastPing);
         if (platform::clockDiff(now, pingTimer) >= 1000) {
             displayPing = host->roundTripMs(opponent_);
             pingTimer = now;
         }
-        if (ping > timeout)
-            disconnect();
+        if (ping > timeout) disconnect();
     }
     return 0;
 }
@@ -244,23 +228,19 @@ int TMultiplayer::setTimeout(int value) {
 }
 
 Text TMultiplayer::getLocalIp() {
-    if (!localIp.empty())
-        return localIp;
+    if (!localIp.empty()) return localIp;
     localIp = u"Unknown";
     if (auto address = platform::localIpv4()) {
         const std::string text = platform::dottedIpv4(*address);
-        if (text.size() >= 7)
-            localIp = platform::fromUtf8(text);
+        if (text.size() >= 7) localIp = platform::fromUtf8(text);
     }
     return localIp;
 }
 
 Text TMultiplayer::getInternetIp() {
-    if (!internetIp.empty())
-        return internetIp;
+    if (!internetIp.empty()) return internetIp;
     internetIp = u"Unknown";
-    if (lookupHost.empty())
-        return internetIp;
+    if (lookupHost.empty()) return internetIp;
     if (auto page = platform::httpGet(lookupHost, lookupPort, lookupPath))
         internetIp = internetIpFromPage(*page);
     return internetIp;
@@ -269,8 +249,7 @@ Text TMultiplayer::getInternetIp() {
 Text internetIpFromPage(const std::string& page) {
     std::string text;
     for (char c : page) {
-        if (c != '\r' && c != '\n')
-            text.push_back(c);
+        if (c != '\r' && c != '\n') text.push_back(c);
     }
     const std::string open = "<IP_ADDRESS>";
     const size_t start = text.find(open);

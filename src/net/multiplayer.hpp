@@ -20,7 +20,7 @@ namespace orvalis {
 
 // Error texts of the link for the network set-up screen, oldest first.
 class TNetMessageQueue {
-public:
+  public:
     std::deque<Text> messageList;
 
     void add(const Text& text) { messageList.push_back(text); }
@@ -31,7 +31,7 @@ public:
 using TransportFactory = std::function<std::unique_ptr<ReplixTransport>()>;
 
 class TMultiplayer {
-public:
+  public:
     static constexpr int netind_disconnect = 0;
     static constexpr int netind_connect = 1;
     static constexpr int netind_ping = 2;
@@ -43,7 +43,7 @@ public:
     ReplixList objList;
     int port = 8086;
     int timeout = 10000;
-    int conType = 0;     // 0 none, 1 host, -1 client
+    int conType = 0; // 0 none, 1 host, -1 client
     int connected = 0;
     int ping = 0;
     int lastPing = 0;
@@ -88,7 +88,7 @@ public:
     int setPort(int value);
     int setTimeout(int value);
 
-private:
+  private:
     void newHost();
     void rebuildHost();
     void keepOneOpponent();
@@ -97,8 +97,8 @@ private:
     void readChange(const ReplixObjectRef& o);
 
     TransportFactory transports_;
-    PeerHandle opponent_ = nullptr;    // the host joined, or the peer whose handshake completed
-    PeerHandle candidate_ = nullptr;   // the newest peer still in its handshake
+    PeerHandle opponent_ = nullptr;  // the host joined, or the peer whose handshake completed
+    PeerHandle candidate_ = nullptr; // the newest peer still in its handshake
     int candidateSince_ = 0;
 };
 

@@ -20,8 +20,8 @@ struct ReplixPeer {
     std::array<uint16_t, replixIdCount> remoteToLocal{};
     int liveObjects = 0;
     int eventsThisSync = 0;
-    int floodSyncs = 0;     // Syncs running in which it filled its share of events
-    bool faulted = false;   // disconnected at the next safe point; nothing more goes to it
+    int floodSyncs = 0;   // Syncs running in which it filled its share of events
+    bool faulted = false; // disconnected at the next safe point; nothing more goes to it
 };
 
 namespace {
@@ -30,20 +30,26 @@ constexpr uint32_t allSlots = 0xFFFFFFFFu;
 
 size_t recordSize(const ReplixObject::Slot& s) {
     switch (s.type) {
-    case typeNone: return 0;
+    case typeNone:
+        return 0;
     case typeInt32:
-    case typeFloat: return 5;
+    case typeFloat:
+        return 5;
     case typeHalf:
-    case typeUint16: return 3;
-    case typeUint8: return 2;
-    case typeText: return 3 + s.s.size();
-    default: assert(!"Invalid Replix data type"); return 0;
+    case typeUint16:
+        return 3;
+    case typeUint8:
+        return 2;
+    case typeText:
+        return 3 + s.s.size();
+    default:
+        assert(!"Invalid Replix data type");
+        return 0;
     }
 }
 
 uint8_t intType(int32_t v) {
-    if (v < 0 || v > 65535)
-        return typeInt32;
+    if (v < 0 || v > 65535) return typeInt32;
     return v <= 255 ? typeUint8 : typeUint16;
 }
 
@@ -51,10 +57,13 @@ size_t recordSizeAfter(const ReplixRecord& r) {
     switch (r.type) {
     case typeInt32:
     case typeUint8:
-    case typeUint16: return intType(r.i) == typeInt32 ? 5 : intType(r.i) == typeUint16 ? 3 : 2;
+    case typeUint16:
+        return intType(r.i) == typeInt32 ? 5 : intType(r.i) == typeUint16 ? 3 : 2;
     case typeHalf:
-    case typeFloat: return 5;
-    default: return 3 + r.s.size();
+    case typeFloat:
+        return 5;
+    default:
+        return 3 + r.s.size();
     }
 }
 
@@ -113,8 +122,7 @@ int ReplixObject::slotType(int index) const {
 
 void ReplixObject::markWritten(int index) {
     mask_ |= 1u << index;
-    if (state_ == synced)
-        state_ = modified;
+    if (state_ == synced) state_ = modified;
 }
 
 void ReplixObject::SetInt(int index, int32_t value) {
@@ -170,7 +178,8 @@ void ReplixObject::syncState() {
         mask_ = 0;
         target_.reset();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -183,7 +192,7 @@ float halfToFloat(uint16_t h) {
     uint32_t bits;
     if (exp == 0 && mant == 0) {
         bits = sign;
-    } else if (exp == 0) {   // subnormal: normalise into single precision
+    } else if (exp == 0) { // subnormal: normalise into single precision
         exp = 1;
         while (!(mant & 0x400u)) {
             mant <<= 1;
@@ -201,29 +210,36 @@ float halfToFloat(uint16_t h) {
 std::optional<std::vector<uint8_t>> packSlots(const ReplixObject& o, uint32_t mask) {
     size_t total = 0;
     for (int i = 0; i < replixSlotCount; ++i) {
-        if (mask & (1u << i))
-            total += recordSize(o.slot(i));
+        if (mask & (1u << i)) total += recordSize(o.slot(i));
     }
-    if (total > replixMaxData)
-        return std::nullopt;
+    if (total > replixMaxData) return std::nullopt;
     std::vector<uint8_t> out;
     out.reserve(total);
     for (int i = 0; i < replixSlotCount; ++i) {
         const ReplixObject::Slot& s = o.slot(i);
-        if (!(mask & (1u << i)) || s.type == typeNone)
-            continue;
+        if (!(mask & (1u << i)) || s.type == typeNone) continue;
         out.push_back(static_cast<uint8_t>(s.type * 32 + i));
         switch (s.type) {
-        case typeInt32: put32(out, static_cast<uint32_t>(s.i)); break;
-        case typeUint8: out.push_back(static_cast<uint8_t>(s.i)); break;
-        case typeUint16: put16(out, static_cast<uint32_t>(s.i)); break;
-        case typeFloat: put32(out, std::bit_cast<uint32_t>(s.f)); break;
+        case typeInt32:
+            put32(out, static_cast<uint32_t>(s.i));
+            break;
+        case typeUint8:
+            out.push_back(static_cast<uint8_t>(s.i));
+            break;
+        case typeUint16:
+            put16(out, static_cast<uint32_t>(s.i));
+            break;
+        case typeFloat:
+            put32(out, std::bit_cast<uint32_t>(s.f));
+            break;
         case typeText:
             put16(out, static_cast<uint32_t>(s.s.size()));
             for (char16_t c : s.s)
                 out.push_back(static_cast<uint8_t>(c));
             break;
-        default: assert(!"Invalid Replix data type"); break;
+        default:
+            assert(!"Invalid Replix data type");
+            break;
         }
     }
     return out;
@@ -238,21 +254,30 @@ bool unpackSlots(const uint8_t* data, size_t size, std::vector<ReplixRecord>& ou
         r.type = tag >> 5;
         r.slot = tag & 31;
         switch (r.type) {
-        case typeInt32: r.i = static_cast<int32_t>(in.u32()); break;
-        case typeUint8: r.i = in.u8(); break;
-        case typeUint16: r.i = in.u16(); break;
-        case typeHalf: r.f = halfToFloat(in.u16()); break;
-        case typeFloat: r.f = std::bit_cast<float>(in.u32()); break;
+        case typeInt32:
+            r.i = static_cast<int32_t>(in.u32());
+            break;
+        case typeUint8:
+            r.i = in.u8();
+            break;
+        case typeUint16:
+            r.i = in.u16();
+            break;
+        case typeHalf:
+            r.f = halfToFloat(in.u16());
+            break;
+        case typeFloat:
+            r.f = std::bit_cast<float>(in.u32());
+            break;
         case typeText: {
             const uint16_t n = in.u16();
-            if (const uint8_t* chars = in.bytes(n))
-                r.s.assign(chars, chars + n);
+            if (const uint8_t* chars = in.bytes(n)) r.s.assign(chars, chars + n);
             break;
         }
-        default: return false;   // types 0 and 7
+        default:
+            return false; // types 0 and 7
         }
-        if (in.failed())
-            return false;
+        if (in.failed()) return false;
         out.push_back(std::move(r));
     }
     return true;
@@ -260,7 +285,8 @@ bool unpackSlots(const uint8_t* data, size_t size, std::vector<ReplixRecord>& ou
 
 // --- host ---
 
-ReplixHost::ReplixHost(std::unique_ptr<ReplixTransport> transport) : transport_(std::move(transport)) {}
+ReplixHost::ReplixHost(std::unique_ptr<ReplixTransport> transport)
+    : transport_(std::move(transport)) {}
 
 ReplixHost::~ReplixHost() {
     Close();
@@ -268,8 +294,7 @@ ReplixHost::~ReplixHost() {
 
 ReplixObjectRef ReplixHost::CreateObject() {
     const int id = allocateId();
-    if (id == 0)
-        return nullptr;
+    if (id == 0) return nullptr;
     ReplixObjectRef o(new ReplixObject(id, ReplixObject::created, nullptr));
     idTable_[id] = o.get();
     objects_.push_back(o);
@@ -286,38 +311,34 @@ ReplixObject* ReplixHost::addressee(const ReplixObject& message) const {
 
 void ReplixHost::SendMessage(const ReplixObject& message, const ReplixObject& to) {
     ReplixPeer* owner = to.owner_;
-    if (!to.remote_ || !owner)
-        return;
+    if (!to.remote_ || !owner) return;
     auto data = packSlots(message, allSlots);
     if (!data) {
         fault(*owner);
     } else {
-        send(*owner, ReplixObject::message, owner->localToRemote[to.id_], data->data(), data->size());
+        send(*owner, ReplixObject::message, owner->localToRemote[to.id_], data->data(),
+             data->size());
     }
     dropFaultedPeers();
 }
 
 int ReplixHost::allocateId() const {
     for (int id = 1; id < replixIdCount; ++id) {
-        if (!idTable_[id])
-            return id;
+        if (!idTable_[id]) return id;
     }
     return 0;
 }
 
 bool ReplixHost::Listen(int port) {
-    if (transport_->isOpen())
-        return false;
+    if (transport_->isOpen()) return false;
     return transport_->listen(port);
 }
 
 bool ReplixHost::Connect(const std::string& address, int port, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
-    if (transport_->isOpen())
-        return false;
+    if (transport_->isOpen()) return false;
     std::optional<platform::Ipv4> ip = platform::resolveIpv4(address);
-    if (!ip)
-        return false;
+    if (!ip) return false;
     uint32_t networkOrder;
     std::memcpy(&networkOrder, ip->data(), 4);
     const auto start = Clock::now();
@@ -329,48 +350,49 @@ bool ReplixHost::Connect(const std::string& address, int port, int timeoutMs) {
         int r;
         while ((r = transport_->service(e)) > 0) {
             if (e.kind == TransportEvent::Kind::connect && e.peer == handle) {
-                transport_->flush();   // the host completes its side on our acknowledgement
+                transport_->flush(); // the host completes its side on our acknowledgement
                 addPeer(handle);
                 dropFaultedPeers();
                 return true;
             }
         }
-        if (Clock::now() - start >= std::chrono::milliseconds(timeoutMs))
-            break;
+        if (Clock::now() - start >= std::chrono::milliseconds(timeoutMs)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (transport_->isOpen())
-        transport_->close();
+    if (transport_->isOpen()) transport_->close();
     return false;
 }
 
 void ReplixHost::Close() {
-    if (closedHost_)
-        return;
+    if (closedHost_) return;
     closedHost_ = true;
     for (auto& p : peers_)
         transport_->disconnect(p->handle);
     for (auto& o : objects_) {
-        if (o->owner_)
-            o->owner_ = nullptr;
+        if (o->owner_) o->owner_ = nullptr;
     }
     peers_.clear();
-    if (transport_->isOpen())
-        transport_->close();
+    if (transport_->isOpen()) transport_->close();
 }
 
 const ReplixList& ReplixHost::objectList(int kind) const {
     switch (kind) {
-    case 0: return objects_;
-    case 1: return created_;
-    case 2: return modified_;
-    case 3: return closed_;
-    default: assert(!"Unknown object state"); return objects_;
+    case 0:
+        return objects_;
+    case 1:
+        return created_;
+    case 2:
+        return modified_;
+    case 3:
+        return closed_;
+    default:
+        assert(!"Unknown object state");
+        return objects_;
     }
 }
 
 void ReplixHost::Sync() {
-    if (inSync_) {   // from a change handler: send, but leave the rest of this Sync alone
+    if (inSync_) { // from a change handler: send, but leave the rest of this Sync alone
         syncOutgoing(true);
         return;
     }
@@ -405,8 +427,7 @@ void ReplixHost::syncOutgoing(bool localOnly) {
         }
         o.syncState();
         if (o.state_ == ReplixObject::dead) {
-            if (!o.remote_)
-                idTable_[o.id_] = nullptr;
+            if (!o.remote_) idTable_[o.id_] = nullptr;
             it = objects_.erase(it);
         } else {
             ++it;
@@ -420,16 +441,14 @@ void ReplixHost::syncIncoming() {
     for (auto& p : peers_)
         p->eventsThisSync = 0;
     bool budgetSpent = false;
-    const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(replixDrainMs);
+    const auto drainEnd =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(replixDrainMs);
     for (int handled = 0; handled < replixMaxEventsPerSync && !budgetSpent;) {
-        if (!transport_->isOpen())
-            break;
+        if (!transport_->isOpen()) break;
         const int r = transport_->service(event_);
-        if (r < 0)
-            break;
+        if (r < 0) break;
         if (r == 0) {
-            if (!transport_->unread() || std::chrono::steady_clock::now() >= drainEnd)
-                break;
+            if (!transport_->unread() || std::chrono::steady_clock::now() >= drainEnd) break;
             continue;
         }
         ++handled;
@@ -439,25 +458,21 @@ void ReplixHost::syncIncoming() {
         dropFaultedPeers();
     }
     for (auto& p : peers_) {
-        if (p->eventsThisSync <= replixMaxEventsPerPeer)
-            p->floodSyncs = 0;
+        if (p->eventsThisSync <= replixMaxEventsPerPeer) p->floodSyncs = 0;
     }
 }
 
 // True when this event is one more than the peer's share of the Sync; a peer
 // that keeps sending more than its share is faulted.
 bool ReplixHost::overBudget(ReplixPeer* peer) {
-    if (!peer || ++peer->eventsThisSync <= replixMaxEventsPerPeer)
-        return false;
-    if (++peer->floodSyncs >= replixFloodSyncs)
-        fault(*peer);
+    if (!peer || ++peer->eventsThisSync <= replixMaxEventsPerPeer) return false;
+    if (++peer->floodSyncs >= replixFloodSyncs) fault(*peer);
     return true;
 }
 
 ReplixPeer* ReplixHost::findPeer(PeerHandle handle) const {
     for (const auto& p : peers_) {
-        if (p->handle == handle)
-            return p.get();
+        if (p->handle == handle) return p.get();
     }
     return nullptr;
 }
@@ -472,16 +487,13 @@ void ReplixHost::handleEvent(TransportEvent& event) {
             addPeer(event.peer);
         break;
     case TransportEvent::Kind::disconnect:
-        if (peer)
-            removePeer(*peer);
+        if (peer) removePeer(*peer);
         break;
     case TransportEvent::Kind::receive:
-        if (peer && !peer->faulted)
-            handleReceive(*peer, event.data);
+        if (peer && !peer->faulted) handleReceive(*peer, event.data);
         break;
     case TransportEvent::Kind::other:
-        if (peer)
-            fault(*peer);
+        if (peer) fault(*peer);
         break;
     }
 }
@@ -497,8 +509,7 @@ void ReplixHost::handleReceive(ReplixPeer& peer, const std::vector<uint8_t>& pac
         receiveMessage(peer, id, packet.data() + 2, packet.size() - 2);
         return;
     }
-    if (state < ReplixObject::created || state > ReplixObject::closed)
-        return;
+    if (state < ReplixObject::created || state > ReplixObject::closed) return;
     std::vector<ReplixRecord> records;
     if (!unpackSlots(packet.data() + 2, packet.size() - 2, records)) {
         fault(peer);
@@ -512,8 +523,7 @@ void ReplixHost::handleReceive(ReplixPeer& peer, const std::vector<uint8_t>& pac
 
 void ReplixHost::receiveMessage(ReplixPeer& peer, int id, const uint8_t* data, size_t size) {
     ReplixObject* to = idTable_[id];
-    if (!to)
-        return;
+    if (!to) return;
     std::vector<ReplixRecord> records;
     if (!unpackSlots(data, size, records)) {
         fault(peer);
@@ -549,12 +559,12 @@ void ReplixHost::receiveCreated(ReplixPeer& peer, int wireId, const std::vector<
     o->state_ = ReplixObject::created;
 }
 
-void ReplixHost::receiveChange(ReplixPeer& peer, int state, int wireId, const std::vector<uint8_t>& packet,
+void ReplixHost::receiveChange(ReplixPeer& peer, int state, int wireId,
+                               const std::vector<uint8_t>& packet,
                                const std::vector<ReplixRecord>& records) {
     const int id = peer.remoteToLocal[wireId];
     ReplixObject* o = id ? idTable_[id] : nullptr;
-    if (!o)
-        return;
+    if (!o) return;
     ReplixObjectRef ref;
     for (const auto& candidate : objects_) {
         if (candidate.get() == o) {
@@ -579,8 +589,7 @@ void ReplixHost::receiveChange(ReplixPeer& peer, int state, int wireId, const st
     relay(&peer, state, id, packet);
     applyRecords(*o, records);
     o->state_ = state;
-    if (state == ReplixObject::modified && onChange_)
-        onChange_(ref);
+    if (state == ReplixObject::modified && onChange_) onChange_(ref);
 }
 
 void ReplixHost::setPeerLimit(int limit) {
@@ -599,14 +608,13 @@ void ReplixHost::addPeer(PeerHandle handle) {
     admit();
     for (const auto& o : objects_) {
         // Another peer's object is that peer's data: only a relaying host passes it on.
-        if (o->remote_ && !relay_)
-            continue;
+        if (o->remote_ && !relay_) continue;
         // A remote object still in state created was relayed to the other peers
         // already, so the newcomer must hear of it now or never.
-        const bool announced = o->state_ == ReplixObject::synced || o->state_ == ReplixObject::modified ||
+        const bool announced = o->state_ == ReplixObject::synced ||
+                               o->state_ == ReplixObject::modified ||
                                (o->remote_ && o->state_ == ReplixObject::created);
-        if (!announced)
-            continue;
+        if (!announced) continue;
         auto data = packSlots(*o, allSlots);
         if (!data) {
             fault(peer);
@@ -618,8 +626,7 @@ void ReplixHost::addPeer(PeerHandle handle) {
 
 void ReplixHost::removePeer(ReplixPeer& peer) {
     for (const auto& o : objects_) {
-        if (o->owner_ != &peer)
-            continue;
+        if (o->owner_ != &peer) continue;
         for (auto& other : peers_) {
             if (other.get() != &peer && relay_)
                 send(*other, ReplixObject::closed, o->id_, nullptr, 0);
@@ -658,30 +665,27 @@ void ReplixHost::fault(ReplixPeer& peer) {
 
 void ReplixHost::dropFaultedPeers() {
     for (;;) {
-        auto it = std::find_if(peers_.begin(), peers_.end(), [](const auto& p) { return p->faulted; });
-        if (it == peers_.end())
-            return;
+        auto it =
+            std::find_if(peers_.begin(), peers_.end(), [](const auto& p) { return p->faulted; });
+        if (it == peers_.end()) return;
         transport_->disconnectNow((*it)->handle);
         removePeer(**it);
     }
 }
 
 void ReplixHost::send(ReplixPeer& peer, int state, int id, const uint8_t* data, size_t size) {
-    if (peer.faulted)
-        return;
+    if (peer.faulted) return;
     packet_.clear();
     put16(packet_, static_cast<uint32_t>(state * 4096 + id));
     packet_.insert(packet_.end(), data, data + size);
-    if (!transport_->send(peer.handle, packet_.data(), packet_.size()))
-        fault(peer);
+    if (!transport_->send(peer.handle, packet_.data(), packet_.size())) fault(peer);
 }
 
-void ReplixHost::relay(const ReplixPeer* except, int state, int id, const std::vector<uint8_t>& packet) {
-    if (!relay_)
-        return;
+void ReplixHost::relay(const ReplixPeer* except, int state, int id,
+                       const std::vector<uint8_t>& packet) {
+    if (!relay_) return;
     for (auto& p : peers_) {
-        if (p.get() != except)
-            send(*p, state, id, packet.data() + 2, packet.size() - 2);
+        if (p.get() != except) send(*p, state, id, packet.data() + 2, packet.size() - 2);
     }
 }
 

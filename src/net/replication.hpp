@@ -24,7 +24,7 @@
 namespace orvalis {
 
 inline constexpr int replixSlotCount = 32;
-inline constexpr int replixIdCount = 4096;   // ids 1..4095; 0 is never used
+inline constexpr int replixIdCount = 4096; // ids 1..4095; 0 is never used
 inline constexpr size_t replixMaxData = 65520;
 inline constexpr int replixDefaultRemoteLimit = 8;
 // Events handled per Sync at most, in all and from one peer; a peer with more
@@ -39,7 +39,13 @@ inline constexpr int replixDrainMs = 4;
 
 // Slot type codes, as on the wire.
 enum ReplixType : uint8_t {
-    typeNone = 0, typeInt32 = 1, typeHalf = 2, typeText = 3, typeUint8 = 4, typeUint16 = 5, typeFloat = 6
+    typeNone = 0,
+    typeInt32 = 1,
+    typeHalf = 2,
+    typeText = 3,
+    typeUint8 = 4,
+    typeUint16 = 5,
+    typeFloat = 6
 };
 
 struct ReplixPeer;
@@ -49,7 +55,7 @@ class ReplixHost;
 // is the replica of a peer's object, written only by the messages applied to it.
 // The modified mask holds the slots written since the object's last Sync.
 class ReplixObject {
-public:
+  public:
     enum State : int { dead = -1, created = 1, modified = 2, closed = 3, synced = 4, message = 5 };
 
     int id() const { return id_; }
@@ -81,16 +87,17 @@ public:
     };
     const Slot& slot(int index) const;
 
-private:
+  private:
     friend class ReplixHost;
-    ReplixObject(int id, int state, ReplixPeer* owner) : id_(id), state_(state), remote_(owner != nullptr), owner_(owner) {}
+    ReplixObject(int id, int state, ReplixPeer* owner)
+        : id_(id), state_(state), remote_(owner != nullptr), owner_(owner) {}
     void markWritten(int slot);
     void syncState();
 
     int id_;
     int state_;
     bool remote_;
-    ReplixPeer* owner_;   // the peer it came from, until it closes or that peer goes
+    ReplixPeer* owner_; // the peer it came from, until it closes or that peer goes
     uint32_t mask_ = 0;
     std::array<Slot, replixSlotCount> slots_;
     std::shared_ptr<void> target_;
@@ -119,7 +126,7 @@ float halfToFloat(uint16_t half);
 // Ids index one table shared by local and remote objects; each peer record
 // translates between the peer's ids and this copy's.
 class ReplixHost {
-public:
+  public:
     explicit ReplixHost(std::unique_ptr<ReplixTransport> transport);
     ~ReplixHost();
     ReplixHost(const ReplixHost&) = delete;
@@ -168,7 +175,7 @@ public:
     int boundPort() const { return transport_->boundPort(); }
     int localPort() const { return transport_->localPort(); }
 
-private:
+  private:
     ReplixPeer* findPeer(PeerHandle handle) const;
     int allocateId() const;
     void syncOutgoing(bool localOnly);
@@ -195,12 +202,12 @@ private:
     bool inSync_ = false;
     bool relay_ = false;
     ChangeHandler onChange_;
-    TransportEvent event_;   // reused for every incoming event
+    TransportEvent event_; // reused for every incoming event
     ReplixList objects_, created_, modified_, closed_, incoming_;
     std::array<ReplixObject*, replixIdCount> idTable_{};
     int remoteLimit_ = replixDefaultRemoteLimit;
     int peerLimit_ = replixIdCount;
-    std::vector<uint8_t> packet_;   // reused for every outgoing packet
+    std::vector<uint8_t> packet_; // reused for every outgoing packet
 };
 
 } // namespace orvalis

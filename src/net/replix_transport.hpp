@@ -14,11 +14,11 @@ struct TransportEvent {
     enum class Kind { connect, disconnect, receive, other };
     Kind kind = Kind::other;
     PeerHandle peer = nullptr;
-    std::vector<uint8_t> data;   // the packet of a receive event
+    std::vector<uint8_t> data; // the packet of a receive event
 };
 
 class ReplixTransport {
-public:
+  public:
     virtual ~ReplixTransport() = default;
 
     virtual bool isOpen() const = 0;
@@ -38,7 +38,7 @@ public:
     virtual void flush() {}
     // Flushes what is queued and destroys the carrier.
     virtual void close() = 0;
-    virtual int boundPort() const = 0;   // 0 when not listening
+    virtual int boundPort() const = 0; // 0 when not listening
     // The carrier's own measure of the round trip to a peer, in ms; 0 unknown.
     virtual int roundTripMs(PeerHandle) const { return 0; }
     // True when datagrams wait that the last service left unread, though it took no event.

@@ -7,7 +7,7 @@
 namespace orvalis {
 
 class WireReader {
-public:
+  public:
     WireReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool failed() const { return failed_; }
@@ -16,15 +16,13 @@ public:
 
     uint8_t u8() { return has(1) ? data_[pos_++] : 0; }
     uint16_t u16() {
-        if (!has(2))
-            return 0;
+        if (!has(2)) return 0;
         uint16_t v = static_cast<uint16_t>(data_[pos_] << 8 | data_[pos_ + 1]);
         pos_ += 2;
         return v;
     }
     uint32_t u32() {
-        if (!has(4))
-            return 0;
+        if (!has(4)) return 0;
         uint32_t v = uint32_t{data_[pos_]} << 24 | uint32_t{data_[pos_ + 1]} << 16 |
                      uint32_t{data_[pos_ + 2]} << 8 | data_[pos_ + 3];
         pos_ += 4;
@@ -32,14 +30,13 @@ public:
     }
     // The next n bytes in place, or null (and the flag) when fewer remain.
     const uint8_t* bytes(size_t n) {
-        if (!has(n))
-            return nullptr;
+        if (!has(n)) return nullptr;
         const uint8_t* p = data_ + pos_;
         pos_ += n;
         return p;
     }
 
-private:
+  private:
     bool has(size_t n) {
         if (failed_ || n > size_ - pos_) {
             failed_ = true;

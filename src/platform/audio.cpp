@@ -18,7 +18,7 @@ using audio_detail::SongDecoder;
 
 // A loaded sound: decoded frames, or the bytes of a song decoded as it plays.
 class Sound {
-public:
+  public:
     bool loop = false;
     Samples pcm;
     Bytes song;
@@ -33,19 +33,19 @@ namespace {
 struct Voice {
     SoundRef sound;
     std::unique_ptr<SongDecoder> song;
-    int64_t pos = 0;      // frame index into decoded samples
-    int64_t played = 0;   // frames played since the sound started, loops included
+    int64_t pos = 0;    // frame index into decoded samples
+    int64_t played = 0; // frames played since the sound started, loops included
     float volume = 1.0f;
     bool paused = false;
-    bool active = false;    // has a sound that has not ended
-    bool stopped = false;   // stopped for good
+    bool active = false;  // has a sound that has not ended
+    bool stopped = false; // stopped for good
 };
 
 // Mixes every active voice: on the device's thread, or (headless, or without
 // a device) as the millisecond clock advances. Never destroyed, so channels
 // released during static destruction still find it.
 class Mixer {
-public:
+  public:
     static Mixer& get() {
         static Mixer* mixer = new Mixer;
         return *mixer;
@@ -77,7 +77,8 @@ public:
                 ++i;
             }
         }
-        for (size_t i = 0; i < size_t(frames) * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        for (size_t i = 0; i < size_t(frames) * 2; ++i)
+            out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
 
     bool hasDevice() const { return device_ != 0; }
@@ -87,7 +88,7 @@ public:
         closeDevice();
     }
 
-private:
+  private:
     Mixer() {
         lastClock_ = clockMs();
         if (!headless()) openDevice();
@@ -156,7 +157,8 @@ private:
             while (done < frames) {
                 const int want = std::min(frames - done, 1024);
                 const int got = v.song->read(buf, want);
-                for (int i = 0; i < got * 2; ++i) out[done * 2 + i] += buf[i] * g;
+                for (int i = 0; i < got * 2; ++i)
+                    out[done * 2 + i] += buf[i] * g;
                 done += got;
                 v.played += got;
                 if (got < want) {
@@ -179,7 +181,8 @@ private:
             }
             const int n = int(std::min<int64_t>(frames - done, len - v.pos));
             const float* src = &pcm[size_t(v.pos) * 2];
-            for (int i = 0; i < n * 2; ++i) out[done * 2 + i] += src[i] * g;
+            for (int i = 0; i < n * 2; ++i)
+                out[done * 2 + i] += src[i] * g;
             done += n;
             v.pos += n;
             v.played += n;
@@ -225,7 +228,7 @@ SoundRef decodeWhole(const std::vector<uint8_t>& bytes, bool loop) {
 
 // The handle the game holds; dropping the last one stops what it plays.
 class Channel {
-public:
+  public:
     std::shared_ptr<Voice> voice = std::make_shared<Voice>();
     ~Channel() {
         auto l = Mixer::get().lock();
@@ -236,7 +239,9 @@ public:
     }
 };
 
-SoundRef loadSound(Stream* source, bool loop) { return decodeWhole(readRest(source), loop); }
+SoundRef loadSound(Stream* source, bool loop) {
+    return decodeWhole(readRest(source), loop);
+}
 
 SoundRef loadSong(Stream* source, bool loop) {
     std::vector<uint8_t> bytes = readRest(source);
@@ -250,9 +255,13 @@ SoundRef loadSong(Stream* source, bool loop) {
     return s;
 }
 
-int64_t soundFrames(const SoundRef& sound) { return sound ? sound->frames : -1; }
+int64_t soundFrames(const SoundRef& sound) {
+    return sound ? sound->frames : -1;
+}
 
-ChannelRef allocChannel() { return std::make_shared<Channel>(); }
+ChannelRef allocChannel() {
+    return std::make_shared<Channel>();
+}
 
 void playSound(const SoundRef& sound, const ChannelRef& channel) {
     if (!sound || !channel) return;
@@ -335,7 +344,9 @@ int64_t channelPosition(const ChannelRef& channel) {
     return channel->voice->played;
 }
 
-void shutdownAudio() { Mixer::get().shutdown(); }
+void shutdownAudio() {
+    Mixer::get().shutdown();
+}
 
 namespace audio_control {
 

@@ -17,7 +17,7 @@ class Channel;
 using SoundRef = std::shared_ptr<Sound>;
 using ChannelRef = std::shared_ptr<Channel>;
 
-constexpr int mixRate = 44100;   // output frames per second, stereo
+constexpr int mixRate = 44100; // output frames per second, stereo
 
 // Ogg Vorbis or PCM WAV, chosen by the magic bytes, read from the stream's
 // position to its end and fully decoded; null on anything else.
@@ -31,14 +31,15 @@ int64_t soundFrames(const SoundRef& sound);
 ChannelRef allocChannel();
 // Plays from the start, replacing what the channel played and clearing its pause.
 void playSound(const SoundRef& sound, const ChannelRef& channel);
-void setChannelVolume(const ChannelRef& channel, float v);   // clamped to 0..1
-float channelVolume(const ChannelRef& channel);              // 0 for null
+void setChannelVolume(const ChannelRef& channel, float v); // clamped to 0..1
+float channelVolume(const ChannelRef& channel);            // 0 for null
 void pauseChannel(const ChannelRef& channel);
 void resumeChannel(const ChannelRef& channel);
-void stopChannel(const ChannelRef& channel);   // for good; later calls do nothing
-bool channelPlaying(const ChannelRef& channel);   // true while paused
+void stopChannel(const ChannelRef& channel);    // for good; later calls do nothing
+bool channelPlaying(const ChannelRef& channel); // true while paused
 bool channelPaused(const ChannelRef& channel);
-int64_t channelPosition(const ChannelRef& channel);   // frames played of the current sound, loops included
+int64_t
+channelPosition(const ChannelRef& channel); // frames played of the current sound, loops included
 
 // Closes the sound device; called once at shutdown.
 void shutdownAudio();

@@ -13,8 +13,12 @@ namespace {
 // A crafted file must not decode into unbounded memory: effect sounds are seconds long.
 constexpr int64_t maxDecodedFrames = int64_t(mixRate) * 600;
 
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t le32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 // Frames at the mix rate of `frames` source frames: the cap holds for what is
 // kept, so a low source rate cannot multiply a short file into gigabytes.
@@ -42,10 +46,16 @@ Samples resample(Samples in, long rate) {
 
 float pcmSample(const uint8_t* p, int bits) {
     switch (bits) {
-    case 8: return (int(p[0]) - 128) / 128.0f;
-    case 16: return int16_t(le16(p)) / 32768.0f;
-    case 24: return float(int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8) / 8388608.0f;
-    default: return float(int32_t(le32(p))) / 2147483648.0f;
+    case 8:
+        return (int(p[0]) - 128) / 128.0f;
+    case 16:
+        return int16_t(le16(p)) / 32768.0f;
+    case 24:
+        return float(int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >>
+                     8) /
+               8388608.0f;
+    default:
+        return float(int32_t(le32(p))) / 2147483648.0f;
     }
 }
 
@@ -67,14 +77,18 @@ size_t memRead(void* dst, size_t size, size_t n, void* src) {
 
 int memSeek(void* src, ogg_int64_t offset, int whence) {
     auto* m = static_cast<MemSource*>(src);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->pos) : ogg_int64_t(m->size);
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? ogg_int64_t(m->pos)
+                                            : ogg_int64_t(m->size);
     const ogg_int64_t to = base + offset;
     if (to < 0 || to > ogg_int64_t(m->size)) return -1;
     m->pos = size_t(to);
     return 0;
 }
 
-long memTell(void* src) { return long(static_cast<MemSource*>(src)->pos); }
+long memTell(void* src) {
+    return long(static_cast<MemSource*>(src)->pos);
+}
 
 const ov_callbacks memCallbacks{memRead, memSeek, nullptr, memTell};
 
@@ -90,10 +104,13 @@ void appendStereo(Samples& out, float** pcm, long frames, int channels) {
 
 } // namespace
 
-bool isOgg(const std::vector<uint8_t>& b) { return b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0; }
+bool isOgg(const std::vector<uint8_t>& b) {
+    return b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0;
+}
 
 bool isWav(const std::vector<uint8_t>& b) {
-    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0;
+    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 &&
+           std::memcmp(b.data() + 8, "WAVE", 4) == 0;
 }
 
 std::optional<Samples> decodeWav(const std::vector<uint8_t>& bytes) {
@@ -191,9 +208,9 @@ struct SongDecoder::Impl {
     OggVorbis_File vf;
     bool loop;
     long rate = mixRate;
-    Samples pending;      // decoded source frames not yet consumed
-    size_t first = 0;     // first unconsumed frame in pending
-    double frac = 0.0;    // position between pending[first] and pending[first + 1]
+    Samples pending;   // decoded source frames not yet consumed
+    size_t first = 0;  // first unconsumed frame in pending
+    double frac = 0.0; // position between pending[first] and pending[first + 1]
     bool ended = false;
 };
 
@@ -251,7 +268,7 @@ int SongDecoder::read(float* out, int frames) {
         const size_t need = d.frac > 0.0 ? 2 : 1;
         if (have < need && !decodeMore()) {
             if (have == 0) break;
-            d.frac = 0.0;   // the last frame, with nothing after it to blend with
+            d.frac = 0.0; // the last frame, with nothing after it to blend with
         }
         const size_t avail = d.pending.size() / 2 - d.first;
         if (avail < (d.frac > 0.0 ? 2u : 1u)) continue;

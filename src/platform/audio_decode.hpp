@@ -10,7 +10,7 @@
 
 namespace orvalis::platform::audio_detail {
 
-using Samples = std::vector<float>;   // interleaved stereo at mixRate
+using Samples = std::vector<float>; // interleaved stereo at mixRate
 using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 bool isOgg(const std::vector<uint8_t>& bytes);
@@ -28,7 +28,7 @@ int64_t oggFrames(const std::vector<uint8_t>& bytes);
 // back to its start at the end of the stream within the same read, so the
 // loop has no gap.
 class SongDecoder {
-public:
+  public:
     SongDecoder(Bytes bytes, bool loop);
     ~SongDecoder();
     SongDecoder(const SongDecoder&) = delete;
@@ -38,8 +38,8 @@ public:
     // Fills up to frames stereo frames; fewer means the song has ended.
     int read(float* out, int frames);
 
-private:
-    bool decodeMore();   // appends source frames; false at the end of a non-looping song
+  private:
+    bool decodeMore(); // appends source frames; false at the end of a non-looping song
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -20,7 +20,8 @@ bool initialised = false;
 BackendKind kind = BackendKind::headless;
 
 std::vector<headless_control::DisplayMode> defaultModes() {
-    return {{screenWidth, screenHeight, 32}, {screenWidth, screenHeight, 24},
+    return {{screenWidth, screenHeight, 32},
+            {screenWidth, screenHeight, 24},
             {screenWidth, screenHeight, 16}};
 }
 
@@ -37,9 +38,12 @@ SDL_Event toSdlEvent(const headless_control::ScriptedEvent& s) {
     case EventKind::press:
     case EventKind::release:
         e.type = s.kind == EventKind::press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = s.x == 1 ? SDL_BUTTON_LEFT : s.x == 2 ? SDL_BUTTON_RIGHT : s.x == 3 ? SDL_BUTTON_MIDDLE : 0;
+        e.button.button = s.x == 1   ? SDL_BUTTON_LEFT
+                          : s.x == 2 ? SDL_BUTTON_RIGHT
+                          : s.x == 3 ? SDL_BUTTON_MIDDLE
+                                     : 0;
         e.button.state = s.kind == EventKind::press ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = detail::inputState().pointerX;   // scripted buttons press where the pointer is
+        e.button.x = detail::inputState().pointerX; // scripted buttons press where the pointer is
         e.button.y = detail::inputState().pointerY;
         break;
     case EventKind::keyDown:
@@ -50,17 +54,20 @@ SDL_Event toSdlEvent(const headless_control::ScriptedEvent& s) {
         break;
     case EventKind::text:
         e.type = SDL_TEXTINPUT;
-        break;   // the text goes in per piece, see deliverScripted
+        break; // the text goes in per piece, see deliverScripted
     case EventKind::enter:
     case EventKind::leave:
         e.type = SDL_WINDOWEVENT;
         e.window.event = s.kind == EventKind::enter ? SDL_WINDOWEVENT_ENTER : SDL_WINDOWEVENT_LEAVE;
         break;
-    case EventKind::close: e.type = SDL_QUIT; break;
+    case EventKind::close:
+        e.type = SDL_QUIT;
+        break;
     case EventKind::focusGained:
     case EventKind::focusLost:
         e.type = SDL_WINDOWEVENT;
-        e.window.event = s.kind == EventKind::focusGained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.event = s.kind == EventKind::focusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                          : SDL_WINDOWEVENT_FOCUS_LOST;
         break;
     }
     return e;
@@ -79,11 +86,12 @@ void deliver(const headless_control::ScriptedEvent& s) {
         size_t n = 0;
         while (i + n < t.size()) {
             size_t len = 1;
-            while (i + n + len < t.size() && (uint8_t(t[i + n + len]) & 0xC0) == 0x80) ++len;
+            while (i + n + len < t.size() && (uint8_t(t[i + n + len]) & 0xC0) == 0x80)
+                ++len;
             if (n + len > sizeof e.text.text - 1) break;
             n += len;
         }
-        if (n == 0) n = 1;   // a malformed run longer than the buffer: let the decoder drop it
+        if (n == 0) n = 1; // a malformed run longer than the buffer: let the decoder drop it
         std::memset(e.text.text, 0, sizeof e.text.text);
         std::memcpy(e.text.text, t.data() + i, std::min(n, sizeof e.text.text - 1));
         detail::inputState().onEvent(e);
@@ -127,7 +135,8 @@ void deliverScripted() {
             ++it;
         }
     }
-    for (const auto& e : due) deliver(e);
+    for (const auto& e : due)
+        deliver(e);
 }
 
 } // namespace detail
@@ -151,55 +160,87 @@ void initPlatform(BackendKind k) {
     // game would run unseen. Only an explicit SDL_VIDEODRIVER may ask for them.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const char* driver = v.videoReady ? SDL_GetCurrentVideoDriver() : nullptr;
-    if (driver && (!asked || !*asked) && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (driver && (!asked || !*asked) &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         v.videoReady = false;
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        v.displayProblem = (x11 && *x11) || (wayland && *wayland)
-            ? std::string("no X11 or Wayland display could be reached (DISPLAY=") + (x11 ? x11 : "") +
-                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")"
-            : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        v.displayProblem =
+            (x11 && *x11) || (wayland && *wayland)
+                ? std::string("no X11 or Wayland display could be reached (DISPLAY=") +
+                      (x11 ? x11 : "") + ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")"
+                : "neither DISPLAY nor WAYLAND_DISPLAY is set";
     }
     detail::applyPointerVisibility();
 }
 
-const std::string& displayProblem() { return detail::video().displayProblem; }
+const std::string& displayProblem() {
+    return detail::video().displayProblem;
+}
 
 void shutdownPlatform() {
     if (!initialised) return;
     closeGraphics();
-    shutdownAudio();   // the mixer lets go of the device before SDL closes it
+    shutdownAudio(); // the mixer lets go of the device before SDL closes it
     SDL_Quit();
     detail::video().videoReady = false;
     detail::video().displayProblem.clear();
     initialised = false;
 }
 
-BackendKind backendKind() { return kind; }
-bool headless() { return kind == BackendKind::headless; }
+BackendKind backendKind() {
+    return kind;
+}
+bool headless() {
+    return kind == BackendKind::headless;
+}
 
 namespace headless_control {
 
 using detail::headlessState;
 
-const Pixmap& presented() { return headlessState().presented; }
-int64_t frameNumber() { return headlessState().frame; }
+const Pixmap& presented() {
+    return headlessState().presented;
+}
+int64_t frameNumber() {
+    return headlessState().frame;
+}
 
 void setClock(int32_t ms) {
     headlessState().clock = uint32_t(ms);
     headlessState().carry = 0;
 }
-void setFramePeriodMs(double ms) { headlessState().framePeriodMs = std::max(0.0, ms); }
-void setDisplayModes(std::vector<DisplayMode> modes) { headlessState().modes = std::move(modes); }
-void setOpenGLAvailable(bool available) { headlessState().openGL = available; }
-void setOpenGLStarts(bool starts) { headlessState().openGLStarts = starts; }
-void setZoomed(bool zoomed) { headlessState().zoomed = zoomed; }
-void requestClose() { detail::inputState().closeRequested = true; }
-void schedule(const ScriptedEvent& e) { headlessState().schedule.push_back(e); }
-void clearSchedule() { headlessState().schedule.clear(); }
-void setFlipBudget(int64_t flips) { headlessState().flipsLeft = flips < 0 ? -1 : flips; }
-Record& record() { return headlessState().record; }
+void setFramePeriodMs(double ms) {
+    headlessState().framePeriodMs = std::max(0.0, ms);
+}
+void setDisplayModes(std::vector<DisplayMode> modes) {
+    headlessState().modes = std::move(modes);
+}
+void setOpenGLAvailable(bool available) {
+    headlessState().openGL = available;
+}
+void setOpenGLStarts(bool starts) {
+    headlessState().openGLStarts = starts;
+}
+void setZoomed(bool zoomed) {
+    headlessState().zoomed = zoomed;
+}
+void requestClose() {
+    detail::inputState().closeRequested = true;
+}
+void schedule(const ScriptedEvent& e) {
+    headlessState().schedule.push_back(e);
+}
+void clearSchedule() {
+    headlessState().schedule.clear();
+}
+void setFlipBudget(int64_t flips) {
+    headlessState().flipsLeft = flips < 0 ? -1 : flips;
+}
+Record& record() {
+    return headlessState().record;
+}
 
 void reset() {
     closeGraphics();

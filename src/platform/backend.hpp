@@ -32,28 +32,42 @@ int64_t frameNumber();
 Sync lastFlipSync();
 
 void setClock(int32_t ms);
-void setFramePeriodMs(double ms);   // virtual time each flip adds; default 1000/60
+void setFramePeriodMs(double ms); // virtual time each flip adds; default 1000/60
 
 // displayModeExists answers from this list (w, h and depth must match one
 // entry); by default it holds 1024x768 at depths 32, 24 and 16.
-struct DisplayMode { int w, h, depth; };
+struct DisplayMode {
+    int w, h, depth;
+};
 void setDisplayModes(std::vector<DisplayMode> modes);
-void setOpenGLAvailable(bool available);   // default false
+void setOpenGLAvailable(bool available); // default false
 // Whether an available OpenGL driver also starts; when not, graphics opened
 // with it run on the standard driver, as a window backend falls back.
-void setOpenGLStarts(bool starts);          // default true
+void setOpenGLStarts(bool starts); // default true
 
 void setZoomed(bool zoomed);
 void requestClose();
 
 // Scripted input, delivered at the pump of the given frame (frameNumber() at delivery).
-enum class EventKind { move, press, release, keyDown, keyUp, text, enter, leave, close, focusGained, focusLost };
+enum class EventKind {
+    move,
+    press,
+    release,
+    keyDown,
+    keyUp,
+    text,
+    enter,
+    leave,
+    close,
+    focusGained,
+    focusLost
+};
 struct ScriptedEvent {
     int64_t frame;
     EventKind kind;
-    int x = 0, y = 0;   // move; button in x for press and release
-    int vk = 0;         // key events
-    std::string text = {};   // UTF-8 for text events
+    int x = 0, y = 0;      // move; button in x for press and release
+    int vk = 0;            // key events
+    std::string text = {}; // UTF-8 for text events
     bool repeat = false;   // keyDown: an auto-repeat
 };
 void schedule(const ScriptedEvent& e);
@@ -63,9 +77,9 @@ void clearSchedule();
 void setFlipBudget(int64_t flips);
 
 struct Record {
-    std::vector<std::pair<Text, int>> notices;   // message and Notice kind
-    std::vector<std::string> opened;             // what shellOpen handed to the desktop
-    std::vector<Text> errors;                    // what reportError wrote to standard error
+    std::vector<std::pair<Text, int>> notices; // message and Notice kind
+    std::vector<std::string> opened;           // what shellOpen handed to the desktop
+    std::vector<Text> errors;                  // what reportError wrote to standard error
     // Graphics and window calls: "open WxHxD", "close", "icon", "maximiseBox".
     std::vector<std::string> windowCalls;
 };

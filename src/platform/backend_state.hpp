@@ -22,39 +22,39 @@ struct Window {
 namespace detail {
 
 struct Video {
-    SDL_Window* window = nullptr;       // window backend only
+    SDL_Window* window = nullptr; // window backend only
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* canvas = nullptr;      // window backend: the render target
-    SDL_Surface* surface = nullptr;     // headless backend: the canvas itself
-    int width = 0, height = 0;          // the canvas; 0 when closed
+    SDL_Texture* canvas = nullptr;  // window backend: the render target
+    SDL_Surface* surface = nullptr; // headless backend: the canvas itself
+    int width = 0, height = 0;      // the canvas; 0 when closed
     bool fullScreen = false;
     // The window counts as active from its opening until it loses the focus,
     // and again once it regains it: a just-opened window often has no focus yet.
     bool active = false;
-    Driver inUse = Driver::standard;    // the driver the open graphics really run on
-    uint64_t generation = 0;            // bumped per renderer; textures carry the one they belong to
+    Driver inUse = Driver::standard; // the driver the open graphics really run on
+    uint64_t generation = 0;         // bumped per renderer; textures carry the one they belong to
     Driver driver = Driver::standard;
-    bool videoReady = false;            // the SDL video subsystem is up
-    std::string displayProblem;         // why the window backend can show no window
-    int vsync = -1;                     // as last set on the renderer, -1 unknown
-    bool vsyncPaces = false;            // real vertical sync at about 60 Hz
-    uint64_t nextPresentNs = 0;         // the 60 Hz limiter's next slot
+    bool videoReady = false;    // the SDL video subsystem is up
+    std::string displayProblem; // why the window backend can show no window
+    int vsync = -1;             // as last set on the renderer, -1 unknown
+    bool vsyncPaces = false;    // real vertical sync at about 60 Hz
+    uint64_t nextPresentNs = 0; // the 60 Hz limiter's next slot
     Window handle;
 };
 Video& video();
-bool rendererReady();   // graphics are open and drawing can happen
+bool rendererReady(); // graphics are open and drawing can happen
 
 struct HeadlessState {
     uint32_t clock = 0;
-    double carry = 0;                   // fraction of a millisecond not yet on the clock
+    double carry = 0; // fraction of a millisecond not yet on the clock
     double framePeriodMs = 1000.0 / 60.0;
     int64_t frame = 0;
     Pixmap presented;
     std::vector<headless_control::DisplayMode> modes;
     bool openGL = false;
-    bool openGLStarts = true;           // a listed OpenGL driver that fails to start falls back
+    bool openGLStarts = true; // a listed OpenGL driver that fails to start falls back
     bool zoomed = false;
-    int64_t flipsLeft = -1;             // -1: no budget
+    int64_t flipsLeft = -1; // -1: no budget
     std::vector<headless_control::ScriptedEvent> schedule;
     headless_control::Record record;
 };

@@ -6,7 +6,7 @@
 namespace orvalis::platform::detail {
 
 class BuiltinFont : public Font {
-public:
+  public:
     BuiltinFont();
     int glyphCount() const override;
     int glyphFor(char16_t c) const override;

@@ -13,7 +13,7 @@ int32_t clockMs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
-    return int32_t(uint32_t(ms));   // low 32 bits, read as signed
+    return int32_t(uint32_t(ms)); // low 32 bits, read as signed
 }
 
 void sleepMs(int ms) {

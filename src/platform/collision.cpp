@@ -12,10 +12,10 @@ namespace {
 
 struct Placed {
     uint32_t layers = 0;
-    ImageRef img;   // null: a rectangle
+    ImageRef img; // null: a rectangle
     int frame = 0;
     float x = 0, y = 0, sx = 1, sy = 1, cosA = 1, sinA = 0;
-    int left = 0, top = 0, right = 0, bottom = 0;   // screen bounds, right and bottom exclusive
+    int left = 0, top = 0, right = 0, bottom = 0; // screen bounds, right and bottom exclusive
 
     bool solidAt(int px, int py) const {
         if (px < left || px >= right || py < top || py >= bottom) return false;
@@ -98,7 +98,8 @@ bool testAndWrite(Placed p, uint32_t test, uint32_t write) {
 } // namespace
 
 void clearCollisions(uint32_t layers) {
-    for (Placed& p : placed) p.layers &= ~layers;
+    for (Placed& p : placed)
+        p.layers &= ~layers;
     std::erase_if(placed, [](const Placed& p) { return p.layers == 0; });
 }
 

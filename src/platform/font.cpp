@@ -29,7 +29,9 @@ ImageFont& builtinFont() {
     return font;
 }
 
-ImageFont& activeFont() { return current ? *current : builtinFont(); }
+ImageFont& activeFont() {
+    return current ? *current : builtinFont();
+}
 
 } // namespace
 
@@ -60,7 +62,8 @@ const ImageFont::Glyph& ImageFont::glyph(char16_t c) {
     int border = smooth ? 1 : 0;
     g.offsetX = bmp.left - border;
     g.offsetY = font_->ascend - bmp.top - border;
-    if (bmp.width <= 0 || bmp.height <= 0 || bmp.coverage.size() < size_t(bmp.width) * bmp.height) return g;
+    if (bmp.width <= 0 || bmp.height <= 0 || bmp.coverage.size() < size_t(bmp.width) * bmp.height)
+        return g;
     // A smoothed glyph gets a clear border so filtering never samples past its edge.
     Pixmap pm(bmp.width + 2 * border, bmp.height + 2 * border);
     for (int y = 0; y < bmp.height; ++y)
@@ -82,12 +85,17 @@ void addFontLoader(std::unique_ptr<FontLoader> loader) {
 
 ImageFontRef loadImageFont(const FontSource& source, int size, int style) {
     for (auto& loader : loaders())
-        if (auto font = loader->loadFont(source, size, style)) return std::make_shared<ImageFont>(std::move(font));
+        if (auto font = loader->loadFont(source, size, style))
+            return std::make_shared<ImageFont>(std::move(font));
     return nullptr;
 }
 
-void setImageFont(const ImageFontRef& font) { current = font; }
-ImageFontRef getImageFont() { return current; }
+void setImageFont(const ImageFontRef& font) {
+    current = font;
+}
+ImageFontRef getImageFont() {
+    return current;
+}
 
 void drawText(const Text& text, float x, float y) {
     ImageFont& font = activeFont();
@@ -102,10 +110,13 @@ void drawText(const Text& text, float x, float y) {
 int textWidth(const Text& text) {
     ImageFont& font = activeFont();
     int w = 0;
-    for (char16_t c : text) w += font.glyph(c).advance;
+    for (char16_t c : text)
+        w += font.glyph(c).advance;
     return w;
 }
 
-int textHeight(const Text&) { return activeFont().height(); }
+int textHeight(const Text&) {
+    return activeFont().height();
+}
 
 } // namespace orvalis::platform

@@ -31,7 +31,8 @@ std::unique_ptr<FreeTypeFont> FreeTypeFont::fromFile(const std::string& path, in
     return font;
 }
 
-std::unique_ptr<FreeTypeFont> FreeTypeFont::fromMemory(std::vector<uint8_t> bytes, int size, int style) {
+std::unique_ptr<FreeTypeFont> FreeTypeFont::fromMemory(std::vector<uint8_t> bytes, int size,
+                                                       int style) {
     auto font = std::make_unique<FreeTypeFont>();
     if (!font->openFace(std::move(bytes)) || !font->setPixelSize(size)) return nullptr;
     font->style = style;
@@ -42,7 +43,8 @@ bool FreeTypeFont::openFace(std::vector<uint8_t> bytes) {
     FT_Library lib = library();
     if (!lib || bytes.empty() || face) return false;
     buffer = std::move(bytes);
-    if (FT_New_Memory_Face(lib, buffer.data(), static_cast<FT_Long>(buffer.size()), 0, &face) != 0) {
+    if (FT_New_Memory_Face(lib, buffer.data(), static_cast<FT_Long>(buffer.size()), 0, &face) !=
+        0) {
         face = nullptr;
         buffer.clear();
         return false;
@@ -74,7 +76,9 @@ bool FreeTypeFont::setPixelSize(int size) {
     return false;
 }
 
-int FreeTypeFont::glyphCount() const { return face ? static_cast<int>(face->num_glyphs) : 0; }
+int FreeTypeFont::glyphCount() const {
+    return face ? static_cast<int>(face->num_glyphs) : 0;
+}
 
 int FreeTypeFont::glyphFor(char16_t c) const {
     if (!face) return 0;
@@ -106,8 +110,9 @@ bool FreeTypeFont::renderGlyph(int index, GlyphBitmap& out) {
             if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
                 dst[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
             else
-                dst[x] = bm.num_grays == 256 ? row[x]
-                                             : static_cast<uint8_t>(row[x] * 255 / (bm.num_grays - 1));
+                dst[x] = bm.num_grays == 256
+                             ? row[x]
+                             : static_cast<uint8_t>(row[x] * 255 / (bm.num_grays - 1));
         }
     }
     return true;

@@ -16,7 +16,7 @@ struct FT_FaceRec_;
 namespace orvalis::platform {
 
 class FreeTypeFont : public Font {
-public:
+  public:
     FreeTypeFont() = default;
     FreeTypeFont(const FreeTypeFont&) = delete;
     FreeTypeFont& operator=(const FreeTypeFont&) = delete;
@@ -24,13 +24,14 @@ public:
 
     // Null when the file is missing, not a font FreeType reads, or no size fits.
     static std::unique_ptr<FreeTypeFont> fromFile(const std::string& path, int size, int style);
-    static std::unique_ptr<FreeTypeFont> fromMemory(std::vector<uint8_t> bytes, int size, int style);
+    static std::unique_ptr<FreeTypeFont> fromMemory(std::vector<uint8_t> bytes, int size,
+                                                    int style);
 
     int glyphCount() const override;
     int glyphFor(char16_t c) const override;
     bool renderGlyph(int index, GlyphBitmap& out) override;
 
-protected:
+  protected:
     // Opens face 0 over the bytes, which the font keeps; false when FreeType refuses them.
     bool openFace(std::vector<uint8_t> bytes);
     bool openFace(const std::string& path);
@@ -40,12 +41,12 @@ protected:
     bool setPixelSize(int size);
 
     FT_FaceRec_* face = nullptr;
-    std::vector<uint8_t> buffer;   // the font file, for memory faces
+    std::vector<uint8_t> buffer; // the font file, for memory faces
 };
 
 // The layer's file loader: takes file names (mapped with nativePath), refuses streams.
 class FreeTypeFileLoader : public FontLoader {
-public:
+  public:
     std::unique_ptr<Font> loadFont(const FontSource& source, int size, int style) override;
 };
 

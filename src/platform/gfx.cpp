@@ -22,7 +22,7 @@
 namespace orvalis::platform {
 
 namespace detail {
-SDL_Surface* makeWindowIcon();   // window_icon.cpp
+SDL_Surface* makeWindowIcon(); // window_icon.cpp
 }
 
 namespace {
@@ -36,19 +36,28 @@ struct DrawState {
 };
 DrawState state;
 
-int clampChannel(int c) { return std::clamp(c, 0, 255); }
-uint8_t alphaByte() { return uint8_t(std::lround(state.alpha * 255.0f)); }
+int clampChannel(int c) {
+    return std::clamp(c, 0, 255);
+}
+uint8_t alphaByte() {
+    return uint8_t(std::lround(state.alpha * 255.0f));
+}
 
 SDL_BlendMode sdlBlend(Blend b) {
     switch (b) {
-    case Blend::solid: return SDL_BLENDMODE_NONE;
-    case Blend::light: return SDL_BLENDMODE_ADD;
-    default: return SDL_BLENDMODE_BLEND;
+    case Blend::solid:
+        return SDL_BLENDMODE_NONE;
+    case Blend::light:
+        return SDL_BLENDMODE_ADD;
+    default:
+        return SDL_BLENDMODE_BLEND;
     }
 }
 
 // Nothing a blended draw at alpha 0 would change.
-bool invisible() { return state.blend != Blend::solid && state.alpha <= 0; }
+bool invisible() {
+    return state.blend != Blend::solid && state.alpha <= 0;
+}
 
 uint64_t monotonicNs() {
     timespec ts;
@@ -73,7 +82,9 @@ void prepareDraw() {
     SDL_SetRenderDrawBlendMode(r, sdlBlend(state.blend));
 }
 
-int floorInt(float v) { return int(std::floor(v)); }
+int floorInt(float v) {
+    return int(std::floor(v));
+}
 
 // Headless, the surface draws into pixels of our own, so a flip hands them to
 // presented() by swapping buffers rather than copying. The canvas then holds
@@ -85,8 +96,8 @@ enum class CanvasDebt { none, clear, restore };
 struct HeadlessCanvas {
     std::vector<uint32_t> pixels;
     CanvasDebt debt = CanvasDebt::none;
-    int clearR = 0, clearG = 0, clearB = 0;   // the colour of a noted clear
-    Sync sync = Sync::standard;               // what the last flip asked for, read back by tests
+    int clearR = 0, clearG = 0, clearB = 0; // the colour of a noted clear
+    Sync sync = Sync::standard;             // what the last flip asked for, read back by tests
 };
 HeadlessCanvas headlessCanvas;
 
@@ -117,24 +128,29 @@ bool openWindowed(int w, int h, int depth) {
     if (!v.videoReady) return false;
     uint32_t flags = SDL_WINDOW_SHOWN | (depth != 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     std::string title = toUtf8(appTitle());
-    v.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    v.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                flags);
     if (!v.window) return false;
     int index = -1;
     if (v.driver == Driver::openGL) {
         for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
             SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) index = i;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0)
+                index = i;
         }
     }
     v.renderer = SDL_CreateRenderer(v.window, index, SDL_RENDERER_TARGETTEXTURE);
-    if (!v.renderer && index != -1) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!v.renderer && index != -1)
+        v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!v.renderer) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
     if (v.renderer)
-        v.canvas = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        v.canvas =
+            SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!v.canvas || SDL_SetRenderTarget(v.renderer, v.canvas) != 0) return false;
     SDL_RendererInfo info;
     v.inUse = SDL_GetRendererInfo(v.renderer, &info) == 0 && std::strcmp(info.name, "opengl") == 0
-        ? Driver::openGL : Driver::standard;
+                  ? Driver::openGL
+                  : Driver::standard;
     SDL_SetTextureScaleMode(v.canvas, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(v.canvas, SDL_BLENDMODE_NONE);
     detail::inputState().windowId = SDL_GetWindowID(v.window);
@@ -153,7 +169,8 @@ bool openHeadless(int w, int h) {
     if (!v.surface) return false;
     v.renderer = SDL_CreateSoftwareRenderer(v.surface);
     const auto& state = detail::headlessState();
-    v.inUse = v.driver == Driver::openGL && state.openGL && state.openGLStarts ? Driver::openGL : Driver::standard;
+    v.inUse = v.driver == Driver::openGL && state.openGL && state.openGLStarts ? Driver::openGL
+                                                                               : Driver::standard;
     return v.renderer != nullptr;
 }
 
@@ -169,7 +186,8 @@ void applySync(bool on) {
     if (SDL_GetRendererInfo(v.renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC) ||
         std::strcmp(info.name, "software") == 0)
         return;
-    if (SDL_GetWindowDisplayMode(v.window, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61)
+    if (SDL_GetWindowDisplayMode(v.window, &mode) == 0 && mode.refresh_rate >= 59 &&
+        mode.refresh_rate <= 61)
         v.vsyncPaces = true;
 }
 
@@ -196,7 +214,8 @@ void presentWindow(Sync sync) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r, &ow, &oh);
     float scale = std::min(float(ow) / v.width, float(oh) / v.height);
-    SDL_FRect dst{(ow - v.width * scale) / 2, (oh - v.height * scale) / 2, v.width * scale, v.height * scale};
+    SDL_FRect dst{(ow - v.width * scale) / 2, (oh - v.height * scale) / 2, v.width * scale,
+                  v.height * scale};
     SDL_RenderCopyF(r, v.canvas, nullptr, &dst);
     bool paced = sync != Sync::off;
     applySync(paced);
@@ -207,7 +226,7 @@ void presentWindow(Sync sync) {
 
 void presentHeadless() {
     HeadlessCanvas& c = headlessCanvas;
-    if (c.debt == CanvasDebt::restore) return;   // nothing drawn since the last flip showed it
+    if (c.debt == CanvasDebt::restore) return; // nothing drawn since the last flip showed it
     settleCanvas();
     auto& v = detail::video();
     SDL_RenderFlush(v.renderer);
@@ -224,11 +243,13 @@ void presentHeadless() {
 namespace detail {
 
 Video& video() {
-    static Video v;   // trivially destructible: images freed at exit may still look at it
+    static Video v; // trivially destructible: images freed at exit may still look at it
     return v;
 }
 
-bool rendererReady() { return video().renderer != nullptr; }
+bool rendererReady() {
+    return video().renderer != nullptr;
+}
 
 void mapPointer(int wx, int wy, int& cx, int& cy) {
     const Video& v = video();
@@ -258,14 +279,21 @@ bool driverAvailable(Driver d) {
     if (!video().videoReady) return false;
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
         SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) return true;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0)
+            return true;
     }
     return false;
 }
 
-void setDriver(Driver d) { video().driver = d; }
-Driver currentDriver() { return video().driver; }
-Driver driverInUse() { return video().inUse; }
+void setDriver(Driver d) {
+    video().driver = d;
+}
+Driver currentDriver() {
+    return video().driver;
+}
+Driver driverInUse() {
+    return video().inUse;
+}
 
 bool displayModeExists(int w, int h, int depth, int) {
     if (headless()) {
@@ -290,8 +318,8 @@ bool openGraphics(int w, int h, int depth, int) {
     ++v.generation;
     bool ok = headless() ? openHeadless(w, h) : openWindowed(w, h, depth);
     if (headless())
-        detail::headlessState().record.windowCalls.push_back("open " + std::to_string(w) + "x" + std::to_string(h) +
-                                                              "x" + std::to_string(depth));
+        detail::headlessState().record.windowCalls.push_back(
+            "open " + std::to_string(w) + "x" + std::to_string(h) + "x" + std::to_string(depth));
     if (!ok) {
         closeGraphics();
         return false;
@@ -310,7 +338,7 @@ bool openGraphics(int w, int h, int depth, int) {
 void closeGraphics() {
     auto& v = video();
     bool wasOpen = v.renderer || v.window || v.surface;
-    if (v.renderer) SDL_DestroyRenderer(v.renderer);   // frees the canvas and every texture with it
+    if (v.renderer) SDL_DestroyRenderer(v.renderer); // frees the canvas and every texture with it
     if (v.window) SDL_DestroyWindow(v.window);
     if (v.surface) SDL_FreeSurface(v.surface);
     v.renderer = nullptr;
@@ -328,9 +356,15 @@ void closeGraphics() {
     if (wasOpen && headless()) detail::headlessState().record.windowCalls.push_back("close");
 }
 
-bool graphicsOpen() { return video().renderer != nullptr; }
-int graphicsWidth() { return video().width; }
-int graphicsHeight() { return video().height; }
+bool graphicsOpen() {
+    return video().renderer != nullptr;
+}
+int graphicsWidth() {
+    return video().width;
+}
+int graphicsHeight() {
+    return video().height;
+}
 
 WindowRef activeWindow() {
     auto& v = video();
@@ -342,7 +376,8 @@ bool isZoomed(WindowRef w) {
     if (!w || w != &video().handle || !graphicsOpen()) return false;
     if (headless()) return detail::headlessState().zoomed && !video().fullScreen;
     uint32_t f = SDL_GetWindowFlags(w->sdl);
-    return (f & SDL_WINDOW_MAXIMIZED) && (f & SDL_WINDOW_INPUT_FOCUS) && !(f & SDL_WINDOW_FULLSCREEN);
+    return (f & SDL_WINDOW_MAXIMIZED) && (f & SDL_WINDOW_INPUT_FOCUS) &&
+           !(f & SDL_WINDOW_FULLSCREEN);
 }
 
 void setWindowIcon(WindowRef w, const std::string&, int) {
@@ -383,7 +418,8 @@ void clearScreen() {
         return;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, uint8_t(state.clearR), uint8_t(state.clearG), uint8_t(state.clearB), 255);
+    SDL_SetRenderDrawColor(r, uint8_t(state.clearR), uint8_t(state.clearG), uint8_t(state.clearB),
+                           255);
     SDL_RenderClear(r);
 }
 
@@ -416,12 +452,24 @@ void getColour(int& r, int& g, int& b) {
     b = state.b;
 }
 
-void setAlpha(float a) { state.alpha = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f); }
-float getAlpha() { return state.alpha; }
-void setBlend(Blend b) { state.blend = b; }
-Blend getBlend() { return state.blend; }
-void setRotation(float degrees) { state.rotation = degrees; }
-float getRotation() { return state.rotation; }
+void setAlpha(float a) {
+    state.alpha = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f);
+}
+float getAlpha() {
+    return state.alpha;
+}
+void setBlend(Blend b) {
+    state.blend = b;
+}
+Blend getBlend() {
+    return state.blend;
+}
+void setRotation(float degrees) {
+    state.rotation = degrees;
+}
+float getRotation() {
+    return state.rotation;
+}
 void setScale(float sx, float sy) {
     state.sx = std::fabs(sx);
     state.sy = std::fabs(sy);
@@ -436,10 +484,12 @@ void drawImage(const ImageRef& img, float x, float y, int frame) {
     SDL_Renderer* r = video().renderer;
     if (!r || !img || frame < 0 || frame >= frameCount(img) || invisible()) return;
     if (state.sx == 0 || state.sy == 0) return;
-    bool half = (img->flags & mipmapped) && state.sx <= 0.5f && state.sy <= 0.5f && img->cellW >= 2 && img->cellH >= 2;
+    bool half = (img->flags & mipmapped) && state.sx <= 0.5f && state.sy <= 0.5f &&
+                img->cellW >= 2 && img->cellH >= 2;
     if (headless()) {
         const Pixmap& src = half ? img->halfFrame(frame) : img->frames[frame];
-        float f = half ? float(src.width) / img->cellW : 1.0f, fy = half ? float(src.height) / img->cellH : 1.0f;
+        float f = half ? float(src.width) / img->cellW : 1.0f,
+              fy = half ? float(src.height) / img->cellH : 1.0f;
         detail::SoftBlit p;
         p.src = &src;
         p.x = x;
@@ -460,7 +510,7 @@ void drawImage(const ImageRef& img, float x, float y, int frame) {
             headlessCanvas.debt = CanvasDebt::none;
         else
             settleCanvas();
-        SDL_RenderFlush(r);   // rects queued before this draw land first
+        SDL_RenderFlush(r); // rects queued before this draw land first
         detail::softBlit(video().surface, p);
         return;
     }
@@ -469,11 +519,13 @@ void drawImage(const ImageRef& img, float x, float y, int frame) {
     bool rotated = state.rotation != 0;
     // An opaque frame at full alpha blends to a plain copy, which is much cheaper.
     SDL_BlendMode mode = sdlBlend(state.blend);
-    if (state.blend == Blend::alpha && state.alpha >= 1 && img->opaque[frame] && !rotated) mode = SDL_BLENDMODE_NONE;
+    if (state.blend == Blend::alpha && state.alpha >= 1 && img->opaque[frame] && !rotated)
+        mode = SDL_BLENDMODE_NONE;
     SDL_SetTextureColorMod(t, uint8_t(state.r), uint8_t(state.g), uint8_t(state.b));
     SDL_SetTextureAlphaMod(t, alphaByte());
     SDL_SetTextureBlendMode(t, mode);
-    SDL_FRect dst{x - img->hx * state.sx, y - img->hy * state.sy, img->cellW * state.sx, img->cellH * state.sy};
+    SDL_FRect dst{x - img->hx * state.sx, y - img->hy * state.sy, img->cellW * state.sx,
+                  img->cellH * state.sy};
     if (!rotated) {
         SDL_RenderCopyF(r, t, nullptr, &dst);
     } else {
@@ -500,7 +552,7 @@ void drawLine(float x1f, float y1f, float x2f, float y2f, bool lastPixel) {
     // Straight lines as one rect each, so no pixel is drawn twice and the end rule is exact.
     if (y1 == y2) {
         int step = x2 >= x1 ? 1 : -1;
-        int end = lastPixel ? x2 : x2 - step;   // inclusive
+        int end = lastPixel ? x2 : x2 - step; // inclusive
         if (!lastPixel && x1 == x2) return;
         fillCells(std::min(x1, end), y1, std::abs(end - x1) + 1, 1);
         return;
@@ -550,8 +602,11 @@ Pixmap grabPixmap(int x, int y, int w, int h) {
     settleCanvas();
     Pixmap pm(x1 - x0, y1 - y0);
     SDL_Rect rc{x0, y0, pm.width, pm.height};
-    if (SDL_RenderReadPixels(v.renderer, &rc, SDL_PIXELFORMAT_ARGB8888, pm.pixels.data(), pm.width * 4) != 0) return {};
-    for (uint32_t& p : pm.pixels) p |= 0xFF000000u;
+    if (SDL_RenderReadPixels(v.renderer, &rc, SDL_PIXELFORMAT_ARGB8888, pm.pixels.data(),
+                             pm.width * 4) != 0)
+        return {};
+    for (uint32_t& p : pm.pixels)
+        p |= 0xFF000000u;
     return pm;
 }
 
@@ -564,7 +619,9 @@ ImageRef grabImage(int x, int y, int w, int h) {
 }
 
 namespace headless_control {
-Sync lastFlipSync() { return headlessCanvas.sync; }
+Sync lastFlipSync() {
+    return headlessCanvas.sync;
+}
 } // namespace headless_control
 
 } // namespace orvalis::platform

@@ -29,7 +29,7 @@ bool displayModeExists(int w, int h, int depth, int hz = 0);
 bool openGraphics(int w, int h, int depth, int hz);
 void closeGraphics();
 bool graphicsOpen();
-int graphicsWidth();    // 0 when closed
+int graphicsWidth(); // 0 when closed
 int graphicsHeight();
 
 struct Window;
@@ -37,7 +37,7 @@ using WindowRef = Window*;
 // The open window from its opening until it loses the focus, and again once
 // it regains it; null when none is open or it has lost the focus.
 WindowRef activeWindow();
-bool isZoomed(WindowRef w);      // maximised, focused and not full screen
+bool isZoomed(WindowRef w); // maximised, focused and not full screen
 void setWindowIcon(WindowRef w, const std::string& programFile, int kind);
 void enableMaximiseBox(WindowRef w);
 
@@ -45,15 +45,15 @@ void setClearColour(int r, int g, int b);
 void clearScreen();
 void flip(Sync sync);
 
-void setColour(int r, int g, int b);   // each channel clamped to 0..255
+void setColour(int r, int g, int b); // each channel clamped to 0..255
 void getColour(int& r, int& g, int& b);
-void setAlpha(float a);                // clamped to 0..1
+void setAlpha(float a); // clamped to 0..1
 float getAlpha();
 void setBlend(Blend b);
 Blend getBlend();
-void setRotation(float degrees);       // clockwise on screen, about the handle
+void setRotation(float degrees); // clockwise on screen, about the handle
 float getRotation();
-void setScale(float sx, float sy);     // magnitudes; a sign does not mirror
+void setScale(float sx, float sy); // magnitudes; a sign does not mirror
 void getScale(float& sx, float& sy);
 
 class Image;
@@ -65,17 +65,17 @@ ImageRef loadImage(const ImageSource& source, int flags = defaultFlags);
 // count cells of cellW x cellH from cell first, in reading order.
 ImageRef loadAnimImage(const ImageSource& source, int cellW, int cellH, int first, int count,
                        int flags = defaultFlags);
-void setAutoCentre(bool on);   // images loaded while on get their handle at the cell's middle
+void setAutoCentre(bool on); // images loaded while on get their handle at the cell's middle
 bool autoCentre();
 void setHandle(const ImageRef& img, float hx, float hy);
 void centreHandle(const ImageRef& img);
-int imageWidth(const ImageRef& img);    // cell size; 0 for null
+int imageWidth(const ImageRef& img); // cell size; 0 for null
 int imageHeight(const ImageRef& img);
 int frameCount(const ImageRef& img);
-const Pixmap* framePixels(const ImageRef& img, int frame);   // null when out of range
+const Pixmap* framePixels(const ImageRef& img, int frame); // null when out of range
 
 void drawImage(const ImageRef& img, float x, float y, int frame = 0);
-void drawRect(float x, float y, float w, float h);   // w or h <= 0 draws nothing
+void drawRect(float x, float y, float w, float h); // w or h <= 0 draws nothing
 void drawLine(float x1, float y1, float x2, float y2, bool lastPixel = true);
 void plot(float x, float y);
 
@@ -83,8 +83,8 @@ void clearCollisions(uint32_t layers = ~0u);
 bool collideImage(const ImageRef& img, float x, float y, int frame, uint32_t test, uint32_t write);
 bool collideRect(float x, float y, float w, float h, uint32_t test, uint32_t write);
 
-Pixmap grabPixmap(int x, int y, int w, int h);   // clipped to the canvas
-ImageRef grabImage(int x, int y, int w, int h);  // fully opaque, unmasked
+Pixmap grabPixmap(int x, int y, int w, int h);  // clipped to the canvas
+ImageRef grabImage(int x, int y, int w, int h); // fully opaque, unmasked
 bool savePng(const Pixmap& pm, const std::string& path);
 // Creates the file exclusively: an existing name (or a planted link) is not written.
 bool saveJpeg(const Pixmap& pm, const std::string& path, int quality);

@@ -58,7 +58,8 @@ Pixmap halve(const Pixmap& src) {
             uint32_t a = 0, r = 0, g = 0, b = 0, n = 0;
             for (int dy = 0; dy < 2; ++dy)
                 for (int dx = 0; dx < 2; ++dx) {
-                    int sx = std::min(src.width - 1, x * 2 + dx), sy = std::min(src.height - 1, y * 2 + dy);
+                    int sx = std::min(src.width - 1, x * 2 + dx),
+                        sy = std::min(src.height - 1, y * 2 + dy);
                     uint32_t p = src.at(sx, sy), pa = uint32_t(alphaOf(p));
                     a += pa;
                     r += redOf(p) * pa;
@@ -88,7 +89,8 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, int o
 
 SDL_Texture* makeTexture(const Pixmap& pm, bool filtered) {
     SDL_Renderer* r = detail::video().renderer;
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pm.width, pm.height);
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       pm.width, pm.height);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, pm.pixels.data(), pm.width * 4);
     SDL_SetTextureScaleMode(t, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -115,7 +117,7 @@ Image::Image(std::vector<Pixmap> f, int fl) : flags(fl), frames(std::move(f)) {
 
 Image::~Image() {
     const auto& v = detail::video();
-    if (!v.renderer) return;   // the renderer took its textures with it
+    if (!v.renderer) return; // the renderer took its textures with it
     for (auto* list : {&full_, &half_})
         for (Texture& t : *list)
             if (t.tex && t.generation == v.generation) SDL_DestroyTexture(t.tex);
@@ -133,7 +135,8 @@ SDL_Texture* Image::texture(int frame, bool half) {
 
 const Pixmap& Image::halfFrame(int frame) {
     if (halfPixels_.empty())
-        for (const Pixmap& f : frames) halfPixels_.push_back(halve(f));
+        for (const Pixmap& f : frames)
+            halfPixels_.push_back(halve(f));
     return halfPixels_[size_t(frame)];
 }
 
@@ -162,7 +165,8 @@ ImageRef loadImage(const ImageSource& source, int flags) {
     return detail::makeImage(std::move(frames), flags);
 }
 
-ImageRef loadAnimImage(const ImageSource& source, int cellW, int cellH, int first, int count, int flags) {
+ImageRef loadAnimImage(const ImageSource& source, int cellW, int cellH, int first, int count,
+                       int flags) {
     if (cellW <= 0 || cellH <= 0 || first < 0 || count <= 0) return nullptr;
     std::optional<detail::DecodedImage> decoded;
     if (const ImageRef* img = std::get_if<ImageRef>(&source)) {
@@ -182,14 +186,19 @@ ImageRef loadAnimImage(const ImageSource& source, int cellW, int cellH, int firs
         Pixmap cell(cellW, cellH);
         int ox = (i % cols) * cellW, oy = (i / cols) * cellH;
         for (int y = 0; y < cellH; ++y)
-            std::copy_n(&sheet.pixels[size_t(oy + y) * sheet.width + ox], cellW, &cell.pixels[size_t(y) * cellW]);
+            std::copy_n(&sheet.pixels[size_t(oy + y) * sheet.width + ox], cellW,
+                        &cell.pixels[size_t(y) * cellW]);
         frames.push_back(std::move(cell));
     }
     return detail::makeImage(std::move(frames), flags);
 }
 
-void setAutoCentre(bool on) { autoCentreOn = on; }
-bool autoCentre() { return autoCentreOn; }
+void setAutoCentre(bool on) {
+    autoCentreOn = on;
+}
+bool autoCentre() {
+    return autoCentreOn;
+}
 
 void setHandle(const ImageRef& img, float hx, float hy) {
     if (!img) return;
@@ -201,9 +210,15 @@ void centreHandle(const ImageRef& img) {
     if (img) setHandle(img, img->cellW / 2.0f, img->cellH / 2.0f);
 }
 
-int imageWidth(const ImageRef& img) { return img ? img->cellW : 0; }
-int imageHeight(const ImageRef& img) { return img ? img->cellH : 0; }
-int frameCount(const ImageRef& img) { return img ? int(img->frames.size()) : 0; }
+int imageWidth(const ImageRef& img) {
+    return img ? img->cellW : 0;
+}
+int imageHeight(const ImageRef& img) {
+    return img ? img->cellH : 0;
+}
+int frameCount(const ImageRef& img) {
+    return img ? int(img->frames.size()) : 0;
+}
 
 const Pixmap* framePixels(const ImageRef& img, int frame) {
     if (!img || frame < 0 || size_t(frame) >= img->frames.size()) return nullptr;
@@ -218,7 +233,8 @@ bool savePng(const Pixmap& pm, const std::string& path) {
 bool saveJpeg(const Pixmap& pm, const std::string& path, int quality) {
     std::vector<uint8_t> bytes;
     // O_EXCL also refuses a planted link, dangling or not, so nothing is overwritten.
-    return detail::encodeJpeg(pm, quality, bytes) && writeFile(path, bytes, O_CREAT | O_EXCL | O_NOFOLLOW);
+    return detail::encodeJpeg(pm, quality, bytes) &&
+           writeFile(path, bytes, O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
 } // namespace orvalis::platform

@@ -12,17 +12,17 @@ struct SDL_Texture;
 namespace orvalis::platform {
 
 class Image {
-public:
+  public:
     Image(std::vector<Pixmap> frames, int flags);
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
     int cellW = 0, cellH = 0;
-    float hx = 0, hy = 0;   // the handle, in cell pixels
+    float hx = 0, hy = 0; // the handle, in cell pixels
     int flags = 0;
     std::vector<Pixmap> frames;
-    std::vector<bool> opaque;   // every pixel of the frame has alpha 255
+    std::vector<bool> opaque; // every pixel of the frame has alpha 255
 
     // The frame's texture for the open renderer (half: the half-size copy
     // used for mip-mapped images drawn at half size or less); null when no
@@ -31,7 +31,7 @@ public:
     // The frame at half size (made on first use), for mip-mapped drawing.
     const Pixmap& halfFrame(int frame);
 
-private:
+  private:
     struct Texture {
         SDL_Texture* tex = nullptr;
         uint64_t generation = 0;

@@ -41,7 +41,9 @@ void pngRead(png_structp png, png_bytep dst, png_size_t n) {
 
 void pngQuiet(png_structp, png_const_charp) {}
 
-[[noreturn]] void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void pngFail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 
 bool pngDecodeInto(PngReader* r) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
@@ -61,7 +63,8 @@ bool pngDecodeInto(PngReader* r) {
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (!sizeAllowed(w, h)) png_error(png, "too large");
     int colourType = png_get_color_type(png, info);
-    r->out.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    r->out.hasAlpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -71,7 +74,8 @@ bool pngDecodeInto(PngReader* r) {
     if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected layout");
     r->rgba.resize(size_t(w) * h * 4);
     r->rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) r->rows[y] = r->rgba.data() + size_t(y) * w * 4;
+    for (png_uint_32 y = 0; y < h; ++y)
+        r->rows[y] = r->rgba.data() + size_t(y) * w * 4;
     png_read_image(png, r->rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -150,7 +154,8 @@ bool jpegDecodeInto(JpegReader* r, const uint8_t* data, size_t size) {
     }
     jpeg_create_decompress(&r->cinfo);
     jpeg_mem_src(&r->cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&r->cinfo, TRUE) != JPEG_HEADER_OK) jpegFail(reinterpret_cast<j_common_ptr>(&r->cinfo));
+    if (jpeg_read_header(&r->cinfo, TRUE) != JPEG_HEADER_OK)
+        jpegFail(reinterpret_cast<j_common_ptr>(&r->cinfo));
     if (r->cinfo.jpeg_color_space == JCS_CMYK || r->cinfo.jpeg_color_space == JCS_YCCK ||
         !sizeAllowed(r->cinfo.image_width, r->cinfo.image_height))
         jpegFail(reinterpret_cast<j_common_ptr>(&r->cinfo));
@@ -163,10 +168,12 @@ bool jpegDecodeInto(JpegReader* r, const uint8_t* data, size_t size) {
     while (r->cinfo.output_scanline < r->cinfo.output_height) {
         int y = int(r->cinfo.output_scanline);
         JSAMPROW rowPtr = r->row.data();
-        if (jpeg_read_scanlines(&r->cinfo, &rowPtr, 1) != 1) jpegFail(reinterpret_cast<j_common_ptr>(&r->cinfo));
+        if (jpeg_read_scanlines(&r->cinfo, &rowPtr, 1) != 1)
+            jpegFail(reinterpret_cast<j_common_ptr>(&r->cinfo));
         const uint8_t* p = r->row.data();
         uint32_t* dst = &r->out.pixels.pixels[size_t(y) * w];
-        for (int x = 0; x < w; ++x, p += 3) dst[x] = argb(255, p[0], p[1], p[2]);
+        for (int x = 0; x < w; ++x, p += 3)
+            dst[x] = argb(255, p[0], p[1], p[2]);
     }
     jpeg_finish_decompress(&r->cinfo);
     jpeg_destroy_decompress(&r->cinfo);
@@ -254,7 +261,8 @@ bool encodePng(const Pixmap& pm, std::vector<uint8_t>& out) {
         *p++ = uint8_t(alphaOf(px));
     }
     wr->rows.resize(pm.height);
-    for (int y = 0; y < pm.height; ++y) wr->rows[y] = wr->rgba.data() + size_t(y) * pm.width * 4;
+    for (int y = 0; y < pm.height; ++y)
+        wr->rows[y] = wr->rgba.data() + size_t(y) * pm.width * 4;
     out.clear();
     return pngEncodeInto(pm, wr.get());
 }
@@ -265,7 +273,7 @@ bool encodeJpeg(const Pixmap& pm, int quality, std::vector<uint8_t>& out) {
     wr->row.resize(size_t(pm.width) * 3);
     bool ok = jpegEncodeInto(pm, quality < 1 ? 1 : quality > 100 ? 100 : quality, wr.get());
     if (ok) out.assign(wr->buffer, wr->buffer + wr->size);
-    std::free(wr->buffer);   // jpeg_mem_dest allocates with malloc
+    std::free(wr->buffer); // jpeg_mem_dest allocates with malloc
     return ok;
 }
 

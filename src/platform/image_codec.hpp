@@ -13,7 +13,7 @@ namespace orvalis::platform::detail {
 
 struct DecodedImage {
     Pixmap pixels;
-    bool hasAlpha = false;   // the source carries alpha (PNG alpha channel or tRNS)
+    bool hasAlpha = false; // the source carries alpha (PNG alpha channel or tRNS)
 };
 
 constexpr int maxImageSide = 8192;

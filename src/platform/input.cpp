@@ -12,10 +12,14 @@ namespace {
 
 int buttonFromSdl(uint8_t b) {
     switch (b) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -24,21 +28,29 @@ int controlChar(SDL_Scancode sc) {
     switch (sc) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER: return 13;
-    case SDL_SCANCODE_BACKSPACE: return 8;
-    case SDL_SCANCODE_TAB: return 9;
-    case SDL_SCANCODE_ESCAPE: return 27;
-    default: return 0;
+    case SDL_SCANCODE_KP_ENTER:
+        return 13;
+    case SDL_SCANCODE_BACKSPACE:
+        return 8;
+    case SDL_SCANCODE_TAB:
+        return 9;
+    case SDL_SCANCODE_ESCAPE:
+        return 27;
+    default:
+        return 0;
     }
 }
 
 // Code points of a UTF-8 text; malformed bytes and characters beyond U+FFFF are dropped.
-template <typename F>
-void decodeUtf8(const char* s, F&& emit) {
+template <typename F> void decodeUtf8(const char* s, F&& emit) {
     const auto* p = reinterpret_cast<const unsigned char*>(s);
     while (*p) {
         unsigned c = *p;
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0) {
             ++p;
             continue;
@@ -49,7 +61,7 @@ void decodeUtf8(const char* s, F&& emit) {
             if ((p[i] & 0xC0) != 0x80) break;
             cp = cp << 6 | (p[i] & 0x3F);
         }
-        if (i <= extra) {   // truncated sequence: skip the lead byte only
+        if (i <= extra) { // truncated sequence: skip the lead byte only
             ++p;
             continue;
         }
@@ -87,14 +99,21 @@ void InputState::pushWindowEvent(WindowEvent w) {
 void InputState::onEvent(const SDL_Event& e) {
     auto foreign = [this](uint32_t id) { return id != 0 && id != windowId; };
     switch (e.type) {
-    case SDL_QUIT: closeRequested = true; break;
+    case SDL_QUIT:
+        closeRequested = true;
+        break;
     case SDL_WINDOWEVENT:
         if (foreign(e.window.windowID)) break;
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
-        else if (e.window.event == SDL_WINDOWEVENT_ENTER) pushWindowEvent(WindowEvent::pointerEnter);
-        else if (e.window.event == SDL_WINDOWEVENT_LEAVE) pushWindowEvent(WindowEvent::pointerLeave);
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) video().active = true;
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) video().active = false;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            closeRequested = true;
+        else if (e.window.event == SDL_WINDOWEVENT_ENTER)
+            pushWindowEvent(WindowEvent::pointerEnter);
+        else if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+            pushWindowEvent(WindowEvent::pointerLeave);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            video().active = true;
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            video().active = false;
         break;
     case SDL_MOUSEMOTION:
         if (foreign(e.motion.windowID)) break;
@@ -129,14 +148,15 @@ void InputState::onEvent(const SDL_Event& e) {
             ++keyHits[vk];
             ++keyDown[vk];
         }
-        if (int c = controlChar(sc)) pushChar(c);   // typed, so repeats count here
+        if (int c = controlChar(sc)) pushChar(c); // typed, so repeats count here
         break;
     }
     case SDL_TEXTINPUT:
         if (foreign(e.text.windowID)) break;
         decodeUtf8(e.text.text, [this](int c) { pushChar(c); });
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -148,8 +168,12 @@ void applyPointerVisibility() {
 
 using detail::inputState;
 
-int pointerX() { return inputState().pointerX; }
-int pointerY() { return inputState().pointerY; }
+int pointerX() {
+    return inputState().pointerX;
+}
+int pointerY() {
+    return inputState().pointerY;
+}
 
 int mouseHits(int button) {
     if (button < 1 || button > 3) return 0;
@@ -165,7 +189,9 @@ int keyHits(int vk) {
     return std::exchange(inputState().keyHits[vk], 0);
 }
 
-bool keyDown(int vk) { return vk >= 0 && vk <= 255 && inputState().keyDown[vk] > 0; }
+bool keyDown(int vk) {
+    return vk >= 0 && vk <= 255 && inputState().keyDown[vk] > 0;
+}
 
 int nextChar() {
     auto& q = inputState().chars;
@@ -201,7 +227,9 @@ WindowEvent pollWindowEvent() {
     return w;
 }
 
-bool takeCloseRequest() { return std::exchange(inputState().closeRequested, false); }
+bool takeCloseRequest() {
+    return std::exchange(inputState().closeRequested, false);
+}
 
 void pumpEvents() {
     if (headless()) {
@@ -210,7 +238,8 @@ void pumpEvents() {
     }
     if (!detail::video().videoReady) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) inputState().onEvent(e);
+    while (SDL_PollEvent(&e))
+        inputState().onEvent(e);
 }
 
 } // namespace orvalis::platform

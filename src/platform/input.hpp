@@ -6,11 +6,11 @@ namespace orvalis::platform {
 
 int pointerX();
 int pointerY();
-int mouseHits(int button);   // 1 left, 2 right, 3 middle
+int mouseHits(int button); // 1 left, 2 right, 3 middle
 bool mouseDown(int button);
 int keyHits(int vk);
 bool keyDown(int vk);
-int nextChar();              // oldest typed character, 0 when none
+int nextChar(); // oldest typed character, 0 when none
 void flushKeys();
 void flushMouse();
 void hidePointer(bool hidden = true);
@@ -18,7 +18,7 @@ void hidePointer(bool hidden = true);
 enum class WindowEvent { none, pointerEnter, pointerLeave };
 WindowEvent pollWindowEvent();
 bool takeCloseRequest();
-void pumpEvents();   // flip() pumps too
+void pumpEvents(); // flip() pumps too
 
 namespace vk {
 constexpr int backspace = 8, tab = 9, enter = 13, shift = 16, control = 17, escape = 27, space = 32;

@@ -13,23 +13,23 @@
 namespace orvalis::platform::detail {
 
 class InputState {
-public:
+  public:
     void onEvent(const SDL_Event& e);
     void reset();
 
     int pointerX = 0, pointerY = 0;
-    std::array<int, 4> buttonHits{}, buttonDown{};   // by button 1..3
-    std::array<int, 256> keyHits{}, keyDown{};       // by virtual-key code
-    std::deque<int> chars;                           // bounded by maxChars
-    std::deque<WindowEvent> windowEvents;            // bounded by maxWindowEvents
+    std::array<int, 4> buttonHits{}, buttonDown{}; // by button 1..3
+    std::array<int, 256> keyHits{}, keyDown{};     // by virtual-key code
+    std::deque<int> chars;                         // bounded by maxChars
+    std::deque<WindowEvent> windowEvents;          // bounded by maxWindowEvents
     bool closeRequested = false;
     bool pointerHidden = false;
-    uint32_t windowId = 0;                           // events of other windows are ignored
+    uint32_t windowId = 0; // events of other windows are ignored
 
     static constexpr size_t maxChars = 256;
     static constexpr size_t maxWindowEvents = 8;
 
-private:
+  private:
     void pushChar(int c);
     void pushWindowEvent(WindowEvent w);
 };
@@ -37,7 +37,7 @@ InputState& inputState();
 
 // Windows virtual-key code of a key; 0 for keys without one.
 int vkFromScancode(SDL_Scancode sc);
-SDL_Scancode scancodeFromVk(int vk);   // the first key giving vk
+SDL_Scancode scancodeFromVk(int vk); // the first key giving vk
 
 // Window coordinates to canvas coordinates, through the letterbox, clamped.
 void mapPointer(int wx, int wy, int& cx, int& cy);

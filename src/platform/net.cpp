@@ -20,7 +20,7 @@ namespace {
 
 Ipv4 fromInAddr(const in_addr& a) {
     Ipv4 out;
-    std::memcpy(out.data(), &a.s_addr, 4);   // s_addr is already in network order
+    std::memcpy(out.data(), &a.s_addr, 4); // s_addr is already in network order
     return out;
 }
 
@@ -29,14 +29,12 @@ bool onlyDigitsAndPoints(const std::string& s) {
 }
 
 // All IPv4 addresses of a name, in the resolver's order.
-template <typename Visit>
-void forEachAddress(const std::string& name, Visit visit) {
+template <typename Visit> void forEachAddress(const std::string& name, Visit visit) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0)
-        return;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) return;
     for (addrinfo* ai = list; ai; ai = ai->ai_next) {
         if (ai->ai_family == AF_INET && ai->ai_addrlen >= sizeof(sockaddr_in)) {
             if (visit(fromInAddr(reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr)))
@@ -49,7 +47,8 @@ void forEachAddress(const std::string& name, Visit visit) {
 using Clock = std::chrono::steady_clock;
 
 int msLeft(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -58,25 +57,22 @@ bool waitFor(int fd, short events, int waitMs) {
     pollfd p{fd, events, 0};
     for (;;) {
         int r = poll(&p, 1, waitMs);
-        if (r > 0)
-            return true;
-        if (r == 0 || errno != EINTR)
-            return false;
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR) return false;
     }
 }
 
 class Socket {
-public:
+  public:
     Socket() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
     ~Socket() {
-        if (fd_ >= 0)
-            close(fd_);
+        if (fd_ >= 0) close(fd_);
     }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     int fd() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -85,10 +81,8 @@ bool connectWithin(int fd, const Ipv4& address, int port, int waitMs) {
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(port));
     std::memcpy(&sa.sin_addr.s_addr, address.data(), 4);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
-        return true;
-    if (errno != EINPROGRESS || !waitFor(fd, POLLOUT, waitMs))
-        return false;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) return true;
+    if (errno != EINPROGRESS || !waitFor(fd, POLLOUT, waitMs)) return false;
     int err = 0;
     socklen_t len = sizeof err;
     return getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
@@ -111,11 +105,9 @@ bool sendAll(int fd, const std::string& data, Clock::time_point deadline, int wa
 
 // "HTTP/1.x 2xx ..." on the first line.
 bool statusIsSuccess(const std::string& head) {
-    if (head.compare(0, 5, "HTTP/") != 0)
-        return false;
+    if (head.compare(0, 5, "HTTP/") != 0) return false;
     size_t sp = head.find(' ');
-    if (sp == std::string::npos || sp + 4 > head.size())
-        return false;
+    if (sp == std::string::npos || sp + 4 > head.size()) return false;
     const char* code = head.c_str() + sp + 1;
     return code[0] == '2' && code[1] >= '0' && code[1] <= '9' && code[2] >= '0' && code[2] <= '9';
 }
@@ -127,20 +119,17 @@ std::optional<Ipv4> parseDottedIpv4(const std::string& text) {
     size_t pos = 0;
     for (int part = 0; part < 4; ++part) {
         if (part > 0) {
-            if (pos >= text.size() || text[pos] != '.')
-                return std::nullopt;
+            if (pos >= text.size() || text[pos] != '.') return std::nullopt;
             ++pos;
         }
         size_t start = pos;
         int value = 0;
         while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 3)
             value = value * 10 + (text[pos++] - '0');
-        if (pos == start || value > 255)
-            return std::nullopt;
+        if (pos == start || value > 255) return std::nullopt;
         out[part] = static_cast<uint8_t>(value);
     }
-    if (pos != text.size())
-        return std::nullopt;
+    if (pos != text.size()) return std::nullopt;
     return out;
 }
 
@@ -154,8 +143,7 @@ bool isLoopback(const Ipv4& a) {
 }
 
 std::optional<Ipv4> resolveIpv4(const std::string& name) {
-    if (onlyDigitsAndPoints(name))
-        return parseDottedIpv4(name);
+    if (onlyDigitsAndPoints(name)) return parseDottedIpv4(name);
     std::optional<Ipv4> found;
     forEachAddress(name, [&](const Ipv4& a) {
         found = a;
@@ -169,24 +157,18 @@ std::optional<Ipv4> localIpv4() {
     std::optional<Ipv4> found;
     if (gethostname(name, sizeof name - 1) == 0) {
         forEachAddress(name, [&](const Ipv4& a) {
-            if (!isLoopback(a))
-                found = a;
+            if (!isLoopback(a)) found = a;
             return found.has_value();
         });
     }
-    if (found)
-        return found;
+    if (found) return found;
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return std::nullopt;
+    if (getifaddrs(&list) != 0) return std::nullopt;
     for (ifaddrs* ifa = list; ifa && !found; ifa = ifa->ifa_next) {
-        if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET)
-            continue;
-        if (!(ifa->ifa_flags & IFF_UP) || (ifa->ifa_flags & IFF_LOOPBACK))
-            continue;
+        if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
+        if (!(ifa->ifa_flags & IFF_UP) || (ifa->ifa_flags & IFF_LOOPBACK)) continue;
         Ipv4 a = fromInAddr(reinterpret_cast<const sockaddr_in*>(ifa->ifa_addr)->sin_addr);
-        if (!isLoopback(a))
-            found = a;
+        if (!isLoopback(a)) found = a;
     }
     freeifaddrs(list);
     return found;
@@ -195,33 +177,26 @@ std::optional<Ipv4> localIpv4() {
 std::optional<std::string> httpGet(const std::string& host, int port, const std::string& path,
                                    const HttpLimits& limits) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(limits.totalTimeoutMs);
-    if (host.empty() || port <= 0 || port > 65535)
-        return std::nullopt;
+    if (host.empty() || port <= 0 || port > 65535) return std::nullopt;
     std::optional<Ipv4> address = resolveIpv4(host);
-    if (!address)
-        return std::nullopt;
+    if (!address) return std::nullopt;
     Socket sock;
-    if (sock.fd() < 0)
-        return std::nullopt;
+    if (sock.fd() < 0) return std::nullopt;
     const int stepMs = limits.connectTimeoutMs;
     if (!connectWithin(sock.fd(), *address, port, std::min(stepMs, msLeft(deadline))))
         return std::nullopt;
     const std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + host + "\r\n\r\n";
-    if (!sendAll(sock.fd(), request, deadline, stepMs))
-        return std::nullopt;
+    if (!sendAll(sock.fd(), request, deadline, stepMs)) return std::nullopt;
 
     std::string data;
     size_t bodyStart = std::string::npos;
     char buf[4096];
     for (;;) {
-        if (msLeft(deadline) == 0)
-            return std::nullopt;
+        if (msLeft(deadline) == 0) return std::nullopt;
         ssize_t n = recv(sock.fd(), buf, sizeof buf, 0);
-        if (n == 0)
-            break;
+        if (n == 0) break;
         if (n < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                return std::nullopt;
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return std::nullopt;
             if (!waitFor(sock.fd(), POLLIN, std::min(stepMs, msLeft(deadline))))
                 return std::nullopt;
             continue;
@@ -234,14 +209,14 @@ std::optional<std::string> httpGet(const std::string& host, int port, const std:
                 bodyStart = crlf + 4;
             else if (lf != std::string::npos)
                 bodyStart = lf + 2;
-            if (bodyStart == std::string::npos ? data.size() > limits.maxHeader : bodyStart > limits.maxHeader)
+            if (bodyStart == std::string::npos ? data.size() > limits.maxHeader
+                                               : bodyStart > limits.maxHeader)
                 return std::nullopt;
         }
         if (bodyStart != std::string::npos && data.size() - bodyStart > limits.maxBody)
             return std::nullopt;
     }
-    if (bodyStart == std::string::npos || !statusIsSuccess(data))
-        return std::nullopt;
+    if (bodyStart == std::string::npos || !statusIsSuccess(data)) return std::nullopt;
     return data.substr(bodyStart);
 }
 

@@ -27,8 +27,8 @@ std::optional<Ipv4> resolveIpv4(const std::string& name);
 std::optional<Ipv4> localIpv4();
 
 struct HttpLimits {
-    int connectTimeoutMs = 3000;   // also the longest wait for each read
-    int totalTimeoutMs = 5000;     // from the start of the call to the last byte
+    int connectTimeoutMs = 3000; // also the longest wait for each read
+    int totalTimeoutMs = 5000;   // from the start of the call to the last byte
     size_t maxHeader = 8 * 1024;
     size_t maxBody = 64 * 1024;
 };

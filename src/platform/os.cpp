@@ -27,13 +27,17 @@ namespace {
 Text title;
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool isWebAddress(const std::string& s) {
@@ -43,7 +47,8 @@ bool isWebAddress(const std::string& s) {
 
 bool isAddress(const std::string& s) {
     std::string l = lower(s);
-    return isWebAddress(l) || startsWith(l, "file://") || startsWith(l, "mailto:") || startsWith(l, "ftp://");
+    return isWebAddress(l) || startsWith(l, "file://") || startsWith(l, "mailto:") ||
+           startsWith(l, "ftp://");
 }
 
 // What to hand to the desktop for a name; "" when it must not be opened.
@@ -52,16 +57,20 @@ std::string openTarget(const std::string& name) {
     std::string path = nativePath(name);
     std::string l = lower(path);
     if (endsWith(l, ".url")) return shortcutUrl(path);
-    if (endsWith(l, ".exe")) return "";   // a Windows program has no meaning here
+    if (endsWith(l, ".exe")) return ""; // a Windows program has no meaning here
     return fileUrl(path);
 }
 
 // SIGTERM and SIGINT only mark the request; the main loop takes it as a close.
 volatile sig_atomic_t stopRequest = 0;
 
-extern "C" void onStopSignal(int) { stopRequest = 1; }
+extern "C" void onStopSignal(int) {
+    stopRequest = 1;
+}
 
-std::string who() { return title.empty() ? std::string("orvalis") : toUtf8(title); }
+std::string who() {
+    return title.empty() ? std::string("orvalis") : toUtf8(title);
+}
 
 void printLine(const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", who().c_str(), text.c_str());
@@ -77,7 +86,8 @@ int waitFor(pid_t pid) {
 
 // The toolkit's box runs its own modal loop, which no signal ends; shown from
 // a child, the wait can be given up on a stop request.
-void showBoxAside(uint32_t flags, const std::string& caption, const std::string& text, SDL_Window* owner) {
+void showBoxAside(uint32_t flags, const std::string& caption, const std::string& text,
+                  SDL_Window* owner) {
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
@@ -85,7 +95,7 @@ void showBoxAside(uint32_t flags, const std::string& caption, const std::string&
         return;
     }
     if (pid == 0) {
-        setpgid(0, 0);   // a group of its own, so the box's own helper process goes with it
+        setpgid(0, 0); // a group of its own, so the box's own helper process goes with it
         _exit(SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), owner) == 0 ? 0 : 1);
     }
     setpgid(pid, pid);
@@ -119,8 +129,8 @@ std::string shortcutUrl(const std::string& path) {
         std::string url = line.substr(b + 4);
         url.erase(url.find_last_not_of(" \t") + 1);
         // An address holds no blank or control character: such a link is refused, not mended.
-        bool clean =
-            std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 32 || c == 127; });
+        bool clean = std::none_of(url.begin(), url.end(),
+                                  [](unsigned char c) { return c <= 32 || c == 127; });
         return isWebAddress(url) && clean ? url : std::string{};
     }
     return {};
@@ -132,7 +142,9 @@ void setAppTitle(const Text& t) {
     if (v.window) SDL_SetWindowTitle(v.window, toUtf8(t).c_str());
 }
 
-const Text& appTitle() { return title; }
+const Text& appTitle() {
+    return title;
+}
 
 void showNotice(const Text& message, Notice kind) {
     std::string caption = toUtf8(title), text = toUtf8(message);
@@ -143,7 +155,8 @@ void showNotice(const Text& message, Notice kind) {
     }
     auto& v = detail::video();
     // A box behind a full-screen window could not be seen, let alone answered.
-    if (v.window && (SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(v.window, 0);
+    if (v.window && (SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowFullscreen(v.window, 0);
     uint32_t flags = kind == Notice::serious ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* owner = kind == Notice::serious ? v.window : nullptr;
     showBoxAside(flags, caption, text, owner);
@@ -186,7 +199,8 @@ void runOpener(const std::string& target) {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     // Its own session, so closing the game's terminal does not take the viewer with it.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::string prog = "xdg-open", arg = target;
     char* argv[] = {prog.data(), arg.data(), nullptr};
     pid_t pid = 0;
@@ -194,7 +208,8 @@ void runOpener(const std::string& target) {
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        printLine("could not open " + target + ": xdg-open did not start (" + std::strerror(rc) + ")");
+        printLine("could not open " + target + ": xdg-open did not start (" + std::strerror(rc) +
+                  ")");
         return;
     }
     // Reaped without waiting in the game's thread; only its verdict is told.
@@ -251,14 +266,18 @@ std::string currentDir() {
     return getcwd(buf, sizeof buf) ? withSlash(buf) : std::string();
 }
 
-bool changeDir(const std::string& dir) { return !dir.empty() && chdir(nativePath(dir).c_str()) == 0; }
+bool changeDir(const std::string& dir) {
+    return !dir.empty() && chdir(nativePath(dir).c_str()) == 0;
+}
 
-std::string specialFolder(int) { return ""; }
+std::string specialFolder(int) {
+    return "";
+}
 
 void endProgram(int code) {
     if (headless()) throw ProgramExit{code};
     std::fflush(nullptr);
-    SDL_Quit();   // gives the desktop its own mode back
+    SDL_Quit(); // gives the desktop its own mode back
     _Exit(code);
 }
 

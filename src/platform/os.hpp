@@ -19,8 +19,8 @@ void sleepMs(int ms);
 
 // One generator for the whole game, our own so that seeded runs repeat everywhere.
 void seedRandom(uint32_t seed);
-int randomInt(int lo, int hi);   // inclusive; hi < lo swaps the bounds
-double randomFraction();         // [0, 1)
+int randomInt(int lo, int hi); // inclusive; hi < lo swaps the bounds
+double randomFraction();       // [0, 1)
 
 void setAppTitle(const Text& title);
 const Text& appTitle();
@@ -47,17 +47,17 @@ void shellOpen(const std::string& nameOrUrl);
 // Hands an address to xdg-open; what fails is reported on standard error, the
 // opener's own failure once it has ended, from a thread that reaps it.
 void runOpener(const std::string& target);
-std::string fileUrl(const std::string& path);   // percent-encoded file:// address
+std::string fileUrl(const std::string& path); // percent-encoded file:// address
 // The address of an internet shortcut's first URL= line (blanks around it
 // allowed), when it is http or https and holds no blank or control character;
 // "" otherwise, or when the file is missing. shellOpen opens a ".url" by it.
 std::string shortcutUrl(const std::string& path);
 
-std::string programDir();    // the folder of the running program, with a trailing '/'
+std::string programDir(); // the folder of the running program, with a trailing '/'
 std::string programFile();
 std::string currentDir();
 bool changeDir(const std::string& dir);
-std::string specialFolder(int id);   // "" when unknown
+std::string specialFolder(int id); // "" when unknown
 
 // Thrown instead of exiting while the headless backend runs, so tests can see it.
 struct ProgramExit {

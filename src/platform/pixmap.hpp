@@ -17,10 +17,18 @@ struct Pixmap {
     uint32_t& at(int x, int y) { return pixels[size_t(y) * width + x]; }
 };
 
-inline int alphaOf(uint32_t p) { return int(p >> 24); }
-inline int redOf(uint32_t p) { return int((p >> 16) & 255); }
-inline int greenOf(uint32_t p) { return int((p >> 8) & 255); }
-inline int blueOf(uint32_t p) { return int(p & 255); }
+inline int alphaOf(uint32_t p) {
+    return int(p >> 24);
+}
+inline int redOf(uint32_t p) {
+    return int((p >> 16) & 255);
+}
+inline int greenOf(uint32_t p) {
+    return int((p >> 8) & 255);
+}
+inline int blueOf(uint32_t p) {
+    return int(p & 255);
+}
 inline uint32_t argb(int a, int r, int g, int b) {
     return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }

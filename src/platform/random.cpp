@@ -9,7 +9,7 @@ namespace orvalis::platform {
 namespace {
 
 constexpr uint64_t multiplier = 6364136223846793005ull;
-constexpr uint64_t increment = (54u << 1) | 1u;   // any odd value; fixed
+constexpr uint64_t increment = (54u << 1) | 1u; // any odd value; fixed
 
 uint64_t state = 0x853c49e6748fea9bull;
 

@@ -14,12 +14,12 @@ namespace orvalis::platform::detail {
 
 struct SoftBlit {
     const Pixmap* src = nullptr;
-    float x = 0, y = 0;     // the draw position on the canvas
-    float hx = 0, hy = 0;   // the handle, in texels of src
-    float sx = 1, sy = 1;   // screen pixels per texel
-    float rotation = 0;     // degrees, clockwise on screen
+    float x = 0, y = 0;   // the draw position on the canvas
+    float hx = 0, hy = 0; // the handle, in texels of src
+    float sx = 1, sy = 1; // screen pixels per texel
+    float rotation = 0;   // degrees, clockwise on screen
     bool filtered = false;
-    bool opaque = false;    // every texel of src has alpha 255
+    bool opaque = false; // every texel of src has alpha 255
     int r = 255, g = 255, b = 255, alpha = 255;
     Blend blend = Blend::alpha;
 };

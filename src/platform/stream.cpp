@@ -20,7 +20,7 @@ namespace {
 // the logical position; while reading the OS offset is ahead of it by the
 // unread buffered bytes, while writing behind it by the pending ones.
 class FileStream : public Stream {
-public:
+  public:
     FileStream(int fd, bool writable, int64_t size) : fd_(fd), writable_(writable), size_(size) {}
     ~FileStream() override { close(); }
 
@@ -42,7 +42,8 @@ public:
             mode_ = Mode::reading;
             bufPos_ = bufLen_ = 0;
             const bool direct = n - done >= bufferSize;
-            const ssize_t r = sysRead(direct ? out + done : buf_.data(), direct ? n - done : bufferSize);
+            const ssize_t r =
+                sysRead(direct ? out + done : buf_.data(), direct ? n - done : bufferSize);
             if (r <= 0) break;
             if (direct) {
                 done += size_t(r);
@@ -108,7 +109,7 @@ public:
         return true;
     }
 
-protected:
+  protected:
     // Flushes and closes; false when anything failed on the way.
     bool close() {
         if (fd_ < 0) return !failed();
@@ -136,7 +137,7 @@ protected:
         return ok;
     }
 
-private:
+  private:
     static constexpr size_t bufferSize = 64 * 1024;
     enum class Mode { none, reading, writing };
 
@@ -169,7 +170,7 @@ private:
 // once everything was written, so a failed or interrupted write leaves the old
 // file whole.
 class ReplacingFileStream : public FileStream {
-public:
+  public:
     ReplacingFileStream(int fd, std::string temp, std::string target)
         : FileStream(fd, true, 0), temp_(std::move(temp)), target_(std::move(target)) {}
     ~ReplacingFileStream() override { commit(); }
@@ -187,14 +188,14 @@ public:
         return result_;
     }
 
-private:
+  private:
     std::string temp_, target_;
     bool committed_ = false;
     bool result_ = false;
 };
 
 class BankStream : public Stream {
-public:
+  public:
     explicit BankStream(BankRef bank) : bank_(std::move(bank)) {}
 
     size_t read(void* dst, size_t n) override {
@@ -224,7 +225,7 @@ public:
         return true;
     }
 
-private:
+  private:
     BankRef bank_;
     size_t pos_ = 0;
 };
@@ -278,7 +279,8 @@ StreamRef openReadWrite(const std::string& path) {
 
 StreamRef openWrite(const std::string& path) {
     const std::string target = nativePath(path);
-    if (target.empty() || target.back() == '/' || fileKind(target) == FileKind::directory) return nullptr;
+    if (target.empty() || target.back() == '/' || fileKind(target) == FileKind::directory)
+        return nullptr;
     std::string temp = target + ".tmp-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -328,14 +330,16 @@ int readU8(Stream& s) {
 int32_t readI32(Stream& s) {
     uint8_t b[4];
     if (!readExact(s, b, 4)) return 0;
-    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                   uint32_t(b[3]) << 24);
 }
 
 int64_t readI64(Stream& s) {
     uint8_t b[8];
     if (!readExact(s, b, 8)) return 0;
     uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | b[i];
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | b[i];
     return int64_t(v);
 }
 
@@ -346,7 +350,8 @@ Text readFixed(Stream& s, int n) {
     while (n > 0) {
         const size_t want = std::min(size_t(n), sizeof chunk);
         const size_t got = s.read(chunk, want);
-        for (size_t i = 0; i < got; ++i) out.push_back(chunk[i]);
+        for (size_t i = 0; i < got; ++i)
+            out.push_back(chunk[i]);
         if (got < want) break;
         n -= int(want);
     }

@@ -13,7 +13,7 @@
 namespace orvalis::platform {
 
 class Stream {
-public:
+  public:
     virtual ~Stream() = default;
     virtual size_t read(void* dst, size_t n) = 0;
     virtual size_t write(const void* src, size_t n) = 0;
@@ -28,7 +28,7 @@ public:
     bool failed() const { return failed_; }
     void setFailed() { failed_ = true; }
 
-private:
+  private:
     bool failed_ = false;
 };
 
@@ -39,34 +39,34 @@ using BankRef = std::shared_ptr<Bank>;
 // Game paths may use '\' as the folder separator; they are mapped to '/'.
 std::string nativePath(const std::string& path);
 
-StreamRef openRead(const std::string& path);        // null when missing
+StreamRef openRead(const std::string& path); // null when missing
 // Creates or replaces the file: the bytes go to a temporary file that replaces
 // the old one on commit() (or on destruction, when nothing failed), so a crash
 // while writing leaves the old file whole.
 StreamRef openWrite(const std::string& path);
-StreamRef openReadWrite(const std::string& path);   // existing and writable, not truncated
+StreamRef openReadWrite(const std::string& path); // existing and writable, not truncated
 // Whether openWrite can replace files in the folder: a file can be created
 // there and renamed. Leaves nothing behind.
 bool canReplaceFilesIn(const std::string& dir);
-StreamRef bankStream(BankRef bank);                 // reads and writes the bank, growing it
-BankRef loadBank(const std::string& path);          // null when missing
+StreamRef bankStream(BankRef bank);        // reads and writes the bank, growing it
+BankRef loadBank(const std::string& path); // null when missing
 
-int readU8(Stream& s);        // 0..255; 0 and the error flag past the end
-int32_t readI32(Stream& s);   // little-endian
-int64_t readI64(Stream& s);   // little-endian
-Text readFixed(Stream& s, int n);   // n bytes as n characters
+int readU8(Stream& s);            // 0..255; 0 and the error flag past the end
+int32_t readI32(Stream& s);       // little-endian
+int64_t readI64(Stream& s);       // little-endian
+Text readFixed(Stream& s, int n); // n bytes as n characters
 // Up to LF, a NUL byte or the end; every CR is dropped; at most maxLine bytes.
 Text readLine(Stream& s, size_t maxLine = 65536);
 void writeU8(Stream& s, int v);
 void writeI32(Stream& s, int32_t v);
 void writeI64(Stream& s, int64_t v);
-void writeFixed(Stream& s, const Text& t);   // one byte per character, no length
-void writeLine(Stream& s, const Text& t);    // text + CR LF
+void writeFixed(Stream& s, const Text& t); // one byte per character, no length
+void writeLine(Stream& s, const Text& t);  // text + CR LF
 
 enum class FileKind { none = 0, file = 1, directory = 2 };
 FileKind fileKind(const std::string& path);
 bool deleteFile(const std::string& path);
-int64_t fileTime(const std::string& path);   // seconds since 1970, 0 when missing
+int64_t fileTime(const std::string& path); // seconds since 1970, 0 when missing
 std::string stripDir(const std::string& path);
 std::string fullPath(const std::string& path);
 

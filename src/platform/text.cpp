@@ -92,7 +92,7 @@ std::string toUtf8(const Text& text) {
             appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            appendUtf8(out, replacement);   // a lone surrogate has no UTF-8 form
+            appendUtf8(out, replacement); // a lone surrogate has no UTF-8 form
         } else {
             appendUtf8(out, c);
         }
@@ -103,14 +103,16 @@ std::string toUtf8(const Text& text) {
 Text fromBytes(std::string_view bytes) {
     Text out;
     out.reserve(bytes.size());
-    for (char b : bytes) out.push_back(static_cast<unsigned char>(b));
+    for (char b : bytes)
+        out.push_back(static_cast<unsigned char>(b));
     return out;
 }
 
 std::string toBytes(const Text& text) {
     std::string out;
     out.reserve(text.size());
-    for (char16_t c : text) out.push_back(static_cast<char>(c & 0xFF));
+    for (char16_t c : text)
+        out.push_back(static_cast<char>(c & 0xFF));
     return out;
 }
 

@@ -10,10 +10,10 @@ using Text = std::u16string;
 
 namespace platform {
 
-Text fromUtf8(std::string_view utf8);   // invalid sequences become U+FFFD
+Text fromUtf8(std::string_view utf8); // invalid sequences become U+FFFD
 std::string toUtf8(const Text& text);
-Text fromBytes(std::string_view bytes);  // one character per byte
-std::string toBytes(const Text& text);   // low 8 bits of each character
+Text fromBytes(std::string_view bytes); // one character per byte
+std::string toBytes(const Text& text);  // low 8 bits of each character
 
 } // namespace platform
 } // namespace orvalis

@@ -10,7 +10,8 @@ SDL_Surface* makeWindowIcon() {
     constexpr int size = 64;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
-    static constexpr uint32_t elements[5] = {0xFF3FA34D, 0xFFE0452B, 0xFFC9A227, 0xFFB8C2CC, 0xFF2F6FD6};
+    static constexpr uint32_t elements[5] = {0xFF3FA34D, 0xFFE0452B, 0xFFC9A227, 0xFFB8C2CC,
+                                             0xFF2F6FD6};
     const float c = (size - 1) / 2.0f, outer = size / 2.0f - 1;
     SDL_LockSurface(s);
     for (int y = 0; y < size; ++y) {
@@ -23,7 +24,8 @@ SDL_Surface* makeWindowIcon() {
             if (hex <= outer) {
                 float angle = std::atan2(dy, dx) + float(M_PI);
                 int sector = int(angle / (2 * float(M_PI)) * 5) % 5;
-                p = hex > outer - 6 ? elements[sector] : (dx + dy * 0.3f < 0 ? 0xFFF4F1E8 : 0xFF141414);
+                p = hex > outer - 6 ? elements[sector]
+                                    : (dx + dy * 0.3f < 0 ? 0xFFF4F1E8 : 0xFF141414);
             }
             row[x] = p;
         }

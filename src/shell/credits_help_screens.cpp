@@ -32,7 +32,7 @@ const std::array<CreditRow, 6> creditRows{{
 
 // The other eight beta testers, two a row below the role, the left one first.
 const std::array<const char16_t*, 8> moreTesters{
-    u"Hugo Marchbank", u"Selma Okonedo", u"Ivo Drescher",  u"Nadia Ferrow",
+    u"Hugo Marchbank", u"Selma Okonedo",  u"Ivo Drescher", u"Nadia Ferrow",
     u"Tomas Quillan",  u"Greta Holloway", u"Felix Arden",  u"Lena Brightwater",
 };
 
@@ -51,7 +51,8 @@ int TSystem::creditsScreen() {
         gameText->draw(row.name, nameX, row.y, 1, false, 1.0f, false);
     }
     for (size_t i = 0; i < moreTesters.size(); ++i)
-        gameText->draw(moreTesters[i], i % 2 ? nameX : roleX, 430 + 25 * int(i / 2), 1, false, 1.0f, false);
+        gameText->draw(moreTesters[i], i % 2 ? nameX : roleX, 430 + 25 * int(i / 2), 1, false, 1.0f,
+                       false);
     drawCopyrightText(screenCentreX, 563, 0);
     if (gameText->menuClicked(u"Main Menu", screenCentreX, 675, true)) setStatus(statusMainMenu);
     return 0;

@@ -59,25 +59,37 @@ int TSystem::gameMenuScreen() {
     }
 
     if (changed) {
-        next = 0;   // a button click in the frame of a menu choice is dropped
+        next = 0; // a button click in the frame of a menu choice is dropped
         int item = changed->selItem ? changed->selItem->num : -1;
         switch (changed->id) {
         case styleMenu:
             if (item >= 0) gs = item;
             if (gs == 0) {
-                for (int id : {deckMenu, yangMenu, yinMenu, multiplayerMenu}) ddmSet->menuDisable(id);
+                for (int id : {deckMenu, yangMenu, yinMenu, multiplayerMenu})
+                    ddmSet->menuDisable(id);
             } else if (gs == 4) {
                 ddmSet->menuEnable(deckMenu);
-                for (int id : {yangMenu, yinMenu, multiplayerMenu}) ddmSet->menuDisable(id);
+                for (int id : {yangMenu, yinMenu, multiplayerMenu})
+                    ddmSet->menuDisable(id);
             } else {
-                for (int id : {deckMenu, yangMenu, yinMenu, multiplayerMenu}) ddmSet->menuEnable(id);
+                for (int id : {deckMenu, yangMenu, yinMenu, multiplayerMenu})
+                    ddmSet->menuEnable(id);
             }
             break;
-        case deckMenu: if (item >= 0) ds = item; break;
-        case yangMenu: if (item >= 0) p1 = item; break;
-        case yinMenu: if (item >= 0) p2 = item; break;
-        case multiplayerMenu: if (item >= 0) mpType = item; break;
-        default: break;
+        case deckMenu:
+            if (item >= 0) ds = item;
+            break;
+        case yangMenu:
+            if (item >= 0) p1 = item;
+            break;
+        case yinMenu:
+            if (item >= 0) p2 = item;
+            break;
+        case multiplayerMenu:
+            if (item >= 0) mpType = item;
+            break;
+        default:
+            break;
         }
         if (p1 == levelHuman && p2 == levelHuman && gs >= styleDragon && gs <= styleTiger)
             ddmSet->menuEnable(multiplayerMenu);

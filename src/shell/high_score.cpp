@@ -18,12 +18,14 @@ void decode(const std::vector<uint8_t>& bytes, HighScoreTable& table) {
         for (int p = 1; p <= 10; ++p) {
             size_t o = size_t(recordOffset(s, p));
             THighScore e;
-            for (int k = 0; k < nameLength; ++k) e.name.push_back(char16_t(at(o + 1 + k)));
+            for (int k = 0; k < nameLength; ++k)
+                e.name.push_back(char16_t(at(o + 1 + k)));
             e.colour = at(o + 12);
             e.opponent = at(o + 13);
             e.deck = at(o + 14);
             uint64_t d = 0;
-            for (int k = 7; k >= 0; --k) d = d << 8 | at(o + 15 + k);
+            for (int k = 7; k >= 0; --k)
+                d = d << 8 | at(o + 15 + k);
             e.duration = int64_t(d);
             e.scoreByte = at(o + 23);
             e.score = e.scoreByte / scoreFactor;
@@ -46,7 +48,8 @@ std::vector<uint8_t> encode(const HighScoreTable& table, const std::function<int
             out[o + 13] = uint8_t(e.opponent);
             out[o + 14] = uint8_t(e.deck);
             uint64_t d = uint64_t(e.duration);
-            for (int k = 0; k < 8; ++k) out[o + 15 + k] = uint8_t(d >> (8 * k));
+            for (int k = 0; k < 8; ++k)
+                out[o + 15 + k] = uint8_t(d >> (8 * k));
             bool keepStored = e.scoreByte >= 0 && e.scoreByte / scoreFactor == e.score;
             out[o + 23] = keepStored ? uint8_t(e.scoreByte) : uint8_t(e.score * scoreFactor);
         }
@@ -59,7 +62,9 @@ std::vector<uint8_t> encode(const HighScoreTable& table, const std::function<int
 
 namespace {
 
-int randomFiller() { return platform::randomInt(0, 255); }
+int randomFiller() {
+    return platform::randomInt(0, 255);
+}
 
 std::vector<uint8_t> readAll(platform::Stream& s, size_t limit) {
     std::vector<uint8_t> bytes(limit);
@@ -88,7 +93,8 @@ void requireWritableFolder(const std::string& dir) {
     if (platform::canReplaceFilesIn(dir)) return;
     // Without its trailing slash the folder ends the sentence as "…/game.", not "…/game/.".
     std::string shown = dir;
-    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    while (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
     fatalError(u"ERROR: The game cannot save its settings and high scores in the folder " +
                platform::fromUtf8(shown) + u". Please make the folder writable.");
 }
@@ -113,15 +119,15 @@ int TSystem::updateScore(int side, int opponent, int deck, int duration, int sco
     int place = 0;
     for (int j = 1; j <= 10 && place == 0; ++j) {
         const THighScore& e = hscore[style][j];
-        bool beats = style == 4
-            ? int64_t(duration) <= e.duration && deck >= e.deck
-            : score >= e.score && opponent >= e.opponent && deck <= e.deck;
+        bool beats = style == 4 ? int64_t(duration) <= e.duration && deck >= e.deck
+                                : score >= e.score && opponent >= e.opponent && deck <= e.deck;
         if (beats) place = j;
     }
     if (place == 0) return 0;
     updateScores = 1;
     // Whole records move down, so the stored bytes of a moved entry stay as they were.
-    for (int k = 10; k > place; --k) hscore[style][k] = hscore[style][k - 1];
+    for (int k = 10; k > place; --k)
+        hscore[style][k] = hscore[style][k - 1];
     setScore(place, lastName[side], side, opponent, deck, duration, score);
     scoreSlot[side] = platform::fromUtf8(std::to_string(place));
     inputBox[side] = TTextBox::Create(lastName[side], 11, 1, 0, 0);

@@ -17,7 +17,7 @@ namespace orvalis {
 // entry read from the file, so that a byte the writer would not have produced
 // goes back unchanged; it is -1 for an entry set while the program runs.
 class THighScore {
-public:
+  public:
     Text name;
     int colour = 0;
     int opponent = 0;
@@ -34,7 +34,7 @@ namespace high_score_file {
 
 constexpr int recordSize = 24;
 constexpr int nameLength = 11;
-constexpr int fileSize = 4 + 40 * recordSize + 1;   // 965
+constexpr int fileSize = 4 + 40 * recordSize + 1; // 965
 // The score is stored multiplied by this factor; 0 to 127 come back unchanged.
 constexpr int scoreFactor = 2;
 

@@ -41,8 +41,8 @@ int TSystem::highscoreScreen() {
     bool solitaire = scoreStyle == 4;
 
     gameText->setFont(0);
-    gameText->draw(u"HIGH SCORES - " + gameStyleNames[size_t(scoreStyle)], screenCentreX, 195, 1, true, 1.0f,
-                   false);
+    gameText->draw(u"HIGH SCORES - " + gameStyleNames[size_t(scoreStyle)], screenCentreX, 195, 1,
+                   true, 1.0f, false);
     gameText->setFont(1);
     gameText->draw(u"Player", 330, 255, 2, false, 1.0f, false);
     gameText->draw(u"Deck", 480, 255, 2, false, 1.0f, false);
@@ -81,7 +81,8 @@ int TSystem::highscoreScreen() {
         }
     }
     if (updateScores)
-        gameText->draw(u"Enter your name on the highlighted line", screenCentreX, 595, 1, true, 1.0f, false);
+        gameText->draw(u"Enter your name on the highlighted line", screenCentreX, 595, 1, true,
+                       1.0f, false);
 
     gameText->setFont(0);
     if (gameText->menuClicked(u"Prev", 430, 655, true)) {

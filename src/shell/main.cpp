@@ -1,3 +1,5 @@
 #include "shell/start_up.hpp"
 
-int main(int argc, char** argv) { return orvalis::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return orvalis::runProgram(argc, argv);
+}

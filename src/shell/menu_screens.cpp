@@ -43,7 +43,8 @@ int TSystem::menuScreen() {
         gameText->draw(u"game. We recommend that you start", 666, 360, 2, true, 1.0f, false);
         gameText->draw(u"by playing the interactive tutorial.", 666, 390, 2, true, 1.0f, false);
         gameText->setFont(0);
-        if (clicked(u"PLAY TUTORIAL", 666, 435)) game = TGame::create(styleTutorial, deckLarge, levelHuman, levelNovice, mpLocal);
+        if (clicked(u"PLAY TUTORIAL", 666, 435))
+            game = TGame::create(styleTutorial, deckLarge, levelHuman, levelNovice, mpLocal);
         if (clicked(u"MAIN MENU", 666, 485)) played = 1;
     } else {
         gameText->setFont(0);
@@ -68,9 +69,9 @@ int TSystem::menuScreen() {
 }
 
 int TSystem::drawLogos(int, int) {
-    platform::drawImage(gfx->tarnwick2Img, 135, float(756 - platform::imageHeight(gfx->tarnwick2Img)));
-    if (velomar)
-        velomar->logo(1012 - velomar->logoW, 756 - velomar->logoH, mouse->clicked[1]);
+    platform::drawImage(gfx->tarnwick2Img, 135,
+                        float(756 - platform::imageHeight(gfx->tarnwick2Img)));
+    if (velomar) velomar->logo(1012 - velomar->logoW, 756 - velomar->logoH, mouse->clicked[1]);
     return 0;
 }
 

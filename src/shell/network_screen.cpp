@@ -29,9 +29,13 @@ void text(const Text& txt, int x, int y) {
     gameText->draw(txt, x, y, 1, false, 1.0f, false);
 }
 
-void drawBackground() { platform::drawImage(gfx->menuImg, 0, 0); }
+void drawBackground() {
+    platform::drawImage(gfx->menuImg, 0, 0);
+}
 
-Text pingText(int ping) { return u"Ping: " + number(ping) + u"ms"; }
+Text pingText(int ping) {
+    return u"Ping: " + number(ping) + u"ms";
+}
 
 // Each side is the host's own player or the remote one; either option's click swaps them.
 void stepSides(int& plr1, int& plr2, int opt) {
@@ -41,7 +45,8 @@ void stepSides(int& plr1, int& plr2, int opt) {
 }
 
 Text sideLabel(int player) {
-    return inRange(player, levelRemote, levelHuman) ? playerLabels[size_t(player - levelRemote)] : Text();
+    return inRange(player, levelRemote, levelHuman) ? playerLabels[size_t(player - levelRemote)]
+                                                    : Text();
 }
 
 } // namespace
@@ -148,7 +153,8 @@ void TSystem::networkJoinScreen(bool connected) {
         text(pingText(multiplayer->getPing()), textX, 305);
         text(u"Waiting for host to start...", textX, 335);
         gameText->setFont(0);
-        if ((plr1 == levelRemote || plr2 == levelRemote) && !game) game = TGame::create(gs, ds, plr1, plr2, mpType);
+        if ((plr1 == levelRemote || plr2 == levelRemote) && !game)
+            game = TGame::create(gs, ds, plr1, plr2, mpType);
     }
     if (gameText->menuClicked(u"GAME MENU", textX, 480, false)) setStatus(statusGameSetup);
     if (gameText->menuClicked(u"MAIN MENU", secondX, 480, false)) setStatus(statusMainMenu);

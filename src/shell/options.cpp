@@ -7,9 +7,9 @@
 #include <string>
 
 #include "kit/file_option.hpp"
+#include "net/multiplayer.hpp"
 #include "platform/os.hpp"
 #include "platform/stream.hpp"
-#include "net/multiplayer.hpp"
 #include "shell/options_format.hpp"
 #include "shell/system.hpp"
 
@@ -48,7 +48,9 @@ Text formatFloat(float v) {
     return platform::fromBytes(buf);
 }
 
-Text formatInt(int v) { return platform::fromBytes(std::to_string(v)); }
+Text formatInt(int v) {
+    return platform::fromBytes(std::to_string(v));
+}
 
 } // namespace options_format
 
@@ -84,31 +86,48 @@ int TSystem::loadOptions() {
         const Text& key = opt.identifier;
         const Text& v = opt.value;
         if (key.size() < 2) continue;
-        if (key == u"glDriver") ogl = parseInt(v) == 1;
-        else if (key == u"gfxDepth") screenD = parseInt(v) < 0 ? bestDepth : parseInt(v);
-        else if (key == u"vsync") vsync = parseInt(v) == 1;
-        else if (key == u"musicVol") musicVol = volumeOr(v, 0.5f);
-        else if (key == u"soundVol") soundVol = volumeOr(v, 0.75f);
-        else if (key == u"clickVol") clickVol = volumeOr(v, 0.5f);
-        else if (key == u"yangPlayer") keepInRange(p1, v, 0, 4);
-        else if (key == u"yinPlayer") keepInRange(p2, v, 0, 4);
-        else if (key == u"multiplayer") keepInRange(mpType, v, mpLocal, mpNetwork);
-        else if (key == u"gameStyle") keepInRange(gs, v, 0, 4);
-        else if (key == u"deckSize") keepInRange(ds, v, 0, 1);
-        else if (key == u"hostIp") hostIp = v;
+        if (key == u"glDriver")
+            ogl = parseInt(v) == 1;
+        else if (key == u"gfxDepth")
+            screenD = parseInt(v) < 0 ? bestDepth : parseInt(v);
+        else if (key == u"vsync")
+            vsync = parseInt(v) == 1;
+        else if (key == u"musicVol")
+            musicVol = volumeOr(v, 0.5f);
+        else if (key == u"soundVol")
+            soundVol = volumeOr(v, 0.75f);
+        else if (key == u"clickVol")
+            clickVol = volumeOr(v, 0.5f);
+        else if (key == u"yangPlayer")
+            keepInRange(p1, v, 0, 4);
+        else if (key == u"yinPlayer")
+            keepInRange(p2, v, 0, 4);
+        else if (key == u"multiplayer")
+            keepInRange(mpType, v, mpLocal, mpNetwork);
+        else if (key == u"gameStyle")
+            keepInRange(gs, v, 0, 4);
+        else if (key == u"deckSize")
+            keepInRange(ds, v, 0, 1);
+        else if (key == u"hostIp")
+            hostIp = v;
         else if (key == u"port") {
             int port = parseInt(v);
             multiplayer->setPort(port >= 1 && port <= 65535 ? port : 8086);
         } else if (key == u"timeout") {
             int t = parseInt(v);
             multiplayer->setTimeout(t > 0 ? t : 10000);
-        } else if (key == u"toolTips") toolTips = parseInt(v);
-        else if (key == u"playerPrompt") playerPrompt = parseInt(v);
-        else if (key == u"lastYinName") lastName[2] = v;
-        else if (key == u"lastYangName") lastName[1] = v;
+        } else if (key == u"toolTips")
+            toolTips = parseInt(v);
+        else if (key == u"playerPrompt")
+            playerPrompt = parseInt(v);
+        else if (key == u"lastYinName")
+            lastName[2] = v;
+        else if (key == u"lastYangName")
+            lastName[1] = v;
         else if (key == u"played") {
             if (parseInt(v) >= 1) played = 1;
-        } else if (key == u"debugMode") debugMode = parseInt(v) == 1;
+        } else if (key == u"debugMode")
+            debugMode = parseInt(v) == 1;
         else {
             for (int i = 0; i < 5; ++i)
                 if (key == infoKey(i) && v == u"1") info[size_t(i)] = 1;
@@ -157,7 +176,8 @@ int TSystem::saveOptions() {
         blank();
         line(u"played", u"1");
         blank();
-        for (int i = 0; i < 5; ++i) line(infoKey(i), formatInt(info[size_t(i)]));
+        for (int i = 0; i < 5; ++i)
+            line(infoKey(i), formatInt(info[size_t(i)]));
         blank();
         optionsWritten = s->commit();
     }

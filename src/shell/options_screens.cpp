@@ -29,11 +29,13 @@ constexpr int headerX = 670;
 // Menus whose items have no tips.
 const TextTable noTips{Text()};
 
-int volumeLevel(float volume) { return int(volume * 4); }
+int volumeLevel(float volume) {
+    return int(volume * 4);
+}
 
 struct SubScreen {
     const char16_t* title;
-    std::initializer_list<const char16_t*> labels;   // at y 330, 370, 410
+    std::initializer_list<const char16_t*> labels; // at y 330, 370, 410
     bool tipBox;
     std::function<void(TDdmSet&)> addMenus;
     std::function<void(int id, int item)> apply;
@@ -70,7 +72,7 @@ void runSubScreen(TSystem& s, const SubScreen& screen) {
     }
 
     if (changed) {
-        next = 0;   // a button click in the frame of a menu choice is dropped
+        next = 0; // a button click in the frame of a menu choice is dropped
         if (changed->selItem) screen.apply(changed->id, changed->selItem->num);
     }
     if (next) s.setStatus(next);
@@ -98,77 +100,82 @@ int TSystem::optAudioScreen() {
         soundVol = sounds.getVolume();
         clickVol = clicks.getVolume();
     }
-    runSubScreen(*this, {
-        u"Audio Settings",
-        {u"Music Vol:", u"Effects Vol:", u"Click Vol:"},
-        false,
-        [&](TDdmSet& set) {
-            set.addMenu(headerX, 324, levelNames, noTips, volumeLevel(musicVol));
-            set.addMenu(headerX, 364, levelNames, noTips, volumeLevel(soundVol));
-            set.addMenu(headerX, 404, levelNames, noTips, volumeLevel(clickVol));
-        },
-        [&](int id, int item) {
-            float volume = float(item) * 0.25f;
-            switch (id) {
-            case musicMenu:
-                music.setVolume(volume);   // 0 pauses the song, more resumes it
-                musicVol = music.getVolume();
-                break;
-            case effectsMenu:
-                sounds.setVolume(volume);
-                soundVol = sounds.getVolume();
-                break;
-            case clicksMenu:
-                clicks.setVolume(volume);
-                clickVol = clicks.getVolume();
-                break;
-            default: break;
-            }
-        },
-    });
+    runSubScreen(*this,
+                 {
+                     u"Audio Settings",
+                     {u"Music Vol:", u"Effects Vol:", u"Click Vol:"},
+                     false,
+                     [&](TDdmSet& set) {
+                         set.addMenu(headerX, 324, levelNames, noTips, volumeLevel(musicVol));
+                         set.addMenu(headerX, 364, levelNames, noTips, volumeLevel(soundVol));
+                         set.addMenu(headerX, 404, levelNames, noTips, volumeLevel(clickVol));
+                     },
+                     [&](int id, int item) {
+                         float volume = float(item) * 0.25f;
+                         switch (id) {
+                         case musicMenu:
+                             music.setVolume(volume); // 0 pauses the song, more resumes it
+                             musicVol = music.getVolume();
+                             break;
+                         case effectsMenu:
+                             sounds.setVolume(volume);
+                             soundVol = sounds.getVolume();
+                             break;
+                         case clicksMenu:
+                             clicks.setVolume(volume);
+                             clickVol = clicks.getVolume();
+                             break;
+                         default:
+                             break;
+                         }
+                     },
+                 });
     return 0;
 }
 
 int TSystem::optVideoScreen() {
     runSubScreen(*this, {
-        u"Video Settings",
-        {u"Full Screen:", u"V Sync:"},
-        true,
-        [&](TDdmSet& set) {
-            set.addMenu(headerX, 324, noYesNames, noTips, limitValue(screenD, 0, 1, false, false));
-            set.addMenu(headerX, 364, disabledEnabledNames, vsyncHelp, limitValue(vsync, 0, 1, false, false));
-        },
-        [&](int id, int item) {
-            if (id == fullScreenMenu) {
-                int depth = item == 1 ? bestDepth : 0;
-                if (depth != screenD) {
-                    screenD = depth;
-                    setRes(1, platform::screenWidth, platform::screenHeight);
-                }
-            } else if (id == vsyncMenu) {
-                vsync = item == 1 ? 1 : 0;   // the main loop's next flip uses it
-            }
-        },
-    });
+                            u"Video Settings",
+                            {u"Full Screen:", u"V Sync:"},
+                            true,
+                            [&](TDdmSet& set) {
+                                set.addMenu(headerX, 324, noYesNames, noTips,
+                                            limitValue(screenD, 0, 1, false, false));
+                                set.addMenu(headerX, 364, disabledEnabledNames, vsyncHelp,
+                                            limitValue(vsync, 0, 1, false, false));
+                            },
+                            [&](int id, int item) {
+                                if (id == fullScreenMenu) {
+                                    int depth = item == 1 ? bestDepth : 0;
+                                    if (depth != screenD) {
+                                        screenD = depth;
+                                        setRes(1, platform::screenWidth, platform::screenHeight);
+                                    }
+                                } else if (id == vsyncMenu) {
+                                    vsync = item == 1 ? 1 : 0; // the main loop's next flip uses it
+                                }
+                            },
+                        });
     return 0;
 }
 
 int TSystem::optGameScreen() {
     runSubScreen(*this, {
-        u"Game Settings",
-        {u"Tool Tips:", u"Turn Prompt:"},
-        true,
-        [&](TDdmSet& set) {
-            set.addMenu(headerX, 324, offOnNames, toolTipHelp, toolTips);
-            set.addMenu(headerX, 364, noYesNames, playerPromptHelp, playerPrompt);
-        },
-        [&](int id, int item) {
-            if (id == toolTipsMenu)
-                toolTips = item;
-            else if (id == turnPromptMenu)
-                playerPrompt = item;
-        },
-    });
+                            u"Game Settings",
+                            {u"Tool Tips:", u"Turn Prompt:"},
+                            true,
+                            [&](TDdmSet& set) {
+                                set.addMenu(headerX, 324, offOnNames, toolTipHelp, toolTips);
+                                set.addMenu(headerX, 364, noYesNames, playerPromptHelp,
+                                            playerPrompt);
+                            },
+                            [&](int id, int item) {
+                                if (id == toolTipsMenu)
+                                    toolTips = item;
+                                else if (id == turnPromptMenu)
+                                    playerPrompt = item;
+                            },
+                        });
     return 0;
 }
 

@@ -24,20 +24,30 @@ namespace orvalis {
 namespace {
 
 // The songs and sounds are there only once the sound set has loaded them.
-TMusic* music() { return sfx->music.get(); }
-TSounds* effectSounds() { return sfx->sounds.get(); }
+TMusic* music() {
+    return sfx->music.get();
+}
+TSounds* effectSounds() {
+    return sfx->sounds.get();
+}
 
-void dropNetworkLink() { multiplayer->disconnect(); }
+void dropNetworkLink() {
+    multiplayer->disconnect();
+}
 
 // A quick save that fails its checks counts as none, so CONTINUE GAME stays off.
-int quickSaveKind() { return quickSaveReadable() ? 1 : 0; }
+int quickSaveKind() {
+    return quickSaveReadable() ? 1 : 0;
+}
 
 } // namespace
 
 int TSystem::setStatus(int n) {
     // Once a game has ended, its board fades to the result and the result fades
     // in: only quitting or a new network game (no board left behind) cut that short.
-    const bool endFade = game && game->scoreMode == 1 && (status == statusGameScreen || (status == statusScoreScreen && transInc < 0));
+    const bool endFade =
+        game && game->scoreMode == 1 &&
+        (status == statusGameScreen || (status == statusScoreScreen && transInc < 0));
     if (endFade && n != statusScoreScreen && n != statusNetworkSetup && n != statusQuit) return 0;
     if (status == statusGameScreen && game && !game->quitGame(n)) return 0;
     transStatus = n;
@@ -157,7 +167,8 @@ int TSystem::closeButton() {
     // A stop signal is never dropped: it waits out a short lock (a fade-in, a
     // flight), but not a network game's question to the player, which it
     // answers as a quit.
-    const bool question = status == statusGameScreen && game && (game->netDialog || game->quitDialog);
+    const bool question =
+        status == statusGameScreen && game && (game->netDialog || game->quitDialog);
     const bool stopping = (!lockInput || question) && platform::takeStopSignal();
     if (!closing && !stopping) return 0;
     if (stopping && question) game->quitConfirmed = 1;

@@ -37,15 +37,33 @@ int firstFrames = 0;
 
 void runStatusRoutine(TSystem& s) {
     switch (s.status) {
-    case statusMainMenu: s.menuScreen(); break;
-    case statusHelp: s.helpScreen(); break;
-    case statusGameSetup: s.gameMenuScreen(); break;
-    case statusOptions: s.optionsScreen(); break;
-    case statusAudioOptions: s.optAudioScreen(); break;
-    case statusVideoOptions: s.optVideoScreen(); break;
-    case statusGameOptions: s.optGameScreen(); break;
-    case statusHighScores: s.highscoreScreen(); break;
-    case statusCredits: s.creditsScreen(); break;
+    case statusMainMenu:
+        s.menuScreen();
+        break;
+    case statusHelp:
+        s.helpScreen();
+        break;
+    case statusGameSetup:
+        s.gameMenuScreen();
+        break;
+    case statusOptions:
+        s.optionsScreen();
+        break;
+    case statusAudioOptions:
+        s.optAudioScreen();
+        break;
+    case statusVideoOptions:
+        s.optVideoScreen();
+        break;
+    case statusGameOptions:
+        s.optGameScreen();
+        break;
+    case statusHighScores:
+        s.highscoreScreen();
+        break;
+    case statusCredits:
+        s.creditsScreen();
+        break;
     case statusGameScreen:
         if (game) game->gameScreen();
         break;
@@ -53,9 +71,14 @@ void runStatusRoutine(TSystem& s) {
         if (game) game->scoreScreen();
         sfx->checkEndTune();
         break;
-    case statusIntro: s.introScreen(); break;
-    case statusNetworkSetup: s.networkScreen(); break;
-    default: break;
+    case statusIntro:
+        s.introScreen();
+        break;
+    case statusNetworkSetup:
+        s.networkScreen();
+        break;
+    default:
+        break;
     }
 }
 
@@ -185,10 +208,12 @@ int runProgram(int, char**) {
     const char* headless = std::getenv("ORVALIS_HEADLESS");
     bool useHeadless = headless && std::string(headless) == "1";
     platform::catchStopSignals();
-    platform::initPlatform(useHeadless ? platform::BackendKind::headless : platform::BackendKind::window);
+    platform::initPlatform(useHeadless ? platform::BackendKind::headless
+                                       : platform::BackendKind::window);
     if (!platform::displayProblem().empty()) {
         // Nothing could be seen, so nothing may run: say why and stop.
-        platform::reportError(platform::fromUtf8("cannot open a window: " + platform::displayProblem()));
+        platform::reportError(
+            platform::fromUtf8("cannot open a window: " + platform::displayProblem()));
         platform::shutdownPlatform();
         return 1;
     }
@@ -199,10 +224,10 @@ int runProgram(int, char**) {
         while (runFrame()) {
         }
         code = exitProgram();
-    } catch (const platform::ProgramExit& e) {   // the headless backend's way of ending
+    } catch (const platform::ProgramExit& e) { // the headless backend's way of ending
         code = e.code;
     }
-    releaseSharedObjects();   // images and sounds go before the layer that holds them
+    releaseSharedObjects(); // images and sounds go before the layer that holds them
     netShutdown();
     platform::shutdownPlatform();
     return code;

@@ -33,40 +33,40 @@ inline std::vector<Text> tips;
 
 // The fields the game shares with it are in ShellShared (game/game_shell_link.hpp).
 class TSystem final : public GameShellLink {
-public:
+  public:
     static constexpr int menuX = 670;
     static constexpr int menuY = 280;
     static constexpr const char* scoreFile = "data.dat";
 
     Text version = u"V1.33";
-    int transStatus = statusStartUp;   // the screen asked for, entered at the end of the fade out
-    int ogl = 0;                  // use the OpenGL driver
-    int screenD = 32;             // colour depth of the graphics; 0 a window
-    int bestDepth = 32;           // the best full-screen depth found: 32, 24 or 16
+    int transStatus = statusStartUp; // the screen asked for, entered at the end of the fade out
+    int ogl = 0;                     // use the OpenGL driver
+    int screenD = 32;                // colour depth of the graphics; 0 a window
+    int bestDepth = 32;              // the best full-screen depth found: 32, 24 or 16
     int vsync = 1;
-    int savedGame = 0;            // a readable quick save exists (CONTINUE GAME)
-    int highScores = 1;           // the main menu's HIGH SCORES is on
+    int savedGame = 0;  // a readable quick save exists (CONTINUE GAME)
+    int highScores = 1; // the main menu's HIGH SCORES is on
     float soundVol = 0.75f;
     float clickVol = 0.5f;
-    int p2 = levelAcolyte;        // the set-up screen's Yin player type
-    int mpType = mpLocal;         // the set-up screen's choice: local or network game
-    int opt = 0;                  // the last side-option click: -1 left, 1 right
-    int exitgame = 0;             // the main loop ends after this frame
-    std::shared_ptr<TDdmSet> ddmSet;   // the current screen's drop-down menus
-    int tutNum = 0;               // the help page shown, 1 to 4
-    platform::ImageRef tutImg;    // that page's image
-    int toolTips = 1;             // show the tool tips
-    int scoreStyle = -1;          // the style whose high scores show; -1 not yet chosen
+    int p2 = levelAcolyte;           // the set-up screen's Yin player type
+    int mpType = mpLocal;            // the set-up screen's choice: local or network game
+    int opt = 0;                     // the last side-option click: -1 left, 1 right
+    int exitgame = 0;                // the main loop ends after this frame
+    std::shared_ptr<TDdmSet> ddmSet; // the current screen's drop-down menus
+    int tutNum = 0;                  // the help page shown, 1 to 4
+    platform::ImageRef tutImg;       // that page's image
+    int toolTips = 1;                // show the tool tips
+    int scoreStyle = -1;             // the style whose high scores show; -1 not yet chosen
     Text hostIp = u"127.0.0.1";
     std::shared_ptr<TTextBox> inputField;
-    Text netMessage;              // the network set-up's error line
+    Text netMessage; // the network set-up's error line
     HighScoreTable hscore;
     std::array<Text, 3> scoreSlot;
     std::array<Text, 3> lastName;
     std::array<std::shared_ptr<TTextBox>, 3> inputBox;
     int tipCount = 0;
-    int curTip = 0;               // the tip the set-up screen shows; 0 none
-    int debugMode = 0;            // the frame-rate line, switched by F
+    int curTip = 0;    // the tip the set-up screen shows; 0 none
+    int debugMode = 0; // the frame-rate line, switched by F
     int showCpuTiles = 0;
     int showCoords = 0;
 
@@ -109,10 +109,10 @@ public:
     int setHelp(int page);
     int setStatus(int n) override;
     int newStatus();
-    int continueGame();   // the game in memory: its board, or its result once it has ended
+    int continueGame(); // the game in memory: its board, or its result once it has ended
     int updateScore(int side, int opponent, int deck, int duration, int score, int style) override;
-    int setScore(int place, const Text& name, int colour, int opponent, int deck,
-                 int64_t duration, int score);
+    int setScore(int place, const Text& name, int colour, int opponent, int deck, int64_t duration,
+                 int score);
     int waitForInput();
     int closeButton();
 

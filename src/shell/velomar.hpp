@@ -13,7 +13,7 @@
 namespace orvalis {
 
 class TVelomar {
-public:
+  public:
     static constexpr const char* playUrlFile = "play.url";
     static constexpr const char* websiteUrlFile = "website.url";
 

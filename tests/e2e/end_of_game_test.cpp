@@ -13,24 +13,28 @@ namespace orvalis::testing {
 namespace {
 
 enum class Leave {
-    escapeDuringTheEndFade,   // Escape while the board fades toward the result, then "Continue"
-    escapeOnTheScore,         // Escape as the result fades in, and again once it is shown
-    scoreContinue,            // the score screen's "Continue" (and the high scores' "Menu")
+    escapeDuringTheEndFade, // Escape while the board fades toward the result, then "Continue"
+    escapeOnTheScore,       // Escape as the result fades in, and again once it is shown
+    scoreContinue,          // the score screen's "Continue" (and the high scores' "Menu")
 };
 
 struct Ending {
     const char* name;
     const char* options;
     Leave leave;
-    bool yangWins;   // else a draw, which enters nothing
+    bool yangWins; // else a draw, which enters nothing
     float musicVol;
     double frameMs = framePeriodMs;
 };
 
-void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const Ending& e, std::ostream* os) {
+    *os << e.name;
+}
 
-constexpr const char* dragon = "gameStyle:\t1\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t1\r\n";
-constexpr const char* snake = "gameStyle:\t2\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t3\r\n";
+constexpr const char* dragon =
+    "gameStyle:\t1\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t1\r\n";
+constexpr const char* snake =
+    "gameStyle:\t2\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t3\r\n";
 constexpr const char* tiger =
     "gameStyle:\t3\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t0\r\nplayerPrompt:\t0\r\n";
 constexpr const char* solitaire = "gameStyle:\t4\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\n";
@@ -49,17 +53,21 @@ const Ending endings[] = {
 };
 
 class EndOfGameTest : public PlayTest, public ::testing::WithParamInterface<Ending> {
-protected:
+  protected:
     // Every frame from the game's end on: a settled game screen of a finished game is a dead board.
     void frame() {
         runFrame();
-        if (system->status == statusGameScreen && game && game->scoreMode == 1 && system->transInc == 0.0f) deadBoard = true;
+        if (system->status == statusGameScreen && game && game->scoreMode == 1 &&
+            system->transInc == 0.0f)
+            deadBoard = true;
     }
     void run(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     void until(int status) {
-        ASSERT_TRUE(runUntil([&] { return system->status == status && settled(); }, 400, [&] { frame(); }))
+        ASSERT_TRUE(
+            runUntil([&] { return system->status == status && settled(); }, 400, [&] { frame(); }))
             << "status " << system->status << " instead of " << status;
     }
     void option(const Text& txt, int x, int y) {
@@ -92,7 +100,8 @@ protected:
         for (int y = y0 + 4; y < y0 + 18; ++y)
             for (int x = 300; x < 724; ++x) {
                 const uint32_t p = pm.at(x, y);
-                const int r = platform::redOf(p), gr = platform::greenOf(p), b = platform::blueOf(p);
+                const int r = platform::redOf(p), gr = platform::greenOf(p),
+                          b = platform::blueOf(p);
                 ink += light ? r > 235 && gr > 235 && b > 235 : r < 20 && gr < 20 && b < 20;
             }
         return ink > 20;
@@ -103,10 +112,11 @@ protected:
         EXPECT_EQ(m.currentSong, 0) << where;
         EXPECT_FLOAT_EQ(system->musicVol, GetParam().musicVol) << where << ": the setting is kept";
         const int64_t before = platform::channelPosition(m.songChannel);
-        run(40);   // longer than any fade left over from the game's end
+        run(40); // longer than any fade left over from the game's end
         EXPECT_FLOAT_EQ(m.getVolume(), GetParam().musicVol) << where;
         EXPECT_FALSE(platform::channelPaused(m.songChannel)) << where;
-        EXPECT_GT(platform::channelPosition(m.songChannel), before) << where << ": the theme plays on";
+        EXPECT_GT(platform::channelPosition(m.songChannel), before)
+            << where << ": the theme plays on";
     }
 
     bool deadBoard = false;
@@ -137,12 +147,13 @@ TEST_P(EndOfGameTest, TheResultIsSeenAndEnteredAndNoBoardWaits) {
     case Leave::escapeDuringTheEndFade:
         tapEscape();
         run(3);
-        tapEscape();   // and once more, deep in the fade
+        tapEscape(); // and once more, deep in the fade
         until(statusScoreScreen);
         ASSERT_TRUE(resultShown(*played)) << "the result, not the main menu";
         break;
     case Leave::escapeOnTheScore:
-        ASSERT_TRUE(runUntil([&] { return system->status == statusScoreScreen; }, 100, [&] { frame(); }));
+        ASSERT_TRUE(
+            runUntil([&] { return system->status == statusScoreScreen; }, 100, [&] { frame(); }));
         tapEscape();
         until(statusScoreScreen);
         ASSERT_TRUE(resultShown(*played));

@@ -11,11 +11,11 @@ namespace orvalis::testing {
 namespace {
 
 class GameScreenTest : public PlayTest {
-protected:
+  protected:
     // A Tiger game between two humans without the turn prompt, input open.
     void startTiger(int yinLevel = levelHuman) {
-        writeOptions("gameStyle:\t3\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t" + std::to_string(yinLevel) +
-                     "\r\nplayerPrompt:\t0\r\n");
+        writeOptions("gameStyle:\t3\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t" +
+                     std::to_string(yinLevel) + "\r\nplayerPrompt:\t0\r\n");
         toMainMenu();
         startGameFromMenu();
         ASSERT_EQ(game->plr, yang);
@@ -73,7 +73,7 @@ TEST_F(GameScreenTest, AMoveTileLiftsAnOwnTileWhichAClickOnTheHandPutsBack) {
     EXPECT_EQ(g.nextTurn, 0) << "the turn goes on";
     EXPECT_EQ(g.plr, yang);
 
-    tapTile(g.hand[2][yang]);   // no swap while a lifted tile is held: it goes back
+    tapTile(g.hand[2][yang]); // no swap while a lifted tile is held: it goes back
     EXPECT_EQ(g.curTile, 0);
     EXPECT_EQ(g.moveC, 0);
     EXPECT_EQ(g.tiles[4][3].plr, yang);
@@ -119,7 +119,8 @@ TEST_P(PassTest, APassIsToldInTheMessagesAndTheNextTurnWaitsUntilItsLineIsShown)
     g.deckSize[yin] = 0;
     tapTile(g.hand[1][yang]);
     tapTile(g.tiles[4][3]);
-    ASSERT_TRUE(runUntil([&] { return g.passing != 0; }, 10)) << "Yin passes at the start of its turn";
+    ASSERT_TRUE(runUntil([&] { return g.passing != 0; }, 10))
+        << "Yin passes at the start of its turn";
     ASSERT_EQ(g.plr, yin);
     const Text line = u"Yin passes: no tile can be placed.";
 
@@ -139,7 +140,9 @@ TEST_P(PassTest, APassIsToldInTheMessagesAndTheNextTurnWaitsUntilItsLineIsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PassTest, ::testing::Values(levelHuman, levelNovice),
-                         [](const auto& info) { return info.param == levelHuman ? "Human" : "Computer"; });
+                         [](const auto& info) {
+                             return info.param == levelHuman ? "Human" : "Computer";
+                         });
 
 TEST_F(GameScreenTest, TheButtonsToggleTheMarkersAndLeadToTheMenuAndBack) {
     startTiger();
@@ -164,10 +167,12 @@ struct Ending {
     const char* name;
     int yinLevel;
     int yangFire, yinFire;
-    bool yinWins;   // the result line is black for Yin and for a draw
+    bool yinWins; // the result line is black for Yin and for a draw
 };
 
-void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Ending& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EndingTest : public GameScreenTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -183,9 +188,11 @@ TEST_P(EndingTest, TheScoreScreenShowsTheResultAndEntersNothing) {
     const platform::Pixmap& pm = hc::presented();
     int black = 0;
     for (int y = 570; y < 592; ++y)
-        for (int x = 300; x < 724; ++x) black += platform::redOf(pm.at(x, y)) < 20 && platform::greenOf(pm.at(x, y)) < 20;
+        for (int x = 300; x < 724; ++x)
+            black += platform::redOf(pm.at(x, y)) < 20 && platform::greenOf(pm.at(x, y)) < 20;
     EXPECT_GT(black, 20) << "the black result line";
-    EXPECT_EQ(g.getPlayerType(g.plrLevel[yin], 1), e.yinLevel == levelHuman ? u"(HUMAN)" : u"(CPU)");
+    EXPECT_EQ(g.getPlayerType(g.plrLevel[yin], 1),
+              e.yinLevel == levelHuman ? u"(HUMAN)" : u"(CPU)");
     clickOption(u"Continue", 512, 675, true);
     runUntilStatus(statusMainMenu);
     EXPECT_FALSE(game) << "the main menu releases the finished game";
@@ -202,7 +209,9 @@ struct PlayAgain {
     int ownId, sentId;
 };
 
-void PrintTo(const PlayAgain& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlayAgain& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlayAgainTest : public GameScreenTest, public ::testing::WithParamInterface<PlayAgain> {};
 
@@ -229,11 +238,12 @@ TEST_P(PlayAgainTest, PlayAgainRaisesTheCounterAndLeadsToTheNetworkScreen) {
     EXPECT_FALSE(game);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counters, PlayAgainTest,
-                         ::testing::Values(PlayAgain{"Client", true, 0, 1}, PlayAgain{"NotClient", false, 6, 7},
-                                           PlayAgain{"ClientAtTheTop", true, INT_MAX - 1, INT_MAX - 1},
-                                           PlayAgain{"AtTheVeryTop", false, INT_MAX, INT_MAX}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Counters, PlayAgainTest,
+    ::testing::Values(PlayAgain{"Client", true, 0, 1}, PlayAgain{"NotClient", false, 6, 7},
+                      PlayAgain{"ClientAtTheTop", true, INT_MAX - 1, INT_MAX - 1},
+                      PlayAgain{"AtTheVeryTop", false, INT_MAX, INT_MAX}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvalis::testing

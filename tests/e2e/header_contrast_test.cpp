@@ -18,7 +18,7 @@ namespace {
 struct Label {
     Text txt;
     int x, y, font, style;
-    bool drawn = true;   // false: drawn there in another game; measured only
+    bool drawn = true; // false: drawn there in another game; measured only
 };
 
 double luminance(double r, double g, double b) {
@@ -29,10 +29,12 @@ double luminance(double r, double g, double b) {
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
 }
 
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 class HeaderContrastTest : public PlayTest {
-protected:
+  protected:
     // The header's texts, drawn alone on a grey canvas: what they cover, to
     // the faintest edge of a white or a black outline.
     static std::vector<bool> textCover(const std::vector<Label>& labels) {
@@ -45,7 +47,8 @@ protected:
         }
         const platform::Pixmap blank = platform::grabPixmap(0, 0, 1024, 768);
         std::vector<bool> cover(blank.pixels.size());
-        for (size_t i = 0; i < cover.size(); ++i) cover[i] = (blank.pixels[i] & 0xFFFFFFu) != 0x808080u;
+        for (size_t i = 0; i < cover.size(); ++i)
+            cover[i] = (blank.pixels[i] & 0xFFFFFFu) != 0x808080u;
         return cover;
     }
 
@@ -71,9 +74,9 @@ protected:
             ASSERT_GT(n, 0);
             const double panel = luminance(r / n, g / n, b / n);
             const double white = contrast(1.0, panel), black = contrast(0.0, panel);
-            SCOPED_TRACE(::testing::Message() << screen << ": \"" << platform::toUtf8(l.txt)
-                                              << "\" on panel (" << r / n << ", " << g / n << ", " << b / n
-                                              << ")");
+            SCOPED_TRACE(::testing::Message()
+                         << screen << ": \"" << platform::toUtf8(l.txt) << "\" on panel (" << r / n
+                         << ", " << g / n << ", " << b / n << ")");
             EXPECT_GE(white, 4.5) << "Yang's white text";
             EXPECT_GE(black, 4.5) << "Yin's black text";
         }
@@ -102,15 +105,18 @@ struct Mover {
     int yinLevel;
 };
 
-void PrintTo(const Mover& m, std::ostream* os) { *os << m.name; }
+void PrintTo(const Mover& m, std::ostream* os) {
+    *os << m.name;
+}
 
-class HeaderContrastCase : public HeaderContrastTest, public ::testing::WithParamInterface<Mover> {};
+class HeaderContrastCase : public HeaderContrastTest,
+                           public ::testing::WithParamInterface<Mover> {};
 
 // The frame in which Yin's turn begins, after Yang's first placement.
 TEST_P(HeaderContrastCase, BothStylesReadOnTheHeaderAndTheScorePanel) {
     const Mover& m = GetParam();
-    writeOptions("gameStyle:\t1\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t" + std::to_string(m.yinLevel) +
-                 "\r\nplayerPrompt:\t1\r\n");
+    writeOptions("gameStyle:\t1\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t" +
+                 std::to_string(m.yinLevel) + "\r\nplayerPrompt:\t1\r\n");
     toMainMenu();
     startGameFromMenu();
     TGame& g = *game;
@@ -118,7 +124,8 @@ TEST_P(HeaderContrastCase, BothStylesReadOnTheHeaderAndTheScorePanel) {
     Player yangPlayer;
     // A computer's turn is drawn once before its search; a hotseat turn waits behind its prompt.
     auto yinsTurnShown = [&] {
-        return g.plr == yin && !system->effectsInProgress && (computer ? g.cpuActive == 1 : g.showPrompt == 1);
+        return g.plr == yin && !system->effectsInProgress &&
+               (computer ? g.cpuActive == 1 : g.showPrompt == 1);
     };
     ASSERT_TRUE(runUntil(yinsTurnShown, 200, [&] {
         yangPlayer.step();
@@ -135,7 +142,8 @@ TEST_P(HeaderContrastCase, BothStylesReadOnTheHeaderAndTheScorePanel) {
     // Over the empty sockets of Yin's hand.
     labels.push_back(computer ? Label{u"(CPU - Master)", 180, 44, 1, yin}
                               : Label{u"Click to start your turn", 180, 54, 0, yin});
-    for (const Label& l : scoreTable(g)) labels.push_back(l);
+    for (const Label& l : scoreTable(g))
+        labels.push_back(l);
     expectReadable(labels, m.name);
 }
 

@@ -58,9 +58,11 @@ std::string boardRecord(const TGame& g) {
     for (int r = 1; r <= boardRows; ++r)
         for (int c = 1; c <= boardColumns; ++c) {
             const TTile& t = g.tiles[c][r];
-            s += std::to_string(t.plr) + ":" + std::to_string(t.element) + ":" + std::to_string(t.score) + " ";
+            s += std::to_string(t.plr) + ":" + std::to_string(t.element) + ":" +
+                 std::to_string(t.score) + " ";
         }
-    for (int p = 1; p <= 2; ++p) s += "| " + std::to_string(g.getScore(p, 1));
+    for (int p = 1; p <= 2; ++p)
+        s += "| " + std::to_string(g.getScore(p, 1));
     return s;
 }
 
@@ -78,7 +80,7 @@ bool atRestAfterTurns(const TGame& g) {
 }
 
 class NetworkPlayTest : public PlayTest {
-protected:
+  protected:
     // One frame and a real millisecond for the peer's packets.
     void tick() {
         runFrame();
@@ -97,11 +99,13 @@ protected:
     std::function<bool()> peerGone = [] { return false; };
     void tap(int x, int y) {
         click(x, y);
-        for (int i = 0; i < 3; ++i) tick();
+        for (int i = 0; i < 3; ++i)
+            tick();
     }
     // To the network set-up screen through the game set-up screen's "SETUP GAME".
     void toNetworkScreen(int port) {
-        writeOptions("gameStyle:\t1\r\ndeckSize:\t0\r\nmultiplayer:\t1\r\nyangPlayer:\t0\r\nyinPlayer:\t0\r\n"
+        writeOptions("gameStyle:\t1\r\ndeckSize:\t0\r\nmultiplayer:\t1\r\nyangPlayer:"
+                     "\t0\r\nyinPlayer:\t0\r\n"
                      "playerPrompt:\t0\r\n");
         toMainMenu();
         clickOption(u"NEW GAME", TSystem::menuX, TSystem::menuY + 15, true);
@@ -113,14 +117,16 @@ protected:
         system->hostIp = u"127.0.0.1";
     }
     void sendChat(const std::string& line) {
-        if (game->chatMode == 0) tap(978 + 15, 15 + 34 * 3 + 15);   // the chat button; a peer's line opens it too
+        if (game->chatMode == 0)
+            tap(978 + 15, 15 + 34 * 3 + 15); // the chat button; a peer's line opens it too
         for (char c : line) {
             hc::schedule({hc::frameNumber(), hc::EventKind::text, 0, 0, 0, std::string(1, c)});
             tick();
         }
         hc::schedule({hc::frameNumber(), hc::EventKind::keyDown, 0, 0, platform::vk::enter});
         hc::schedule({hc::frameNumber(), hc::EventKind::keyUp, 0, 0, platform::vk::enter});
-        for (int i = 0; i < 3; ++i) tick();
+        for (int i = 0; i < 3; ++i)
+            tick();
     }
     // Plays this copy's turns until the board is at rest after turnsEach turns of each side.
     bool playTurns(Player& player) {
@@ -154,36 +160,46 @@ protected:
         };
         toNetworkScreen(port);
         if (system->status != statusNetworkSetup) return fail("no network screen");
-        tap(670, 310);   // HOST GAME
+        tap(670, 310); // HOST GAME
         if (multiplayer->getConnectionType() != 1) return fail("not hosting");
         writeFile(talk / "hosting", "");
-        if (!tickUntil([] { return multiplayer->isConnected() != 0; })) return fail("nobody joined");
-        tap(545, 485);   // PLAY GAME
-        if (!tickUntil([] { return game && system->status == statusGameScreen && game->fadeInDelay == 0; }))
+        if (!tickUntil([] { return multiplayer->isConnected() != 0; }))
+            return fail("nobody joined");
+        tap(545, 485); // PLAY GAME
+        if (!tickUntil([] {
+                return game && system->status == statusGameScreen && game->fadeInDelay == 0;
+            }))
             return fail("no game");
         if (!tickUntil([] { return !system->lockInput; })) return fail("input stays locked");
         if (wholeGame) {
             Player player;
             if (!playToTheEnd(player)) return fail("game not ended");
             writeFile(talk / "host-board", boardRecord(*game));
-            if (!tickUntil([&] { return fs::exists(talk / "client-board"); })) return fail("client board missing");
+            if (!tickUntil([&] { return fs::exists(talk / "client-board"); }))
+                return fail("client board missing");
             clickOption(u"Play Again", 512, 655, true);
-            if (!tickUntil([this] { return system->status == statusNetworkSetup && settled(); })) return fail("no network screen again");
-            for (int i = 0; i < 20; ++i) tick();
+            if (!tickUntil([this] { return system->status == statusNetworkSetup && settled(); }))
+                return fail("no network screen again");
+            for (int i = 0; i < 20; ++i)
+                tick();
             return 0;
         }
         sendChat("hello from yang");
         if (!heardLine(*game, u"hello from yang")) return fail("own chat line not sent");
         Player player;
         if (!playTurns(player)) return fail("turns not played");
-        if (!tickUntil([] { return heardLine(*game, u"hello from yin"); })) return fail("no chat line heard");
+        if (!tickUntil([] { return heardLine(*game, u"hello from yin"); }))
+            return fail("no chat line heard");
         writeFile(talk / "host-board", boardRecord(*game));
-        if (!tickUntil([&] { return fs::exists(talk / "client-board"); })) return fail("client board missing");
-        tap(978 + 15, 15 + 15);   // the menu button: a network game asks first
+        if (!tickUntil([&] { return fs::exists(talk / "client-board"); }))
+            return fail("client board missing");
+        tap(978 + 15, 15 + 15); // the menu button: a network game asks first
         if (!game->quitDialog) return fail("no quit dialog");
-        tap(game->quitDialog->x + 15 + 10, game->quitDialog->y + 210 + 8);   // YES
-        if (!tickUntil([] { return system->status == statusMainMenu; })) return fail("did not leave");
-        for (int i = 0; i < 20; ++i) tick();
+        tap(game->quitDialog->x + 15 + 10, game->quitDialog->y + 210 + 8); // YES
+        if (!tickUntil([] { return system->status == statusMainMenu; }))
+            return fail("did not leave");
+        for (int i = 0; i < 20; ++i)
+            tick();
         return 0;
     }
 };
@@ -191,7 +207,7 @@ protected:
 // The fixture's own part: the host forked off in a copy of the program
 // folder, and this copy at the network set-up screen, joined to it.
 class TwoCopies : public NetworkPlayTest {
-protected:
+  protected:
     void TearDown() override {
         if (child_ > 0) {
             kill(child_, SIGKILL);
@@ -223,11 +239,13 @@ protected:
         ASSERT_TRUE(tickUntil([&] { return fs::exists(talk_ / "hosting") || !hostSays().empty(); }))
             << "host never listened";
         ASSERT_EQ(hostSays(), "");
-        clickAndRun(670, 350);   // JOIN GAME
+        clickAndRun(670, 350); // JOIN GAME
         ASSERT_EQ(multiplayer->getConnectionType(), -1);
-        clickAndRun(545, 390);   // Connect: blocks until the host answers
+        clickAndRun(545, 390); // Connect: blocks until the host answers
         ASSERT_TRUE(tickUntil([] { return multiplayer->isConnected() != 0; })) << hostSays();
-        ASSERT_TRUE(tickUntil([] { return game && system->status == statusGameScreen && game->fadeInDelay == 0; })) << hostSays();
+        ASSERT_TRUE(tickUntil([] {
+            return game && system->status == statusGameScreen && game->fadeInDelay == 0;
+        })) << hostSays();
         EXPECT_EQ(game->plrLevel[yang], levelRemote);
         EXPECT_EQ(game->plrLevel[yin], levelHuman);
         ASSERT_TRUE(tickUntil([] { return !system->lockInput; })) << hostSays();
@@ -243,12 +261,16 @@ protected:
     bool hostExitedWell() const { return WIFEXITED(hostStatus_) && WEXITSTATUS(hostStatus_) == 0; }
     bool hostFailed() { return hostExited() && !hostExitedWell(); }
     // The host's exit once it has ended by itself.
-    bool hostEndedWell() { return tickUntil([&] { return hostExited(); }) && hostExitedWell(); }
+    bool hostEndedWell() {
+        return tickUntil([&] { return hostExited(); }) && hostExitedWell();
+    }
     void compareBoards() {
         writeFile(talk_ / "client-board", boardRecord(*game));
-        ASSERT_TRUE(tickUntil([&] { return fs::exists(talk_ / "host-board") || !hostSays().empty(); }));
+        ASSERT_TRUE(
+            tickUntil([&] { return fs::exists(talk_ / "host-board") || !hostSays().empty(); }));
         ASSERT_EQ(hostSays(), "");
-        EXPECT_EQ(readFile(talk_ / "host-board"), boardRecord(*game)) << "the same board and scores on both sides";
+        EXPECT_EQ(readFile(talk_ / "host-board"), boardRecord(*game))
+            << "the same board and scores on both sides";
     }
 
     pid_t child_ = 0;
@@ -258,7 +280,8 @@ protected:
 
 TEST_F(TwoCopies, PlayTurnsChatAndTheOneLeftShowsTheDisconnect) {
     joinAHost(false);
-    ASSERT_TRUE(tickUntil([&] { return heardLine(*game, u"hello from yang") || !hostSays().empty(); }));
+    ASSERT_TRUE(
+        tickUntil([&] { return heardLine(*game, u"hello from yang") || !hostSays().empty(); }));
     ASSERT_EQ(hostSays(), "");
     sendChat("hello from yin");
     ASSERT_TRUE(heardLine(*game, u"hello from yin")) << "the own line shows too";
@@ -270,7 +293,7 @@ TEST_F(TwoCopies, PlayTurnsChatAndTheOneLeftShowsTheDisconnect) {
 
     ASSERT_TRUE(tickUntil([] { return game->netDialog != nullptr; })) << hostSays();
     EXPECT_EQ(game->netDialog->bodyTxt, u"Opponent disconnected.\\n\\nGame has ended.");
-    tap(game->netDialog->x + 340 + 10, game->netDialog->y + 210 + 8);   // OK
+    tap(game->netDialog->x + 340 + 10, game->netDialog->y + 210 + 8); // OK
     runUntilStatus(statusScoreScreen);
     EXPECT_TRUE(hostEndedWell()) << hostSays();
 }
@@ -283,7 +306,8 @@ TEST_F(TwoCopies, AWholeGameEndsWithTheSameScoresAndPlayAgainLeadsBothBack) {
     compareBoards();
     // The host's "Play Again" brings this copy along while the link lasts;
     // after a hang-up this copy chooses it itself.
-    ASSERT_TRUE(tickUntil([] { return system->status == statusNetworkSetup || !multiplayer->isConnected(); }));
+    ASSERT_TRUE(tickUntil(
+        [] { return system->status == statusNetworkSetup || !multiplayer->isConnected(); }));
     if (system->status == statusScoreScreen) clickOption(u"Play Again", 512, 655, true);
     runUntilStatus(statusNetworkSetup);
     frames(10);

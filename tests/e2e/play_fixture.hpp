@@ -51,7 +51,7 @@ inline void click(int x, int y, int button = 1) {
 }
 
 class PlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* gameDir = std::getenv("ORVALIS_GAME_DIR");
         ASSERT_NE(gameDir, nullptr) << "ORVALIS_GAME_DIR names the generated program folder";
@@ -85,10 +85,12 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) runFrame();
+        for (int i = 0; i < n; ++i)
+            runFrame();
     }
     // Frames (or the given step) until done holds, at most limit of them.
-    bool runUntil(const std::function<bool()>& done, int limit, const std::function<void()>& step = {}) {
+    bool runUntil(const std::function<bool()>& done, int limit,
+                  const std::function<void()>& step = {}) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
             if (step)
@@ -144,12 +146,14 @@ protected:
         const TGame& g = *game;
         // A stream, not string sums: GCC 12 warns falsely (-Wrestrict) on those.
         std::ostringstream s;
-        s << "status " << system->status << " plr " << g.plr << " level " << g.plrLevel[g.plr] << " curTile "
-          << g.curTile << " nextTurn " << g.nextTurn << " prompt " << g.showPrompt << " flying " << g.moveCpuTile
-          << " lock " << system->lockInput << " effects " << system->effectsInProgress << " moveC " << g.moveC
-          << " transition " << system->transition << " decks " << g.deckSize[1] << "/" << g.deckSize[2] << " hand";
+        s << "status " << system->status << " plr " << g.plr << " level " << g.plrLevel[g.plr]
+          << " curTile " << g.curTile << " nextTurn " << g.nextTurn << " prompt " << g.showPrompt
+          << " flying " << g.moveCpuTile << " lock " << system->lockInput << " effects "
+          << system->effectsInProgress << " moveC " << g.moveC << " transition "
+          << system->transition << " decks " << g.deckSize[1] << "/" << g.deckSize[2] << " hand";
         for (int p = 1; p <= 2; ++p)
-            for (int i = 1; i <= 3; ++i) s << " " << g.hand[i][p].element;
+            for (int i = 1; i <= 3; ++i)
+                s << " " << g.hand[i][p].element;
         return s.str();
     }
 
@@ -160,15 +164,16 @@ protected:
 // A human at this computer: one step of its turn per call, clicking what a
 // player would click. Returns false when it had nothing to do.
 class Player {
-public:
+  public:
     bool step() {
         TGame& g = *game;
-        if (system->status != statusGameScreen || !settledScreen() || system->effectsInProgress || system->lockInput)
+        if (system->status != statusGameScreen || !settledScreen() || system->effectsInProgress ||
+            system->lockInput)
             return false;
         if (g.plrLevel[g.plr] != levelHuman || g.nextTurn || g.moveCpuTile) return false;
         if (g.showPrompt && g.style != styleSolitaire) {
             ++prompts;
-            tap(40, 600);   // off the board, the hand and the buttons
+            tap(40, 600); // off the board, the hand and the buttons
             return true;
         }
         if (g.tutDialog) {
@@ -185,7 +190,7 @@ public:
         }
         int c = 0, r = 0;
         if (!target(g, c, r)) {
-            tap(512, 120);   // the hand band: put it back and choose again
+            tap(512, 120); // the hand band: put it back and choose again
             ++returns;
             return true;
         }
@@ -199,12 +204,13 @@ public:
     int placements = 0;
     int returns = 0;
 
-private:
+  private:
     static bool settledScreen() { return system->transInc == 0.0f; }
 
     void tap(int x, int y) {
         click(x, y);
-        for (int i = 0; i < 2; ++i) runFrame();
+        for (int i = 0; i < 2; ++i)
+            runFrame();
     }
 
     // An element or Orvalis tile first; a yin-yang or move tile when it can act.
@@ -236,7 +242,7 @@ private:
                 const TTile& t = g.tiles[col][row];
                 if (t.x == 0) continue;
                 bool ok = kind == kindYinYang ? t.plr != noPlayer && t.alpha >= 1.0f
-                        : kind == kindMove    ? t.plr == g.plr && t.alpha >= 1.0f
+                          : kind == kindMove  ? t.plr == g.plr && t.alpha >= 1.0f
                                               : t.valid != 0;
                 if (ok) {
                     c = col;

@@ -11,7 +11,8 @@ namespace {
 int tilesOnBoard(const TGame& g) {
     int n = 0;
     for (int r = 1; r <= boardRows; ++r)
-        for (int c = 1; c <= boardColumns; ++c) n += g.tiles[c][r].plr != noPlayer ? 1 : 0;
+        for (int c = 1; c <= boardColumns; ++c)
+            n += g.tiles[c][r].plr != noPlayer ? 1 : 0;
     return n;
 }
 
@@ -56,11 +57,15 @@ TEST_F(PlayTest, AHotseatDragonGameIsPlayedToTheScoreScreenAndItsWinnerEntersThe
 
     Player player;
     bool tuneBeforeScores = false;
-    ASSERT_TRUE(runUntil([&] {
-        player.step();
-        if (system->status != statusScoreScreen && sfx->sounds->playing(0)) tuneBeforeScores = true;
-        return system->status == statusScoreScreen;
-    }, 20000)) << "the game reaches the score screen: " << state();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            player.step();
+            if (system->status != statusScoreScreen && sfx->sounds->playing(0))
+                tuneBeforeScores = true;
+            return system->status == statusScoreScreen;
+        },
+        20000))
+        << "the game reaches the score screen: " << state();
 
     const TGame& g = *game;
     EXPECT_EQ(g.scoreMode, 1);
@@ -87,7 +92,8 @@ TEST_F(PlayTest, AHotseatDragonGameIsPlayedToTheScoreScreenAndItsWinnerEntersThe
     EXPECT_EQ(system->scoreStyle, styleDragon);
     EXPECT_EQ(system->hscore[styleDragon][1].score, winner == yang ? a : b);
     EXPECT_EQ(system->hscore[styleDragon][1].colour, winner);
-    EXPECT_TRUE(system->hscore[styleDragon][2].name.starts_with(u"Easy")) << "only the winner is entered";
+    EXPECT_TRUE(system->hscore[styleDragon][2].name.starts_with(u"Easy"))
+        << "only the winner is entered";
 
     clickOption(u"Continue", 512, 675, true);
     runUntilStatus(statusHighScores);
@@ -100,16 +106,19 @@ struct CpuGame {
     int cpuSide;
 };
 
-void PrintTo(const CpuGame& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CpuGame& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CpuGameTest : public PlayTest, public ::testing::WithParamInterface<CpuGame> {};
 
 TEST_P(CpuGameTest, IsPlayedToItsEndWithNoStuckTurn) {
     const CpuGame& c = GetParam();
     const int human = c.cpuSide == yin ? yang : yin;
-    writeOptions("gameStyle:\t" + std::to_string(c.style) + "\r\ndeckSize:\t" + std::to_string(c.deck) +
-                 "\r\nyangPlayer:\t" + std::to_string(c.cpuSide == yang ? c.level : 0) +
-                 "\r\nyinPlayer:\t" + std::to_string(c.cpuSide == yin ? c.level : 0) + "\r\n");
+    writeOptions("gameStyle:\t" + std::to_string(c.style) + "\r\ndeckSize:\t" +
+                 std::to_string(c.deck) + "\r\nyangPlayer:\t" +
+                 std::to_string(c.cpuSide == yang ? c.level : 0) + "\r\nyinPlayer:\t" +
+                 std::to_string(c.cpuSide == yin ? c.level : 0) + "\r\n");
     toMainMenu();
     startGameFromMenu();
     ASSERT_EQ(game->style, c.style);
@@ -122,27 +131,30 @@ TEST_P(CpuGameTest, IsPlayedToItsEndWithNoStuckTurn) {
     int wasFlying = 0;
     bool landedOnTarget = true;
     int targetC = 0, targetR = 0;
-    ASSERT_TRUE(runUntil([&] {
-        player.step();
-        TGame& g = *game;
-        if (g.moveCpuTile && !wasFlying) {
-            ++flights;
-            targetC = g.cpuC;
-            targetR = g.cpuR;
-            EXPECT_EQ(system->lockInput, 1) << "input is locked while the tile flies";
-        }
-        if (!g.moveCpuTile && wasFlying) {
-            ++landings;
-            landedOnTarget = landedOnTarget && g.lastC == targetC && g.lastR == targetR;
-        }
-        wasFlying = g.moveCpuTile;
-        // The computer's side to move with nothing running: its move is due.
-        bool cpuIdle = g.plr == c.cpuSide && !g.moveCpuTile && !system->effectsInProgress &&
-                       system->status == statusGameScreen && g.scoreMode == 0;
-        waiting = cpuIdle ? waiting + 1 : 0;
-        longestWait = std::max(longestWait, waiting);
-        return system->status == statusScoreScreen;
-    }, 20000)) << "the game ends: " << state();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            player.step();
+            TGame& g = *game;
+            if (g.moveCpuTile && !wasFlying) {
+                ++flights;
+                targetC = g.cpuC;
+                targetR = g.cpuR;
+                EXPECT_EQ(system->lockInput, 1) << "input is locked while the tile flies";
+            }
+            if (!g.moveCpuTile && wasFlying) {
+                ++landings;
+                landedOnTarget = landedOnTarget && g.lastC == targetC && g.lastR == targetR;
+            }
+            wasFlying = g.moveCpuTile;
+            // The computer's side to move with nothing running: its move is due.
+            bool cpuIdle = g.plr == c.cpuSide && !g.moveCpuTile && !system->effectsInProgress &&
+                           system->status == statusGameScreen && g.scoreMode == 0;
+            waiting = cpuIdle ? waiting + 1 : 0;
+            longestWait = std::max(longestWait, waiting);
+            return system->status == statusScoreScreen;
+        },
+        20000))
+        << "the game ends: " << state();
 
     EXPECT_GT(flights, 10) << "the computer's tiles fly into place";
     EXPECT_EQ(landings, flights);
@@ -153,12 +165,13 @@ TEST_P(CpuGameTest, IsPlayedToItsEndWithNoStuckTurn) {
     EXPECT_TRUE(runUntil([&] { return !system->effectsInProgress; }, 200)) << "the effects end";
 }
 
-INSTANTIATE_TEST_SUITE_P(Strengths, CpuGameTest,
-                         ::testing::Values(CpuGame{"NoviceDragonSmall", styleDragon, deckSmall, 1, yin},
-                                           CpuGame{"AcolyteSnakeLarge", styleSnake, deckLarge, 2, yin},
-                                           CpuGame{"AdeptTigerSmall", styleTiger, deckSmall, 3, yang},
-                                           CpuGame{"MasterDragonLarge", styleDragon, deckLarge, 4, yin}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Strengths, CpuGameTest,
+    ::testing::Values(CpuGame{"NoviceDragonSmall", styleDragon, deckSmall, 1, yin},
+                      CpuGame{"AcolyteSnakeLarge", styleSnake, deckLarge, 2, yin},
+                      CpuGame{"AdeptTigerSmall", styleTiger, deckSmall, 3, yang},
+                      CpuGame{"MasterDragonLarge", styleDragon, deckLarge, 4, yin}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvalis::testing

@@ -33,7 +33,7 @@ int freePort() {
 }
 
 class RemoteTurnTest : public PlayTest {
-protected:
+  protected:
     void SetUp() override {
         PlayTest::SetUp();
         if (HasFatalFailure()) return;
@@ -49,7 +49,7 @@ protected:
         multiplayer->startHost();
         ASSERT_EQ(multiplayer->getConnectionType(), 1);
         peer.startClient();
-        peer.update();   // its object must reach the host as created first
+        peer.update(); // its object must reach the host as created first
         std::atomic<bool> connecting{true};
         std::thread answer([&] {
             while (connecting) {
@@ -69,7 +69,8 @@ protected:
         senderGame->plrMe = yang;
         senderGame->chat = std::make_shared<TChat>();
         ASSERT_TRUE(tickUntil([] {
-            return system->status == statusGameScreen && system->transInc == 0.0f && game->fadeInDelay == 0 && !system->lockInput;
+            return system->status == statusGameScreen && system->transInc == 0.0f &&
+                   game->fadeInDelay == 0 && !system->lockInput;
         }));
         ASSERT_EQ(game->plrMe, yin);
         ASSERT_EQ(game->plr, yang);
@@ -90,21 +91,25 @@ protected:
     // One frame of this copy, one of the peer, and a real millisecond for the packets.
     void tick() {
         runFrame();
-        std::swap(game, senderGame);   // the peer's link reads into the peer's own game
+        std::swap(game, senderGame); // the peer's link reads into the peer's own game
         peer.update();
         std::swap(game, senderGame);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    bool tickUntil(const std::function<bool()>& done) { return runUntil(done, frameLimit, [this] { tick(); }); }
+    bool tickUntil(const std::function<bool()>& done) {
+        return runUntil(done, frameLimit, [this] { tick(); });
+    }
     // The peer places a tile: its counter and the eight values in one frame.
     void send(const TTurnData& t) {
         senderGame->dataID = t.dataID;
         const int values[8] = {t.dataID, t.curTile, t.hc, t.hr, t.mc, t.mr, t.e, t.s};
-        for (int k = 0; k < 8; ++k) peer.setInt(netind_turnData + k, values[k]);
+        for (int k = 0; k < 8; ++k)
+            peer.setInt(netind_turnData + k, values[k]);
     }
     // The peer's turn has flown in and Yin's turn has begun, all at rest.
     bool yinToMove() const {
-        return game->plr == yin && !game->nextTurn && !game->moveCpuTile && !system->effectsInProgress;
+        return game->plr == yin && !game->nextTurn && !game->moveCpuTile &&
+               !system->effectsInProgress;
     }
     // OK on the disconnect dialog, then the fade to the score screen:
     // the number of frames in which the dialog showed again.
@@ -119,7 +124,8 @@ protected:
     }
     void tap(int x, int y) {
         click(x, y);
-        for (int i = 0; i < 3; ++i) tick();
+        for (int i = 0; i < 3; ++i)
+            tick();
     }
 
     TMultiplayer peer;
@@ -129,10 +135,12 @@ protected:
 struct Honest {
     const char* name;
     TTurnData turn;
-    int owner, element, value;   // at the target once it has landed
+    int owner, element, value; // at the target once it has landed
 };
 
-void PrintTo(const Honest& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const Honest& h, std::ostream* os) {
+    *os << h.name;
+}
 
 class HonestTurnTest : public RemoteTurnTest, public ::testing::WithParamInterface<Honest> {};
 
@@ -176,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Refused {
     const char* name;
-    TTurnData first;   // an honest turn taken before, when its counter is not 0
+    TTurnData first; // an honest turn taken before, when its counter is not 0
     TTurnData turn;
 };
 
-void PrintTo(const Refused& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const Refused& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class RefusedTurnTest : public RemoteTurnTest, public ::testing::WithParamInterface<Refused> {};
 
@@ -197,7 +207,8 @@ TEST_P(RefusedTurnTest, EndsTheGameOnBothSidesWithTheMessageShownOnce) {
     EXPECT_EQ(game->tiles[2][2].plr, yang) << "nor does it change the board";
     EXPECT_EQ(game->tiles[6][2].plr, yin);
     EXPECT_EQ(game->tiles[6][2].element, kindFire);
-    EXPECT_TRUE(tickUntil([&] { return !peer.isConnected(); })) << "the sender's copy sees the peer leave";
+    EXPECT_TRUE(tickUntil([&] { return !peer.isConnected(); }))
+        << "the sender's copy sees the peer leave";
     EXPECT_EQ(answerTheDialog(), 0);
     EXPECT_EQ(system->status, statusScoreScreen);
 }
@@ -205,10 +216,12 @@ TEST_P(RefusedTurnTest, EndsTheGameOnBothSidesWithTheMessageShownOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Turns, RefusedTurnTest,
     ::testing::Values(Refused{"OntoAnOccupiedSlot", {}, {1, 1, 6, 2, 0, 0, kindWater, 1}},
-                      Refused{"SentDuringTheReceiversTurn", {1, 1, 4, 3, 0, 0, kindWater, 1},
+                      Refused{"SentDuringTheReceiversTurn",
+                              {1, 1, 4, 3, 0, 0, kindWater, 1},
                               {2, 2, 5, 5, 0, 0, kindFire, 1}},
                       Refused{"WithASkippedCounter", {}, {2, 1, 4, 3, 0, 0, kindWater, 1}},
-                      Refused{"LiftingATileTheSenderDoesNotOwn", {}, {1, 1, 4, 3, 6, 2, kindFire, 2}},
+                      Refused{
+                          "LiftingATileTheSenderDoesNotOwn", {}, {1, 1, 4, 3, 6, 2, kindFire, 2}},
                       Refused{"LiftingWithABadElement", {}, {1, 1, 4, 3, 2, 2, 0, 9}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -256,7 +269,9 @@ struct HangUp {
     How how;
 };
 
-void PrintTo(const HangUp& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const HangUp& h, std::ostream* os) {
+    *os << h.name;
+}
 
 class HangUpTest : public RemoteTurnTest, public ::testing::WithParamInterface<HangUp> {};
 
@@ -280,7 +295,8 @@ TEST_P(HangUpTest, TheTurnSentBeforeItIsPlayedFirst) {
     } else {
         enet_peer_disconnect(toHost, 0);
         ASSERT_TRUE(tickUntil([&] {
-            return how == HangUp::duringTheFlight ? game->moveCpuTile != 0 : game->turnData->dataID == 1;
+            return how == HangUp::duringTheFlight ? game->moveCpuTile != 0
+                                                  : game->turnData->dataID == 1;
         })) << state();
         // ENet's own notice may come later than the hang-up: this copy's end of it.
         for (PeerHandle h : multiplayer->host->peerHandles())
@@ -294,7 +310,8 @@ TEST_P(HangUpTest, TheTurnSentBeforeItIsPlayedFirst) {
     EXPECT_TRUE(sparked);
     EXPECT_FALSE(system->effectsInProgress) << "the dialog waits for the effects";
     EXPECT_EQ(game->moveCpuTile, 0);
-    EXPECT_EQ(game->score[kindFire][kindSeng][yang], 1) << "the fire was created, as on the sender's copy";
+    EXPECT_EQ(game->score[kindFire][kindSeng][yang], 1)
+        << "the fire was created, as on the sender's copy";
     EXPECT_EQ(game->netDialog->bodyTxt, disconnectText);
     EXPECT_EQ(answerTheDialog(), 0);
     EXPECT_EQ(system->status, statusScoreScreen);

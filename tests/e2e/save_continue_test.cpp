@@ -22,7 +22,8 @@ std::pair<int, int> lightExtent(int y0, int y1) {
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < 1024; ++x) {
             uint32_t p = pm.at(x, y);
-            if (platform::redOf(p) > 235 && platform::greenOf(p) > 235 && platform::blueOf(p) > 235) {
+            if (platform::redOf(p) > 235 && platform::greenOf(p) > 235 &&
+                platform::blueOf(p) > 235) {
                 first = first < 0 ? x : std::min(first, x);
                 last = std::max(last, x);
             }
@@ -39,10 +40,13 @@ TEST_F(PlayTest, SolitaireIsPlayedToItsEndAndTheScoreScreenShowsItsResult) {
     ASSERT_GT(yinAtStart, 0) << "Yin's tiles start on the board";
 
     Player player;
-    ASSERT_TRUE(runUntil([&] {
-        player.step();
-        return system->status == statusScoreScreen;
-    }, 20000)) << "the Solitaire game ends: " << state();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            player.step();
+            return system->status == statusScoreScreen;
+        },
+        20000))
+        << "the Solitaire game ends: " << state();
     runUntilStatus(statusScoreScreen);
     frames(2);
 
@@ -51,13 +55,14 @@ TEST_F(PlayTest, SolitaireIsPlayedToItsEndAndTheScoreScreenShowsItsResult) {
     EXPECT_GT(player.placements, 5);
     EXPECT_EQ(player.prompts, 0) << "Solitaire shows no turn prompt";
     EXPECT_LE(g.yinCount, yinAtStart);
-    EXPECT_FALSE(platform::fileKind("quicksave.dat") == platform::FileKind::file) << "a finished game leaves no save";
+    EXPECT_FALSE(platform::fileKind("quicksave.dat") == platform::FileKind::file)
+        << "a finished game leaves no save";
 
     // The result line is the one its yin count calls for: its drawn width is that text's.
-    const Text result = g.yinCount == 0
-                            ? Text(u"Congratulations, you have removed all yin tiles")
-                            : u"Game over, you removed " + platform::fromUtf8(std::to_string(12 - g.yinCount)) +
-                                  u" yin tiles";
+    const Text result = g.yinCount == 0 ? Text(u"Congratulations, you have removed all yin tiles")
+                                        : u"Game over, you removed " +
+                                              platform::fromUtf8(std::to_string(12 - g.yinCount)) +
+                                              u" yin tiles";
     gameText->setFont(0);
     const int width = platform::textWidth(drawableText(result));
     auto [first, last] = lightExtent(300, 300 + platform::textHeight(drawableText(result)));
@@ -78,10 +83,13 @@ struct Snapshot {
         Snapshot s{};
         auto tile = [](const TTile& t) { return std::tuple(t.plr, t.element, t.score); };
         for (int r = 1; r <= boardRows; ++r)
-            for (int c = 1; c <= boardColumns; ++c) s.board.push_back(tile(g.tiles[c][r]));
+            for (int c = 1; c <= boardColumns; ++c)
+                s.board.push_back(tile(g.tiles[c][r]));
         for (int p = 1; p <= 2; ++p) {
-            for (int i = 1; i <= 3; ++i) s.hands.push_back(tile(g.hand[i][p]));
-            for (const TTile& t : g.deck[p]) s.decks[p].push_back(tile(t));
+            for (int i = 1; i <= 3; ++i)
+                s.hands.push_back(tile(g.hand[i][p]));
+            for (const TTile& t : g.deck[p])
+                s.decks[p].push_back(tile(t));
         }
         s.score = g.score;
         s.plr = g.plr;
@@ -100,20 +108,24 @@ TEST_F(PlayTest, AGameLeftForTheMainMenuContinuesFromItsQuickSaveAsItWas) {
 
     // Some turns in, at a quiet moment of a side's own turn.
     Player player;
-    ASSERT_TRUE(runUntil([&] {
-        player.step();
-        const TGame& g = *game;
-        return player.placements >= 7 && timer->seconds >= 3 && g.nextTurn == 0 && g.curTile == 0 && !g.moveCpuTile &&
-               !system->effectsInProgress && system->transInc == 0.0f;
-    }, 4000)) << state();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            player.step();
+            const TGame& g = *game;
+            return player.placements >= 7 && timer->seconds >= 3 && g.nextTurn == 0 &&
+                   g.curTile == 0 && !g.moveCpuTile && !system->effectsInProgress &&
+                   system->transInc == 0.0f;
+        },
+        4000))
+        << state();
     const Snapshot before = Snapshot::of(*game);
     const int clockBefore = timer->seconds;
     ASSERT_GT(before.turnNum, 3);
 
-    clickAndRun(985, 22);   // the game screen's menu button
+    clickAndRun(985, 22); // the game screen's menu button
     runUntilStatus(statusMainMenu);
     ASSERT_EQ(platform::fileKind("quicksave.dat"), platform::FileKind::file);
-    game.reset();   // nothing of the old game is left in memory
+    game.reset(); // nothing of the old game is left in memory
     ASSERT_EQ(system->savedGame, 1);
 
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
@@ -136,10 +148,13 @@ TEST_F(PlayTest, AGameLeftForTheMainMenuContinuesFromItsQuickSaveAsItWas) {
 
     // And it plays on from there.
     const int placed = player.placements;
-    ASSERT_TRUE(runUntil([&] {
-        player.step();
-        return player.placements > placed + 1;
-    }, 1000)) << state();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            player.step();
+            return player.placements > placed + 1;
+        },
+        1000))
+        << state();
 }
 
 // ---- a game continued in a new run, played on to its end ----
@@ -152,7 +167,7 @@ QuickSave savedGame(int style, int mover, int yinLevel, int32_t clock) {
     q.plr = mover;
     q.turnNum = 5;
     q.tutTileIndex = 1;
-    q.yinCount = 1;   // as every two-sided game keeps it
+    q.yinCount = 1; // as every two-sided game keeps it
     q.clock = clock;
     return q;
 }
@@ -175,12 +190,12 @@ struct Continue {
 };
 
 class ContinueTest : public PlayTest, public ::testing::WithParamInterface<Continue> {
-public:
+  public:
     // Known at the moment of leaving when no move is left to change them.
     std::optional<std::pair<int, int>> totals;
     std::optional<int> yinCount;
-    bool noMoveLeft = false;   // the continued game ends without another placement
-    bool firstHands = false;   // Yin's first hand is still to be dealt
+    bool noMoveLeft = false; // the continued game ends without another placement
+    bool firstHands = false; // Yin's first hand is still to be dealt
 
     TGame& g() { return *game; }
 
@@ -192,7 +207,8 @@ public:
              std::vector<int> yinHand) {
         TGame& t = g();
         for (int r = 1; r <= boardRows; ++r)
-            for (int c = 1; c <= boardColumns; ++c) t.setBoardTile(c, r, noPlayer, kindNone, 0, 0);
+            for (int c = 1; c <= boardColumns; ++c)
+                t.setBoardTile(c, r, noPlayer, kindNone, 0, 0);
         for (auto [c, r, owner, element] : board) {
             t.setBoardTile(c, r, owner, element, 1, 0);
             t.tiles[c][r].alpha = 1.0f;
@@ -211,14 +227,16 @@ public:
     void deck(int p, const std::vector<int>& kinds) {
         TGame& t = g();
         t.deck[p].clear();
-        for (int k : kinds) t.deck[p].push_back(TTile::create(k, k >= kindWood ? 1 : 0, p));
+        for (int k : kinds)
+            t.deck[p].push_back(TTile::create(k, k >= kindWood ? 1 : 0, p));
         t.deckSize[p] = int(t.deck[p].size());
     }
 
     bool quietHumanTurn() {
         const TGame& t = g();
-        return system->status == statusGameScreen && settled() && !system->effectsInProgress && !system->lockInput &&
-               t.nextTurn == 0 && !t.moveCpuTile && t.plrLevel[t.plr] == levelHuman;
+        return system->status == statusGameScreen && settled() && !system->effectsInProgress &&
+               !system->lockInput && t.nextTurn == 0 && !t.moveCpuTile &&
+               t.plrLevel[t.plr] == levelHuman;
     }
     // The mover places hand slot s on (c, r) with the player's clicks.
     void place(int s, int c, int r) {
@@ -231,20 +249,23 @@ public:
         ASSERT_EQ(std::pair(g().lastC, g().lastR), std::pair(c, r)) << "placed";
     }
     void untilEffects() {
-        ASSERT_TRUE(runUntil([&] { return system->effectsInProgress != 0; }, 100)) << "the placement's effects run";
+        ASSERT_TRUE(runUntil([&] { return system->effectsInProgress != 0; }, 100))
+            << "the placement's effects run";
     }
     void untilFlying() {
-        ASSERT_TRUE(runUntil([&] { return g().moveCpuTile != 0; }, 400)) << "the computer's tile flies";
+        ASSERT_TRUE(runUntil([&] { return g().moveCpuTile != 0; }, 400))
+            << "the computer's tile flies";
     }
     void leaveForTheMenu() {
-        clickAndRun(985, 22);   // the game screen's menu button
+        clickAndRun(985, 22); // the game screen's menu button
         runUntilStatus(statusMainMenu);
     }
     // Leaves while the last move's effects run: no move is left, so the
     // totals now are the end's.
     void leaveDuringTheLastEffects() {
         untilEffects();
-        if (g().style != styleSolitaire) totals = std::pair(g().getScore(yang, 1), g().getScore(yin, 1));
+        if (g().style != styleSolitaire)
+            totals = std::pair(g().getScore(yang, 1), g().getScore(yin, 1));
         noMoveLeft = true;
         leaveForTheMenu();
     }
@@ -302,8 +323,10 @@ const Continue continues[] = {
          t.leaveDuringTheLastEffects();
      }},
     {"LastMoveTigerHotseatYinPassesThenItEnds",
-     "gameStyle:\t3\r\nyangPlayer:\t0\r\nyinPlayer:\t0\r\nplayerPrompt:\t0\r\n", yangDestroysWithTheLastTile},
-    {"LastMoveSnakeByYinEndsAtOnce", "gameStyle:\t2\r\nyangPlayer:\t0\r\nyinPlayer:\t0\r\nplayerPrompt:\t1\r\n",
+     "gameStyle:\t3\r\nyangPlayer:\t0\r\nyinPlayer:\t0\r\nplayerPrompt:\t0\r\n",
+     yangDestroysWithTheLastTile},
+    {"LastMoveSnakeByYinEndsAtOnce",
+     "gameStyle:\t2\r\nyangPlayer:\t0\r\nyinPlayer:\t0\r\nplayerPrompt:\t1\r\n",
      [](ContinueTest& t) {
          // Yin's pair of Water tiles on (4, 3) and (4, 4) destroys Yang's Fire on (5, 3).
          t.start();
@@ -317,9 +340,10 @@ const Continue continues[] = {
          t.start();
          std::vector<std::tuple<int, int, int, int>> board{{1, 1, yang, kindWater}};
          for (int r = 2; r <= 6; r += 2)
-             for (int c = 1; c <= 7; c += 2) board.emplace_back(c, r, yin, c == 1 && r == 2 ? kindFire : kindEarth);
+             for (int c = 1; c <= 7; c += 2)
+                 board.emplace_back(c, r, yin, c == 1 && r == 2 ? kindFire : kindEarth);
          t.lay(board, {kindWater}, {});
-         t.place(1, 2, 1);   // Yang's last tile destroys the Fire on (1, 2)
+         t.place(1, 2, 1); // Yang's last tile destroys the Fire on (1, 2)
          t.yinCount = 11;
          t.leaveDuringTheLastEffects();
      }},
@@ -328,9 +352,9 @@ const Continue continues[] = {
          t.start();
          t.lay({{1, 1, yang, kindWater}, {1, 2, yin, kindFire}}, {kindWater, kindWood}, {});
          t.deck(yang, {kindEarth, kindMetal});
-         t.g().yinCount = 1;   // as counted at the start of the turn
+         t.g().yinCount = 1; // as counted at the start of the turn
          t.place(1, 2, 1);
-         t.yinCount = 0;   // and Yang still holds a tile
+         t.yinCount = 0; // and Yang still holds a tile
          t.leaveDuringTheLastEffects();
      }},
     {"DuringYangsFirstTurn", "gameStyle:\t1\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t1\r\n",
@@ -338,11 +362,13 @@ const Continue continues[] = {
          t.start();
          // Decks that a deal allowing special tiles would hardly leave without one.
          t.deck(yang, {kindWood, kindFire});
-         t.deck(yin, {kindOrvalis, kindYinYang, kindYinYang, kindMove, kindMove, kindWood, kindFire, kindEarth});
+         t.deck(yin, {kindOrvalis, kindYinYang, kindYinYang, kindMove, kindMove, kindWood, kindFire,
+                      kindEarth});
          t.firstHands = true;
          t.leaveForTheMenu();
      }},
-    {"DuringAComputersFlight", "gameStyle:\t3\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t2\r\n",
+    {"DuringAComputersFlight",
+     "gameStyle:\t3\r\ndeckSize:\t0\r\nyangPlayer:\t0\r\nyinPlayer:\t2\r\n",
      [](ContinueTest& t) {
          t.start();
          t.deck(yang, {kindWood});
@@ -357,7 +383,7 @@ const Continue continues[] = {
          QuickSave q = savedGame(styleDragon, yang, levelNovice, 412);
          q.board[4][3] = {yang, kindWood, 1};
          q.board[5][3] = {yin, kindFire, 2};
-         q.side[yin].points[kindFire - kindWood] = {0, 3};   // Yin's Seng
+         q.side[yin].points[kindFire - kindWood] = {0, 3}; // Yin's Seng
          writeSave(encodeQuickSave(q));
          t.totals = std::pair(0, 3);
          t.noMoveLeft = true;
@@ -381,20 +407,27 @@ TEST_P(ContinueTest, ReachesTheScoreScreenWithItsResult) {
 
     Player player;
     bool yinDealt = false;
-    ASSERT_TRUE(runUntil([&] {
-        player.step();
-        if (game && firstHands && !yinDealt && game->plr == yin && game->hand[1][yin].plr == yin) {
-            yinDealt = true;
-            for (int s = 1; s <= 3; ++s) EXPECT_GE(game->hand[s][yin].element, kindWood) << "Yin's first hand, slot " << s;
-        }
-        return system->status == statusScoreScreen && settled();
-    }, 6000)) << "the continued game ends: " << state();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            player.step();
+            if (game && firstHands && !yinDealt && game->plr == yin &&
+                game->hand[1][yin].plr == yin) {
+                yinDealt = true;
+                for (int s = 1; s <= 3; ++s)
+                    EXPECT_GE(game->hand[s][yin].element, kindWood)
+                        << "Yin's first hand, slot " << s;
+            }
+            return system->status == statusScoreScreen && settled();
+        },
+        6000))
+        << "the continued game ends: " << state();
     frames(2);
     EXPECT_TRUE(!firstHands || yinDealt);
 
     const TGame& t = *game;
     EXPECT_EQ(t.scoreMode, 1);
-    EXPECT_NE(platform::fileKind("quicksave.dat"), platform::FileKind::file) << "the ended game removes its save";
+    EXPECT_NE(platform::fileKind("quicksave.dat"), platform::FileKind::file)
+        << "the ended game removes its save";
     const int a = t.getScore(yang, 1), b = t.getScore(yin, 1);
     if (totals) {
         EXPECT_EQ(std::pair(a, b), *totals) << "the totals of the game that was left";
@@ -409,22 +442,25 @@ TEST_P(ContinueTest, ReachesTheScoreScreenWithItsResult) {
     // The result line the scores call for, at its drawn width.
     Text result;
     int y = 570;
-    bool light = true;   // Yang's line and Solitaire's are white, Yin's and a draw's black
+    bool light = true; // Yang's line and Solitaire's are white, Yin's and a draw's black
     if (t.style == styleSolitaire) {
         y = 300;
-        result = t.yinCount == 0 ? Text(u"Congratulations, you have removed all yin tiles")
-                                 : u"Game over, you removed " + platform::fromUtf8(std::to_string(12 - t.yinCount)) +
-                                       u" yin tiles";
+        result = t.yinCount == 0
+                     ? Text(u"Congratulations, you have removed all yin tiles")
+                     : u"Game over, you removed " +
+                           platform::fromUtf8(std::to_string(12 - t.yinCount)) + u" yin tiles";
     } else {
-        result = a > b ? u"YANG PLAYER " + t.getPlayerType(t.plrLevel[yang], 1) + u" WINS"
-               : b > a ? u"YIN PLAYER " + t.getPlayerType(t.plrLevel[yin], 1) + u" WINS"
-                       : Text(u"GAME IS A DRAW");
+        result = a > b   ? u"YANG PLAYER " + t.getPlayerType(t.plrLevel[yang], 1) + u" WINS"
+                 : b > a ? u"YIN PLAYER " + t.getPlayerType(t.plrLevel[yin], 1) + u" WINS"
+                         : Text(u"GAME IS A DRAW");
         light = a > b;
     }
     gameText->setFont(0);
-    auto [first, last] = inkExtent(y + 4, y + platform::textHeight(drawableText(result)) - 4, light);
+    auto [first, last] =
+        inkExtent(y + 4, y + platform::textHeight(drawableText(result)) - 4, light);
     ASSERT_GE(first, 0) << "the result line is shown";
-    EXPECT_NEAR(last - first + 1, platform::textWidth(drawableText(result)), 10) << platform::toUtf8(result);
+    EXPECT_NEAR(last - first + 1, platform::textWidth(drawableText(result)), 10)
+        << platform::toUtf8(result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ContinueTest, ::testing::ValuesIn(continues),
@@ -437,7 +473,8 @@ TEST_F(PlayTest, AContinuedGameLeftDuringItsFadeInGoesOnFromMemory) {
     QuickSave q = savedGame(styleTiger, yin, levelNovice, 90);
     q.board[4][3] = {yang, kindWood, 1};
     for (int p = 1; p <= 2; ++p)
-        for (int i = 1; i <= 3; ++i) q.side[p].hand[i] = {p, kindEarth, 1};
+        for (int i = 1; i <= 3; ++i)
+            q.side[p].hand[i] = {p, kindEarth, 1};
     writeSave(encodeQuickSave(q));
     writeOptions("");
     toMainMenu();
@@ -446,7 +483,7 @@ TEST_F(PlayTest, AContinuedGameLeftDuringItsFadeInGoesOnFromMemory) {
     ASSERT_TRUE(runUntil([] { return timer->seconds == 2; }, 200)) << "the board's hold";
     clickAndRun(985, 22);
     runUntilStatus(statusMainMenu);
-    frames(60);   // the clock runs on behind the menu
+    frames(60); // the clock runs on behind the menu
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 15 + 40, true);
     runUntilStatus(statusGameScreen);
     ASSERT_TRUE(runUntil([] { return game->plr == yang && game->nextTurn == 0; }, 1000))
@@ -466,12 +503,13 @@ struct Damage {
 };
 
 class DamagedSaveTest : public PlayTest, public ::testing::WithParamInterface<Damage> {
-protected:
+  protected:
     static platform::Bank validSave() {
         QuickSave q = savedGame(styleDragon, yang, levelHuman, 30);
         q.board[3][2] = {yang, kindWood, 1};
         for (int p = 1; p <= 2; ++p) {
-            for (int i = 1; i <= 3; ++i) q.side[p].hand[i] = {p, kindFire, 1};
+            for (int i = 1; i <= 3; ++i)
+                q.side[p].hand[i] = {p, kindFire, 1};
             q.side[p].deck.assign(5, QuickSaveTile{p, kindWater, 1});
         }
         return encodeQuickSave(q);
@@ -503,7 +541,8 @@ INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedSaveTest,
     ::testing::Values(Damage{"OneByteShort", [](platform::Bank& b) { b.pop_back(); }},
                       Damage{"FirstTagWrong", [](platform::Bank& b) { b[0] ^= 0x20; }},
-                      Damage{"StyleOutOfRange", [](platform::Bank& b) {
+                      Damage{"StyleOutOfRange",
+                             [](platform::Bank& b) {
                                  QuickSave q = *decodeQuickSave(b);
                                  q.style = 7;
                                  b = encodeQuickSave(q);

@@ -9,12 +9,12 @@ namespace orvalis::testing {
 namespace {
 
 class TutorialPlayTest : public PlayTest {
-protected:
+  protected:
     // Yang may act: the game screen takes clicks on the hand and the board.
     static bool yangsMove() {
         const TGame& g = *game;
-        return screenStill() && !system->effectsInProgress && !system->lockInput && g.plr == yang && !g.nextTurn &&
-               !g.moveCpuTile && g.scoreMode == 0;
+        return screenStill() && !system->effectsInProgress && !system->lockInput && g.plr == yang &&
+               !g.nextTurn && !g.moveCpuTile && g.scoreMode == 0;
     }
     static bool screenStill() { return system->transInc == 0.0f && system->transition == 0.0f; }
 
@@ -79,7 +79,7 @@ TEST_F(TutorialPlayTest, AFirstTimePlayerRunsTheWholeTutorial) {
                 playLessonTile();
             } else {
                 if (l.h == -1) {
-                    frames(1);   // the lesson's first frame aims the arrow
+                    frames(1); // the lesson's first frame aims the arrow
                     EXPECT_EQ(game->pointerX, l.c);
                     EXPECT_EQ(game->pointerY, l.r);
                 }

@@ -19,7 +19,9 @@ namespace hsf = high_score_file;
 
 namespace {
 
-int zeroFiller() { return 0; }
+int zeroFiller() {
+    return 0;
+}
 
 void checkRecordsKept(const uint8_t* data, size_t size, const HighScoreTable& table) {
     const std::vector<uint8_t> out = hsf::encode(table, zeroFiller);
@@ -54,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sys.readHighScores();
     checkRecordsKept(data, size, sys.hscore);
 
-    for (int style = 1; style <= 4; ++style) sys.updateScore(1, 4, 1, 95, 60, style);
+    for (int style = 1; style <= 4; ++style)
+        sys.updateScore(1, 4, 1, 95, 60, style);
     // The screen of one style: the one the first record's filler byte names,
     // a byte the reader ignores, so choosing by it costs the file nothing.
     sys.scoreStyle = 1 + (size > 4 ? data[4] & 3 : 0);

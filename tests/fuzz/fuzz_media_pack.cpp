@@ -14,9 +14,17 @@ namespace {
 
 // The names the game reads, in the cases it spells them (names match without case).
 const Text entryNames[] = {
-    u"font.ttf",           u"click_menu.wav",      u"click_button.wav", u"click_tile_pick.wav",
-    u"click_tile_swap.wav", u"click_tile_place.wav", u"bg_dragon.jpg",    u"bg_Dragon.jpg",
-    u"bg_snake.jpg",       u"bg_tiger.jpg",        u"bg_solitaire.jpg",
+    u"font.ttf",
+    u"click_menu.wav",
+    u"click_button.wav",
+    u"click_tile_pick.wav",
+    u"click_tile_swap.wav",
+    u"click_tile_place.wav",
+    u"bg_dragon.jpg",
+    u"bg_Dragon.jpg",
+    u"bg_snake.jpg",
+    u"bg_tiger.jpg",
+    u"bg_solitaire.jpg",
 };
 
 } // namespace

@@ -18,7 +18,8 @@ std::array<uint32_t, 256> crcTable() {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t r = i << 24;
-        for (int k = 0; k < 8; ++k) r = r & 0x80000000u ? r << 1 ^ 0x04c11db7u : r << 1;
+        for (int k = 0; k < 8; ++k)
+            r = r & 0x80000000u ? r << 1 ^ 0x04c11db7u : r << 1;
         t[i] = r;
     }
     return t;
@@ -31,12 +32,15 @@ void fixPageCrcs(std::vector<uint8_t>& b) {
         const size_t segments = b[at + 26];
         if (at + 27 + segments > b.size()) return;
         size_t length = 27 + segments;
-        for (size_t i = 0; i < segments; ++i) length += b[at + 27 + i];
+        for (size_t i = 0; i < segments; ++i)
+            length += b[at + 27 + i];
         if (at + length > b.size()) return;
         std::memset(&b[at + 22], 0, 4);
         uint32_t crc = 0;
-        for (size_t i = 0; i < length; ++i) crc = crc << 8 ^ table[(crc >> 24 ^ b[at + i]) & 255];
-        for (int i = 0; i < 4; ++i) b[at + 22 + i] = uint8_t(crc >> (8 * i));
+        for (size_t i = 0; i < length; ++i)
+            crc = crc << 8 ^ table[(crc >> 24 ^ b[at + i]) & 255];
+        for (int i = 0; i < 4; ++i)
+            b[at + 22 + i] = uint8_t(crc >> (8 * i));
         at += length;
     }
 }

@@ -26,7 +26,8 @@ void checkRanges(const TSystem& s) {
     require(s.mpType >= 0 && s.mpType <= 1, "multiplayer is 0 or 1");
     require(s.gs >= 0 && s.gs <= 4, "gameStyle is 0..4");
     require(s.ds >= 0 && s.ds <= 1, "deckSize is 0 or 1");
-    for (int i : s.info) require(i == 0 || i == 1, "info flags are 0 or 1");
+    for (int i : s.info)
+        require(i == 0 || i == 1, "info flags are 0 or 1");
     require(multiplayer->port >= 1 && multiplayer->port <= 65535, "the port is a port");
     require(multiplayer->timeout > 0, "the time-out is positive");
 }

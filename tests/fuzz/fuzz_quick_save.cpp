@@ -27,7 +27,7 @@ namespace hc = platform::headless_control;
 namespace {
 
 constexpr int frames = 400;
-constexpr int msPerFrame = 100;  // a coarse clock, so effects and flights end within the frames
+constexpr int msPerFrame = 100; // a coarse clock, so effects and flights end within the frames
 
 void runContinuedGame() {
     orvalis::system = std::make_shared<TSystem>();

@@ -37,8 +37,7 @@ using namespace orvalis::test;
 namespace {
 
 void require(bool ok) {
-    if (!ok)
-        std::abort();
+    if (!ok) std::abort();
 }
 
 // Everything the host sent since the last check is a packet a peer could decode.
@@ -62,12 +61,11 @@ void newNetworkGame() {
 
 // The shell's and the game's state as the reader may leave it.
 void checkApplied() {
-    require(validSetUp(orvalis::system->gs, orvalis::system->ds, orvalis::system->plr1, orvalis::system->plr2));
-    if (!orvalis::game)
-        return;
+    require(validSetUp(orvalis::system->gs, orvalis::system->ds, orvalis::system->plr1,
+                       orvalis::system->plr2));
+    if (!orvalis::game) return;
     const TTurnData& t = *orvalis::game->turnData;
-    if (t.dataID != 0)
-        require(validTurn({t.dataID, t.curTile, t.hc, t.hr, t.mc, t.mr, t.e, t.s}));
+    if (t.dataID != 0) require(validTurn({t.dataID, t.curTile, t.hc, t.hr, t.mc, t.mr, t.e, t.s}));
     for (const TMessage& line : orvalis::game->chat->messageList) {
         require(!line.txt.empty());
         for (char16_t c : line.txt)
@@ -80,8 +78,7 @@ void checkApplied() {
 void syncAndRead(TMultiplayer& link, ReplixHost& host, uint8_t command) {
     const bool client = (command >> 3) & 1;
     std::shared_ptr<TGame> held;
-    if ((command >> 4) & 1)
-        held = std::move(orvalis::game);
+    if ((command >> 4) & 1) held = std::move(orvalis::game);
     host.setChangeHandler([&](const ReplixObjectRef& o) {
         link.conType = client ? -1 : 1;
         link.connected = 1;
@@ -90,8 +87,7 @@ void syncAndRead(TMultiplayer& link, ReplixHost& host, uint8_t command) {
     host.Sync();
     host.setChangeHandler(nullptr);
     checkApplied();
-    if (held)
-        orvalis::game = std::move(held);
+    if (held) orvalis::game = std::move(held);
 }
 
 } // namespace
@@ -99,7 +95,7 @@ void syncAndRead(TMultiplayer& link, ReplixHost& host, uint8_t command) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::initPlatform(platform::BackendKind::headless);
     platform::openGraphics(1024, 768, 0, 60);
-    gfx = std::make_shared<TGfx>();   // a game made with the system object finds the image set
+    gfx = std::make_shared<TGfx>(); // a game made with the system object finds the image set
     return 0;
 }
 
@@ -144,10 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             checkSent(wire);
             require(host.peerCount() <= 2);
             break;
-        case 3: mine->SetInt(command >> 3, static_cast<int32_t>(in.u32())); break;
-        case 4: wire.hangUp(peer); break;
-        case 5: wire.connectPeer(peer); break;
-        case 6: wire.strangeEvent(peer); break;
+        case 3:
+            mine->SetInt(command >> 3, static_cast<int32_t>(in.u32()));
+            break;
+        case 4:
+            wire.hangUp(peer);
+            break;
+        case 5:
+            wire.connectPeer(peer);
+            break;
+        case 6:
+            wire.strangeEvent(peer);
+            break;
         case 7: {
             const uint16_t n = in.u16();
             const size_t take = n < in.remaining() ? n : in.remaining();
@@ -156,8 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         }
-        if (in.failed())
-            break;
+        if (in.failed()) break;
     }
     syncAndRead(link, host, 0);
     host.Sync();

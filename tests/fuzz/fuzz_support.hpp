@@ -35,8 +35,8 @@ inline void enterWorkDir(int* argc, char*** argv, const char* target) {
     namespace fs = std::filesystem;
     static std::vector<std::string> kept;
     static std::vector<char*> args;
-    const char* pathOptions[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
-                                 "-merge_control_file=", "-features_dir=", "-stop_file="};
+    const char* pathOptions[] = {"-artifact_prefix=",    "-exact_artifact_path=", "-dict=",
+                                 "-merge_control_file=", "-features_dir=",        "-stop_file="};
     kept.reserve(size_t(*argc) + 1);
     bool prefixGiven = false;
     for (int i = 0; i < *argc; ++i) {
@@ -55,7 +55,8 @@ inline void enterWorkDir(int* argc, char*** argv, const char* target) {
     }
     // Crash inputs land where the caller stands, not in the folder removed at exit.
     if (!prefixGiven) kept.push_back("-artifact_prefix=" + fs::current_path().string() + "/");
-    for (std::string& a : kept) args.push_back(a.data());
+    for (std::string& a : kept)
+        args.push_back(a.data());
     args.push_back(nullptr);
     *argc = int(kept.size());
     *argv = args.data();

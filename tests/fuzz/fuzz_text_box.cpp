@@ -134,19 +134,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: {
             const size_t n = in.next() % 40;
             std::string text;
-            for (size_t i = 0; i < n && !in.atEnd(); ++i) text.push_back(char(in.next()));
+            for (size_t i = 0; i < n && !in.atEnd(); ++i)
+                text.push_back(char(in.next()));
             hc::ScriptedEvent e{};
             e.kind = hc::EventKind::text;
             e.text = text;
             deliver(e);
             break;
         }
-        case 1: tapKey(in.next(), command & 8); break;
-        case 2: click(!(command & 8)); break;
-        case 3: box->moveCursor(int8_t(in.next())); break;
+        case 1:
+            tapKey(in.next(), command & 8);
+            break;
+        case 2:
+            click(!(command & 8));
+            break;
+        case 3:
+            box->moveCursor(int8_t(in.next()));
+            break;
         case 4:
-            if (command & 8) box->clearText();
-            else box->setActive(command & 16);
+            if (command & 8)
+                box->clearText();
+            else
+                box->setActive(command & 16);
             break;
         default:
             hc::setClock(platform::clockMs() + 40 * (command >> 3));
@@ -156,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // Whatever is still queued is typed, one character a frame.
-    for (int i = 0; i < 8; ++i) frame();
+    for (int i = 0; i < 8; ++i)
+        frame();
     return 0;
 }

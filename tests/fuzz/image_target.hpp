@@ -21,8 +21,7 @@ inline void loadCutAndDraw(const uint8_t* data, size_t size) {
     const int w = platform::imageWidth(img), h = platform::imageHeight(img);
     require(w > 0 && h > 0 && platform::frameCount(img) == 1, "a loaded image has one frame");
     const platform::Pixmap* pm = platform::framePixels(img, 0);
-    require(pm && pm->width == w && pm->height == h &&
-                pm->pixels.size() == size_t(w) * size_t(h),
+    require(pm && pm->width == w && pm->height == h && pm->pixels.size() == size_t(w) * size_t(h),
             "a frame holds its pixels");
 
     // Cells of a half or a third of the sheet, chosen by the first byte.
@@ -31,7 +30,8 @@ inline void loadCutAndDraw(const uint8_t* data, size_t size) {
     const int cells = (w / cellW) * (h / cellH);
     platform::ImageRef strip = platform::loadAnimImage(img, cellW, cellH, 0, cells);
     require(strip && platform::frameCount(strip) == cells, "a whole sheet cuts into its cells");
-    require(!platform::loadAnimImage(img, cellW, cellH, 1, cells), "a strip past the sheet is refused");
+    require(!platform::loadAnimImage(img, cellW, cellH, 1, cells),
+            "a strip past the sheet is refused");
 
     platform::clearScreen();
     platform::drawImage(strip, 10, 10, cells - 1);

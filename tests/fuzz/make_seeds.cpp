@@ -48,7 +48,10 @@ void copyGenerated(const std::string& reader, const std::string& file) {
 // A PCM WAV of a short rising ramp in the given layout.
 Bytes wav(int channels, int bits, int frames, int rate = 44100) {
     Bytes out;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
     auto u16 = [&](uint16_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
     auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
     const uint32_t block = uint32_t(channels * bits / 8), data = block * uint32_t(frames);
@@ -58,7 +61,8 @@ Bytes wav(int channels, int bits, int frames, int rate = 44100) {
     tag("data"), u32(data);
     for (int f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c)
-            for (int b = 0; b < bits / 8; ++b) out.push_back(uint8_t(f * 7 + c * 3 + b));
+            for (int b = 0; b < bits / 8; ++b)
+                out.push_back(uint8_t(f * 7 + c * 3 + b));
     return out;
 }
 
@@ -86,8 +90,8 @@ void packs() {
     const fs::path dir = fs::temp_directory_path() / "orvalis-make-seeds";
     fs::create_directories(dir);
     auto write = [&](const std::string& name, const Bytes& b) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                          std::streamsize(b.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         return (dir / name).string();
     };
     const std::vector<std::string> files = {
@@ -104,7 +108,8 @@ void packs() {
 }
 
 void sounds() {
-    platform::StreamRef click = readPackEntry(u"click_menu.wav", platform::fromUtf8((generated / "data2.dat").string()), passPhrase());
+    platform::StreamRef click = readPackEntry(
+        u"click_menu.wav", platform::fromUtf8((generated / "data2.dat").string()), passPhrase());
     if (click) {
         Bytes b(size_t(click->size()));
         click->read(b.data(), b.size());
@@ -150,10 +155,13 @@ void quickSaves() {
     const fs::path dir = fs::temp_directory_path() / "orvalis-make-seeds-game";
     fs::create_directories(dir);
     fs::current_path(dir);
-    createSharedObjects();   // a game is set up as on screen, where they exist with the system object
+    createSharedObjects(); // a game is set up as on screen, where they exist with the system object
     orvalis::system = std::make_shared<TSystem>();
     platform::seedRandom(7);
-    struct Setup { const char* name; int style, size, level1, level2; };
+    struct Setup {
+        const char* name;
+        int style, size, level1, level2;
+    };
     const Setup setups[] = {{"dragon_cpu.dat", styleDragon, deckLarge, 2, 4},
                             {"snake_hotseat.dat", styleSnake, deckSmall, 0, 0},
                             {"tiger_cpu.dat", styleTiger, deckSmall, 1, 3},
@@ -183,14 +191,18 @@ void keystrokes() {
     };
     auto script = [](uint8_t setup, std::vector<Bytes> parts) {
         Bytes b{setup};
-        for (auto& p : parts) b.insert(b.end(), p.begin(), p.end());
+        for (auto& p : parts)
+            b.insert(b.end(), p.begin(), p.end());
         return b;
     };
     const Bytes frame{0x0d};
     const Bytes left{1, 37}, back{1, 8}, del{1, 46}, enter{1, 13};
-    put("text_box", "name.bin", script(0x2c, {text("Player"), frame, frame, frame, back, frame, enter, frame}));
-    put("text_box", "address.bin", script(0x15, {text("192.168.0.1"), frame, frame, left, frame, del, frame}));
-    put("text_box", "accented.bin", script(0x64, {text("J\xc3\xa9r\xc3\xb4me \xe2\x82\xac"), frame, frame, frame}));
+    put("text_box", "name.bin",
+        script(0x2c, {text("Player"), frame, frame, frame, back, frame, enter, frame}));
+    put("text_box", "address.bin",
+        script(0x15, {text("192.168.0.1"), frame, frame, left, frame, del, frame}));
+    put("text_box", "accented.bin",
+        script(0x64, {text("J\xc3\xa9r\xc3\xb4me \xe2\x82\xac"), frame, frame, frame}));
     put("text_box", "click.bin", script(0x20, {Bytes{2}, text("ab"), frame, Bytes{10}, frame}));
 }
 

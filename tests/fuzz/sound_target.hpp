@@ -18,7 +18,8 @@ namespace orvalis::fuzz {
 inline void requireMixInRange(int frames) {
     const std::vector<float> out = platform::audio_control::mix(frames);
     require(out.size() == size_t(frames) * 2, "the mixer returns the frames asked for");
-    for (float v : out) require(v >= -1.0f && v <= 1.0f, "mixed samples stay within -1..1");
+    for (float v : out)
+        require(v >= -1.0f && v <= 1.0f, "mixed samples stay within -1..1");
 }
 
 inline void playAndMix(const platform::SoundRef& sound) {
@@ -32,10 +33,11 @@ inline void playAndMix(const platform::SoundRef& sound) {
 }
 
 // The last byte chooses looping, so both ways of ending are mixed.
-inline bool loopFlag(const uint8_t* data, size_t size) { return size > 0 && (data[size - 1] & 1); }
+inline bool loopFlag(const uint8_t* data, size_t size) {
+    return size > 0 && (data[size - 1] & 1);
+}
 
-template <class Loader>
-void loadAndPlay(Loader load, const uint8_t* data, size_t size) {
+template <class Loader> void loadAndPlay(Loader load, const uint8_t* data, size_t size) {
     platform::StreamRef stream =
         platform::bankStream(std::make_shared<platform::Bank>(data, data + size));
     if (platform::SoundRef s = load(stream.get(), loopFlag(data, size))) playAndMix(s);

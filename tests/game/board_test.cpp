@@ -37,7 +37,7 @@ TEST_F(GameTest, ConstructorSetsTheRecordsStartValues) {
 
 struct NeighbourCase {
     int c, r, n;
-    int expectC, expectR;   // 0, 0: off the board
+    int expectC, expectR; // 0, 0: off the board
 };
 
 void PrintTo(const NeighbourCase& k, std::ostream* os) {
@@ -64,13 +64,14 @@ TEST_P(NeighbourTest, FollowsTheRowParity) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, NeighbourTest,
-    ::testing::Values(NeighbourCase{1, 1, 1, 2, 1}, NeighbourCase{1, 1, 2, 1, 2}, NeighbourCase{1, 1, 3, 0, 0},
-                      NeighbourCase{1, 1, 4, 0, 0}, NeighbourCase{1, 1, 5, 0, 0}, NeighbourCase{1, 1, 6, 0, 0},
-                      NeighbourCase{7, 2, 1, 8, 2},   // no slot, but inside the bounds
-                      NeighbourCase{4, 3, 2, 4, 4}, NeighbourCase{4, 3, 3, 3, 4}, NeighbourCase{4, 3, 5, 3, 2},
-                      NeighbourCase{4, 3, 6, 4, 2}, NeighbourCase{4, 4, 2, 5, 5}, NeighbourCase{4, 4, 3, 4, 5},
-                      NeighbourCase{4, 4, 5, 4, 3}, NeighbourCase{4, 4, 6, 5, 3}, NeighbourCase{4, 4, 4, 3, 4},
-                      NeighbourCase{8, 6, 2, 0, 0}, NeighbourCase{4, 3, 0, 0, 0}, NeighbourCase{4, 3, 7, 0, 0}),
+    ::testing::Values(
+        NeighbourCase{1, 1, 1, 2, 1}, NeighbourCase{1, 1, 2, 1, 2}, NeighbourCase{1, 1, 3, 0, 0},
+        NeighbourCase{1, 1, 4, 0, 0}, NeighbourCase{1, 1, 5, 0, 0}, NeighbourCase{1, 1, 6, 0, 0},
+        NeighbourCase{7, 2, 1, 8, 2}, // no slot, but inside the bounds
+        NeighbourCase{4, 3, 2, 4, 4}, NeighbourCase{4, 3, 3, 3, 4}, NeighbourCase{4, 3, 5, 3, 2},
+        NeighbourCase{4, 3, 6, 4, 2}, NeighbourCase{4, 4, 2, 5, 5}, NeighbourCase{4, 4, 3, 4, 5},
+        NeighbourCase{4, 4, 5, 4, 3}, NeighbourCase{4, 4, 6, 5, 3}, NeighbourCase{4, 4, 4, 3, 4},
+        NeighbourCase{8, 6, 2, 0, 0}, NeighbourCase{4, 3, 0, 0, 0}, NeighbourCase{4, 3, 7, 0, 0}),
     ::testing::PrintToStringParamName());
 
 TEST(Codes, NextPlayerAlternatesAndStartsWithYang) {
@@ -133,12 +134,12 @@ TEST_F(GameTest, FadeWaitsForItsStartTime) {
     TTile& t = g->tiles[2][2];
     put(2, 2, yang, kindFire);
     t.alpha = 0.98f;
-    t.alphaDelay = INT32_MAX - 100;   // the start lies beyond the clock's wrap
+    t.alphaDelay = INT32_MAX - 100; // the start lies beyond the clock's wrap
     t.updateFade(INT32_MAX - 200);
     EXPECT_FLOAT_EQ(t.alpha, 0.98f);
-    t.updateFade(INT32_MIN + 399);   // 500 ms after the start
+    t.updateFade(INT32_MIN + 399); // 500 ms after the start
     EXPECT_NEAR(t.alpha, 0.5f, 1e-3);
-    t.alpha = 1.0f;                  // a settled tile never fades
+    t.alpha = 1.0f; // a settled tile never fades
     t.updateFade(INT32_MIN + 900);
     EXPECT_EQ(t.alpha, 1.0f);
     EXPECT_EQ(t.plr, yang);

@@ -20,10 +20,10 @@ namespace orvalis::testing {
 namespace {
 
 class Chat : public WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        system = std::make_shared<TSystem>();   // the game uses the real one
+        system = std::make_shared<TSystem>(); // the game uses the real one
         system->transition = 0.0f;
         gfx = std::make_shared<TGfx>();
         platform::Pixmap strip(30, 30 * 16, 0xff808080);
@@ -66,7 +66,10 @@ TEST_F(Chat, ScrollingStaysWithinTheLines) {
     struct Case {
         int lines, afterAdd, afterUp, afterDown;
     } cases[] = {
-        {1, -5, -5, -5}, {6, 0, 0, 0}, {7, 1, 0, 1}, {10, 4, 3, 4},
+        {1, -5, -5, -5},
+        {6, 0, 0, 0},
+        {7, 1, 0, 1},
+        {10, 4, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -110,7 +113,8 @@ TEST_F(Chat, EnterSendsTheLineToThePeerAndTheOwnHistory) {
 
     tapKey(platform::vk::enter);
     frame();
-    EXPECT_EQ(multiplayer->localObj->GetInt(netind_chatId), 2) << "an empty line still raises the counter";
+    EXPECT_EQ(multiplayer->localObj->GetInt(netind_chatId), 2)
+        << "an empty line still raises the counter";
     EXPECT_EQ(multiplayer->localObj->GetString(netind_chatText), u"");
     EXPECT_EQ(chat().messageList.size(), 1u);
 }
@@ -123,7 +127,7 @@ TEST_F(Chat, AClickOnAScrollButtonScrollsOneLineWithASound) {
     EXPECT_EQ(chat().messagePtr, 3);
     EXPECT_TRUE(clickPlayed(5));
 
-    movePointer(TChat::buttonX2 + 15, 117 + 15);   // to the newest line
+    movePointer(TChat::buttonX2 + 15, 117 + 15); // to the newest line
     clickNow(1);
     frame();
     EXPECT_EQ(chat().messagePtr, 4);
@@ -156,7 +160,7 @@ TEST_F(Chat, AHeldButtonRepeatsSilentlyAfterItsDelay) {
     }
     EXPECT_FALSE(clickPlayed(5)) << "repeats are silent";
 
-    movePointer(upX - 100, upY);   // held, but off the button
+    movePointer(upX - 100, upY); // held, but off the button
     const int ptr = chat().messagePtr;
     for (int i = 0; i < 50; ++i) {
         advanceClock(10);
@@ -225,8 +229,7 @@ TEST_F(Chat, APeersLineKeepsWhatTheInputBoxCouldHold) {
 Text fittedByPrefixes(const Text& line) {
     Text clean;
     for (char16_t c : line) {
-        if (c >= 32)
-            clean.push_back(c);
+        if (c >= 32) clean.push_back(c);
     }
     const int room = TChat::chatWidth - 2 * TChat::inputMargin;
     size_t n = 0;
@@ -239,8 +242,10 @@ TEST_F(Chat, ALongLineIsCutWhereTheBoxWouldCutIt) {
     // The built-in font, and the game's own chat font when the program folder is there.
     std::vector<std::shared_ptr<TGameText>> faces{gameText};
     if (const char* dir = std::getenv("ORVALIS_GAME_DIR"))
-        faces.push_back(std::make_shared<TGameText>(platform::fromUtf8(std::string(dir) + "/data2.dat")));
-    ASSERT_TRUE(faces.size() == 1 || faces.back()->fonts[size_t(TChat::chatFont)]) << "the game's font loads";
+        faces.push_back(
+            std::make_shared<TGameText>(platform::fromUtf8(std::string(dir) + "/data2.dat")));
+    ASSERT_TRUE(faces.size() == 1 || faces.back()->fonts[size_t(TChat::chatFont)])
+        << "the game's font loads";
     Text everyCode;
     for (char16_t c = 0; c < 0x300; ++c)
         everyCode.push_back(c);
@@ -252,8 +257,16 @@ TEST_F(Chat, ALongLineIsCutWhereTheBoxWouldCutIt) {
     Text wideAndNarrow;
     for (int i = 0; i < 65000; ++i)
         wideAndNarrow.push_back(i % 3 == 0 ? u'W' : i % 3 == 1 ? u'i' : u'\x96');
-    const std::vector<Text> lines{u"", u"short", u"\x01\x02\x1f", everyCode, Text(65000, u'W'), Text(65000, u'.'),
-                                  controlsFirst, mixed, wideAndNarrow, Text(65000, u'\x4e2d')};
+    const std::vector<Text> lines{u"",
+                                  u"short",
+                                  u"\x01\x02\x1f",
+                                  everyCode,
+                                  Text(65000, u'W'),
+                                  Text(65000, u'.'),
+                                  controlsFirst,
+                                  mixed,
+                                  wideAndNarrow,
+                                  Text(65000, u'\x4e2d')};
     for (const auto& face : faces) {
         gameText = face;
         gameText->setFont(TChat::chatFont);
@@ -267,7 +280,8 @@ TEST_F(Chat, ALongLineIsCutWhereTheBoxWouldCutIt) {
             gameText->setFont(TChat::chatFont);
             const Text expected = fittedByPrefixes(line);
             platform::setImageFont(nullptr);
-            EXPECT_EQ(TChat::fitLine(line), expected) << "a line of " << line.size() << " characters";
+            EXPECT_EQ(TChat::fitLine(line), expected)
+                << "a line of " << line.size() << " characters";
             EXPECT_EQ(platform::getImageFont(), nullptr) << "the current font is left as it was";
         }
     }

@@ -26,11 +26,13 @@ std::string hex(uint64_t v) {
 
 TEST(ChoiceDigestTest, SeededGamesMakeThePinnedChoices) {
     platform::initPlatform(platform::BackendKind::headless);
-    ASSERT_FALSE(TGame::onScreen()) << "the seeded games run with no system object, as ai_match runs them";
+    ASSERT_FALSE(TGame::onScreen())
+        << "the seeded games run with no system object, as ai_match runs them";
     const uint64_t digest = choiceDigest({styleDragon, styleSnake, styleTiger}, deckSmall, 2, 1);
     EXPECT_EQ(hex(digest), hex(pinnedDigest))
         << "The computer's choices changed. If that is intended, measure the strengths with "
-           "`build/bench/ai_match --games 200`, then store the new digest (the \"Choice digest\" line of "
+           "`build/bench/ai_match --games 200`, then store the new digest (the \"Choice digest\" "
+           "line of "
            "`build/bench/ai_match --games 2 --seed 1`, here "
         << hex(digest) << ") as pinnedDigest in tests/game/choice_digest_test.cpp.";
 }

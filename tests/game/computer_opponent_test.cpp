@@ -22,12 +22,17 @@ std::atomic<int> allocations{0};
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (countAllocations.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace orvalis::testing {
@@ -40,7 +45,8 @@ struct Move {
 
 std::vector<Move> listed() {
     std::vector<Move> out;
-    for (const TMove& m : *moveList) out.push_back({m.score, m.rating});
+    for (const TMove& m : *moveList)
+        out.push_back({m.score, m.rating});
     return out;
 }
 
@@ -59,8 +65,8 @@ struct HandOver {
 };
 
 std::ostream& operator<<(std::ostream& out, const HandOver& h) {
-    return out << "flying " << h.flying << " hand " << h.curTile << " to " << h.c << "," << h.r << " lifted from "
-               << h.mc << "," << h.mr;
+    return out << "flying " << h.flying << " hand " << h.curTile << " to " << h.c << "," << h.r
+               << " lifted from " << h.mc << "," << h.mr;
 }
 
 // How many draws of 1..100 the generator has made since it was seeded with seed.
@@ -68,14 +74,15 @@ int drawsSince(uint32_t seed) {
     const int next = platform::randomInt(1, 1 << 30);
     for (int n = 0; n <= 64; ++n) {
         platform::seedRandom(seed);
-        for (int i = 0; i < n; ++i) platform::randomInt(1, 100);
+        for (int i = 0; i < n; ++i)
+            platform::randomInt(1, 100);
         if (platform::randomInt(1, 1 << 30) == next) return n;
     }
     return -1;
 }
 
 class OpponentTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         moveList = std::make_shared<TMoveList>();
@@ -86,7 +93,9 @@ protected:
         GameTest::TearDown();
     }
 
-    HandOver handOver() const { return {g->moveCpuTile, g->curTile, g->cpuC, g->cpuR, g->moveC, g->moveR}; }
+    HandOver handOver() const {
+        return {g->moveCpuTile, g->curTile, g->cpuC, g->cpuR, g->moveC, g->moveR};
+    }
 
     // Nothing held, lifted or flying.
     void noFlight() {
@@ -124,7 +133,8 @@ protected:
 
     void onlyValid(int c, int r) {
         for (int row = 1; row <= boardRows; ++row)
-            for (int col = 1; col <= boardColumns; ++col) g->tiles[col][row].valid = 0;
+            for (int col = 1; col <= boardColumns; ++col)
+                g->tiles[col][row].valid = 0;
         g->tiles[c][r].valid = 1;
     }
 
@@ -145,8 +155,11 @@ protected:
         for (int r = 1; r <= boardRows; ++r)
             for (int c = 1; c <= boardColumns; ++c) {
                 if (at(c, r).x == 0 || platform::randomInt(1, 3) == 1) continue;
-                int kind = platform::randomInt(1, 10) == 1 ? kindOrvalis : platform::randomInt(kindWood, kindWater);
-                put(c, r, platform::randomInt(1, 2), kind, kind == kindOrvalis ? 0 : platform::randomInt(1, 2));
+                int kind = platform::randomInt(1, 10) == 1
+                               ? kindOrvalis
+                               : platform::randomInt(kindWood, kindWater);
+                put(c, r, platform::randomInt(1, 2), kind,
+                    kind == kindOrvalis ? 0 : platform::randomInt(1, 2));
             }
         for (int e = kindWood; e <= kindWater; ++e) {
             g->score[e][kindSeng][yang] = platform::randomInt(0, 2);
@@ -191,7 +204,7 @@ TEST_F(OpponentTest, FirstFrameOnlySetsCpuActive) {
     holdHand({kindWood, kindFire, kindEarth});
     put(4, 3, yin, kindWater);
     g->setValidTiles();
-    TMove::Create(3, 1, 1, 9, 9, 0, 0);   // the last search's survivor stays
+    TMove::Create(3, 1, 1, 9, 9, 0, 0); // the last search's survivor stays
     const Board before = g->tiles;
     platform::seedRandom(99);
 
@@ -203,7 +216,8 @@ TEST_F(OpponentTest, FirstFrameOnlySetsCpuActive) {
     EXPECT_EQ(g->curTile, 0);
     EXPECT_EQ(g->nextTurn, 1) << "fixture default, untouched";
     for (int r = 1; r <= boardRows; ++r)
-        for (int c = 1; c <= boardColumns; ++c) EXPECT_EQ(at(c, r).plr, before[c][r].plr);
+        for (int c = 1; c <= boardColumns; ++c)
+            EXPECT_EQ(at(c, r).plr, before[c][r].plr);
     EXPECT_EQ(drawsSince(99), 0);
 
     g->cpuTurn(1);
@@ -262,7 +276,8 @@ TEST_F(OpponentTest, MinimumRatingIsTestedBeforeTransformsCountTwice) {
 
     TMove::destroyAll();
     g->checkMoves(1, 0, 0, 1);
-    EXPECT_TRUE(moveList->empty()) << "g = 1 is not above the minimum 1, whatever the stored rating";
+    EXPECT_TRUE(moveList->empty())
+        << "g = 1 is not above the minimum 1, whatever the stored rating";
 }
 
 // A lone tile at (4, 3), the mover Yang with a yin-yang tile: the flip's start
@@ -280,7 +295,8 @@ TEST_F(OpponentTest, YinYangTrialsStartByWhoseTileTheyFlip) {
         {"opponent's tile, Snake", styleSnake, 1, yin, kindWood, true, 1},
         {"opponent's tile, Snake, Acolyte", styleSnake, 2, yin, kindWood, true, 2 + 0 + 7 + 6},
         {"own tile", styleDragon, 1, yang, kindWood, true, -2 - 6},
-        {"own tile, Acolyte, truncated toward zero", styleDragon, 2, yang, kindWood, true, (-4 - 7 + 6) / 2},
+        {"own tile, Acolyte, truncated toward zero", styleDragon, 2, yang, kindWood, true,
+         (-4 - 7 + 6) / 2},
         {"own wild tile", styleDragon, 1, yang, kindOrvalis, false, 0},
         {"own wild tile, Master", styleTiger, 4, yang, kindOrvalis, false, 0},
     };
@@ -384,25 +400,62 @@ TEST_F(OpponentTest, FiltersKeepWhatTheStrengthAllows) {
         int draws;
     };
     const Case cases[] = {
-        {"Acolyte keeps the best score, then no negative rating", 2, {{2, 5}, {2, -3}, {1, 9}}, {{2, 5}}, 1},
-        {"Acolyte keeps negative ratings when none is positive", 2, {{2, -1}, {2, -3}, {1, 9}}, {{2, -1}, {2, -3}}, 0},
-        {"Adept at best rating -10 drops poor non-scorers first", 3, {{0, -10}, {3, -50}}, {{0, -10}}, 0},
+        {"Acolyte keeps the best score, then no negative rating",
+         2,
+         {{2, 5}, {2, -3}, {1, 9}},
+         {{2, 5}},
+         1},
+        {"Acolyte keeps negative ratings when none is positive",
+         2,
+         {{2, -1}, {2, -3}, {1, 9}},
+         {{2, -1}, {2, -3}},
+         0},
+        {"Adept at best rating -10 drops poor non-scorers first",
+         3,
+         {{0, -10}, {3, -50}},
+         {{0, -10}},
+         0},
         {"Adept at best rating -11 does not", 3, {{0, -11}, {3, -50}}, {{3, -50}}, 0},
         {"Adept keeps a poor move that scores 4", 3, {{0, -5}, {4, -50}}, {{4, -50}}, 0},
-        {"Master keeps the best-rated of the best score", 4, {{1, 3}, {1, 7}, {1, 7}, {0, 20}}, {{1, 7}, {1, 7}}, 1},
+        {"Master keeps the best-rated of the best score",
+         4,
+         {{1, 3}, {1, 7}, {1, 7}, {0, 20}},
+         {{1, 7}, {1, 7}},
+         1},
         {"Adept with every rating below -100 keeps nothing", 3, {{0, -101}, {2, -150}}, {}, 1},
         {"Master likewise", 4, {{2, -101}, {2, -150}}, {}, 2},
-        {"Acolyte with every rating below -100 keeps its best score", 2, {{0, -101}, {2, -150}}, {{2, -150}}, 0},
-        {"Adept left by the score filter with ratings below -100 keeps nothing", 3, {{0, 20}, {5, -120}}, {}, 1},
-        {"Novice draws for each non-scoring move when one scores", 1, {{1, 5}, {0, 5}, {-1, 5}}, {}, 2},
-        {"Novice draws for each negative rating when one is positive", 1, {{0, 5}, {0, -3}, {0, -1}}, {}, 2},
-        {"Novice draws nothing without a score or a positive rating", 1, {{0, -5}, {-2, -3}}, {{0, -5}, {-2, -3}}, 0},
+        {"Acolyte with every rating below -100 keeps its best score",
+         2,
+         {{0, -101}, {2, -150}},
+         {{2, -150}},
+         0},
+        {"Adept left by the score filter with ratings below -100 keeps nothing",
+         3,
+         {{0, 20}, {5, -120}},
+         {},
+         1},
+        {"Novice draws for each non-scoring move when one scores",
+         1,
+         {{1, 5}, {0, 5}, {-1, 5}},
+         {},
+         2},
+        {"Novice draws for each negative rating when one is positive",
+         1,
+         {{0, 5}, {0, -3}, {0, -1}},
+         {},
+         2},
+        {"Novice draws nothing without a score or a positive rating",
+         1,
+         {{0, -5}, {-2, -3}},
+         {{0, -5}, {-2, -3}},
+         0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         g->plrLevel[yang] = k.level;
         TMove::destroyAll();
-        for (const Move& m : k.moves) TMove::Create(1, 1, 1, m.score, m.rating, 0, 0);
+        for (const Move& m : k.moves)
+            TMove::Create(1, 1, 1, m.score, m.rating, 0, 0);
         platform::seedRandom(5);
         g->calcMoves();
         g->filterMoves();
@@ -420,9 +473,9 @@ TEST_F(OpponentTest, NovicesBestMovesAlwaysSurviveAndOthersRarely) {
     platform::seedRandom(11);
     for (int i = 0; i < rounds; ++i) {
         TMove::destroyAll();
-        TMove::Create(1, 1, 1, 0, 4, 0, 0);    // scores nothing
-        TMove::Create(1, 2, 1, 3, 8, 0, 0);    // the best score and rating
-        TMove::Create(1, 3, 1, 3, -2, 0, 0);   // the best score, a negative rating
+        TMove::Create(1, 1, 1, 0, 4, 0, 0);  // scores nothing
+        TMove::Create(1, 2, 1, 3, 8, 0, 0);  // the best score and rating
+        TMove::Create(1, 3, 1, 3, -2, 0, 0); // the best score, a negative rating
         g->calcMoves();
         g->filterMoves();
         ASSERT_NE(candidateAt(2, 1), nullptr);
@@ -448,7 +501,8 @@ TEST_F(OpponentTest, FiltersEmptyAListOnlyWhenAnAdeptRatesEverythingBelowMinus10
         for (int i = 0; i < n; ++i) {
             int rating = platform::randomInt(-130, 40);
             anyAtLeastMinus100 = anyAtLeastMinus100 || rating >= -100;
-            TMove::Create(1, 1, 1, oneScore ? sharedScore : platform::randomInt(-4, 6), rating, 0, 0);
+            TMove::Create(1, 1, 1, oneScore ? sharedScore : platform::randomInt(-4, 6), rating, 0,
+                          0);
         }
         g->calcMoves();
         g->filterMoves();
@@ -495,7 +549,7 @@ TEST_F(OpponentTest, NothingToPlayPassesTheTurnWithoutADraw) {
 TEST_F(OpponentTest, TutorialAnswersOnTheLessonsSlotWithoutASearch) {
     g->style = styleTutorial;
     g->tuTGameText.assign(tutorialLessons.begin(), tutorialLessons.end());
-    g->tuTGameTextIndex = 2;   // the answer goes to (6, 4)
+    g->tuTGameTextIndex = 2; // the answer goes to (6, 4)
     computer(yin, levelNovice);
     holdHand({kindEarth, kindWood, kindEarth});
     TMove::Create(2, 2, 2, 1, 1, 0, 0);
@@ -542,8 +596,8 @@ TEST_F(OpponentTest, WholeSearchLeavesBoardScoresAndBonusesAsTheyWere) {
     for (int level = 1; level <= 4; ++level) {
         for (int style : {styleDragon, styleSnake, styleTiger}) {
             for (const auto& kinds : hands) {
-                SCOPED_TRACE(::testing::Message() << "level " << level << " style " << style << " hand "
-                                                  << kinds[0] << kinds[1] << kinds[2]);
+                SCOPED_TRACE(::testing::Message() << "level " << level << " style " << style
+                                                  << " hand " << kinds[0] << kinds[1] << kinds[2]);
                 clearPosition();
                 g->style = style;
                 computer(level % 2 ? yang : yin, level);
@@ -565,9 +619,10 @@ TEST_F(OpponentTest, WholeSearchLeavesBoardScoresAndBonusesAsTheyWere) {
                         const TTile& b = tiles[c][r];
                         // The fade's start time is left as the trials set it;
                         // it only matters while alpha is below 1, and restored.
-                        EXPECT_TRUE(a.plr == b.plr && a.element == b.element && a.score == b.score &&
-                                    a.action == b.action && a.alpha == b.alpha && a.valid == b.valid &&
-                                    a.x == b.x && a.y == b.y)
+                        EXPECT_TRUE(a.plr == b.plr && a.element == b.element &&
+                                    a.score == b.score && a.action == b.action &&
+                                    a.alpha == b.alpha && a.valid == b.valid && a.x == b.x &&
+                                    a.y == b.y)
                             << "slot " << c << "," << r;
                     }
                 }
@@ -593,7 +648,7 @@ TEST_F(OpponentTest, SearchAllocatesNothing) {
     crowdedBoard(23);
     holdHand({kindMove, kindOrvalis, kindYinYang});
     g->setValidTiles();
-    search();   // the platform's clock sets itself up on its first reading
+    search(); // the platform's clock sets itself up on its first reading
     g->cpuActive = 1;
     allocations = 0;
     countAllocations = true;

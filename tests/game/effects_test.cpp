@@ -23,7 +23,7 @@ namespace {
 namespace hc = platform::headless_control;
 
 class EffectsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::initPlatform(platform::BackendKind::headless);
         hc::reset();
@@ -81,7 +81,9 @@ struct ColourCase {
     std::array<float, 3> inc;
 };
 
-void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SparkColourTest : public EffectsTest, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -100,7 +102,8 @@ TEST_P(SparkColourTest, StartColourAndFadeFollowTheElement) {
                 break;
             }
         ks.insert(kk);
-        for (int c = 0; c < 3; ++c) ASSERT_FLOAT_EQ(rgb[c], float(k.base[c] - kk * k.jitter[c])) << c;
+        for (int c = 0; c < 3; ++c)
+            ASSERT_FLOAT_EQ(rgb[c], float(k.base[c] - kk * k.jitter[c])) << c;
         EXPECT_FLOAT_EQ(s.incR, k.inc[0]);
         EXPECT_FLOAT_EQ(s.incG, k.inc[1]);
         EXPECT_FLOAT_EQ(s.incB, k.inc[2]);
@@ -113,29 +116,63 @@ TEST_P(SparkColourTest, StartColourAndFadeFollowTheElement) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Elements, SparkColourTest,
-    ::testing::Values(
-        ColourCase{"CreatedWater", kindWater, actionCreated, {64, 64, 255}, {1, 1, 1}, 1, 25,
-                   {64 / 255.0f, 64 / 255.0f, 1.0f}},
-        ColourCase{"CreatedWood", kindWood, actionCreated, {32, 225, 32}, {1, 1, 1}, 1, 25,
-                   {32 / 255.0f, 225 / 255.0f, 32 / 255.0f}},
-        ColourCase{"DestroyedMetal", kindMetal, actionDestroyed, {255, 255, 255}, {0, 0, 0}, 0, 0, {1, 1, 1}},
-        ColourCase{"DestroyedWood", kindWood, actionDestroyed, {255, 255, 255}, {1, 0, 1}, 25, 50, {2, 1, 2}},
-        ColourCase{"DestroyedWater", kindWater, actionDestroyed, {255, 255, 255}, {1, 1, 0}, 25, 50, {2, 2, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Elements, SparkColourTest,
+                         ::testing::Values(ColourCase{"CreatedWater",
+                                                      kindWater,
+                                                      actionCreated,
+                                                      {64, 64, 255},
+                                                      {1, 1, 1},
+                                                      1,
+                                                      25,
+                                                      {64 / 255.0f, 64 / 255.0f, 1.0f}},
+                                           ColourCase{"CreatedWood",
+                                                      kindWood,
+                                                      actionCreated,
+                                                      {32, 225, 32},
+                                                      {1, 1, 1},
+                                                      1,
+                                                      25,
+                                                      {32 / 255.0f, 225 / 255.0f, 32 / 255.0f}},
+                                           ColourCase{"DestroyedMetal",
+                                                      kindMetal,
+                                                      actionDestroyed,
+                                                      {255, 255, 255},
+                                                      {0, 0, 0},
+                                                      0,
+                                                      0,
+                                                      {1, 1, 1}},
+                                           ColourCase{"DestroyedWood",
+                                                      kindWood,
+                                                      actionDestroyed,
+                                                      {255, 255, 255},
+                                                      {1, 0, 1},
+                                                      25,
+                                                      50,
+                                                      {2, 1, 2}},
+                                           ColourCase{"DestroyedWater",
+                                                      kindWater,
+                                                      actionDestroyed,
+                                                      {255, 255, 255},
+                                                      {1, 1, 0},
+                                                      25,
+                                                      50,
+                                                      {2, 2, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EffectsTest, AWildTilesSparksTakeColoursOfTheirOwn) {
     TSpark::tileSparks(512, 384, kindOrvalis, actionDestroyed);
     std::set<int> colours;
-    for (const TSpark& s : sparkList) colours.insert(s.colourIndex);
+    for (const TSpark& s : sparkList)
+        colours.insert(s.colourIndex);
     EXPECT_EQ(colours, (std::set<int>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(EffectsTest, CreatedSparksTurnInwardsAndDestroyedOnesFlyOut) {
     TSpark::tileSparks(512, 384, kindEarth, actionCreated);
-    for (const TSpark& s : sparkList) EXPECT_FLOAT_EQ(s.radius, float(TSpark::sengRadius));
-    for (int i = 0; i < 30; ++i) frame();
+    for (const TSpark& s : sparkList)
+        EXPECT_FLOAT_EQ(s.radius, float(TSpark::sengRadius));
+    for (int i = 0; i < 30; ++i)
+        frame();
     for (const TSpark& s : sparkList) {
         EXPECT_LT(s.radius, TSpark::sengRadius - 15.0f);
         EXPECT_NEAR(std::hypot(s.x - s.originX, s.y - s.originY), s.radius, 0.01f);
@@ -144,28 +181,35 @@ TEST_F(EffectsTest, CreatedSparksTurnInwardsAndDestroyedOnesFlyOut) {
 
     TSpark::tileSparks(512, 384, kindEarth, actionDestroyed);
     double before = 0;
-    for (const TSpark& s : sparkList) before += std::hypot(s.x - 512, s.y - 384);
-    for (int i = 0; i < 60; ++i) frame();
+    for (const TSpark& s : sparkList)
+        before += std::hypot(s.x - 512, s.y - 384);
+    for (int i = 0; i < 60; ++i)
+        frame();
     double after = 0;
-    for (const TSpark& s : sparkList) after += std::hypot(s.x - 512, s.y - 384);
+    for (const TSpark& s : sparkList)
+        after += std::hypot(s.x - 512, s.y - 384);
     EXPECT_GT(after, before + 892 * 10.0) << "the burst spreads out on average";
 }
 
 struct LifeCase {
     const char* name;
     int element;
-    int action;   // 0: a yin-yang sign
+    int action; // 0: a yin-yang sign
     int minFrames, maxFrames;
 };
 
-void PrintTo(const LifeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LifeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EffectLifeTest : public EffectsTest, public ::testing::WithParamInterface<LifeCase> {};
 
 TEST_P(EffectLifeTest, HoldsTheFlagForItsLifeAndThenLetsGo) {
     const LifeCase& k = GetParam();
-    if (k.action == 0) TYinYang::create(512, 384);
-    else TSpark::tileSparks(512, 384, k.element, k.action);
+    if (k.action == 0)
+        TYinYang::create(512, 384);
+    else
+        TSpark::tileSparks(512, 384, k.element, k.action);
     auto [frames, ms] = runWhileBusy();
     EXPECT_GE(frames, k.minFrames);
     EXPECT_LE(frames, k.maxFrames);
@@ -188,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EffectsTest, ASignAtATakenPositionIsNotAdded) {
     TYinYang::create(100, 200);
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i)
+        frame();
     system->effectsInProgress = 0;
     TYinYang::create(100, 200);
     EXPECT_EQ(yinYangList.size(), 1u);
@@ -229,12 +274,13 @@ TEST_F(EffectsTest, EffectsLiveTheirFullTimeAcrossTheClocksWrap) {
 }
 
 TEST_F(EffectsTest, NoEffectOutlivesItsFiveSecondTimeOut) {
-    hc::setClock(INT32_MAX - 2000);   // and across the wrap
+    hc::setClock(INT32_MAX - 2000); // and across the wrap
     timer->resetDelta();
     TSpark::tileSparks(512, 384, kindMetal, actionDestroyed);
     TYinYang::create(512, 384);
     // Effects that would never fade by themselves.
-    for (TSpark& s : sparkList) s.incR = s.incG = s.incB = 0;
+    for (TSpark& s : sparkList)
+        s.incR = s.incG = s.incB = 0;
     yinYangList[0].fadeInc = 0;
     auto [frames, ms] = runWhileBusy();
     EXPECT_NEAR(ms, 5000, 40);
@@ -265,7 +311,8 @@ TEST_F(EffectsTest, AScreenFadeHidesTheEffectsButTheyRunOn) {
         const platform::Pixmap& p = hc::presented();
         int lit = 0;
         for (int y = 284; y < 484; ++y)
-            for (int x = 412; x < 612; ++x) lit += (p.at(x, y) & 0x00FFFFFFu) != 0;
+            for (int x = 412; x < 612; ++x)
+                lit += (p.at(x, y) & 0x00FFFFFFu) != 0;
         return lit;
     };
     platform::setClearColour(0, 0, 0);

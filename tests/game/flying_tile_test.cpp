@@ -12,10 +12,10 @@ namespace orvalis::testing {
 namespace {
 
 class FlightTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
-        timer->delta = 1.0f;   // each step one frame at the target rate
+        timer->delta = 1.0f; // each step one frame at the target rate
         g->plr = yin;
         g->plrLevel[yin] = levelNovice;
         for (int s = 1; s <= 3; ++s) {
@@ -72,7 +72,8 @@ TEST_F(FlightTest, FollowsTheCurveFromTheHandToTheSlot) {
     g->setTileMovement(6, 4, 0, 0, 0, 0);
     EXPECT_EQ(g->cpuX, g->hand[3][yin].x);
     EXPECT_EQ(g->cpuY, g->hand[3][yin].y);
-    for (int i = 0; i < 34; ++i) g->cpuMoveTile();
+    for (int i = 0; i < 34; ++i)
+        g->cpuMoveTile();
     const float t = 33 * 0.015f;
     EXPECT_EQ(g->cpuX, int(curvePointX(g->cpuStartX, g->cpuBezX, at(6, 4).x, g->cpuBezX, t)));
     EXPECT_EQ(g->cpuY, int(curvePointY(g->cpuStartY, g->cpuBezY, at(6, 4).y, g->cpuBezY, t)));
@@ -118,7 +119,7 @@ TEST_F(FlightTest, ANetworkMoveBringsItsOwnTileAndAPlainOneFliesTheSlotsTile) {
 
 TEST_F(FlightTest, LocksInputWhileItFliesAndEndsTheTurnOnLanding) {
     g->curTile = 2;
-    g->hand[2][yin].plr = yang;   // the mover owns what lands, whatever the record says
+    g->hand[2][yin].plr = yang; // the mover owns what lands, whatever the record says
     g->setTileMovement(4, 3, 0, 0, 0, 0);
     EXPECT_EQ(g->moveCpuTile, 1);
     EXPECT_EQ(system->lockInput, 1);
@@ -161,7 +162,7 @@ TEST_F(FlightTest, TheLandingIsResolvedWithItsEffects) {
     put(5, 3, yin, kindWood);
     g->setHandTile(1, yin, yin, kindFire, 1);
     g->curTile = 1;
-    g->setTileMovement(4, 4, 0, 0, 0, 0);   // touches (4, 3) and (5, 3)
+    g->setTileMovement(4, 4, 0, 0, 0, 0); // touches (4, 3) and (5, 3)
     fly();
     EXPECT_EQ(g->score[kindFire][kindSeng][yin], 1);
     EXPECT_FALSE(sparkList.empty()) << "the created tile bursts into sparks";
@@ -176,7 +177,9 @@ struct Received {
     int emptyHandSlot = 0;
 };
 
-void PrintTo(const Received& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const Received& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class ReceivedTurnTest : public FlightTest, public ::testing::WithParamInterface<Received> {};
 
@@ -216,27 +219,29 @@ TEST_P(ReceivedTurnTest, StartsOneFlightOnlyForATurnItsSenderCouldPlay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Turns, ReceivedTurnTest,
-    ::testing::Values(Received{"WithItsTile", {1, 3, 8, 5, 0, 0, kindWater, 2}, true},
-                      Received{"YinYangOnTheOpponentsTile", {1, 1, 6, 2, 0, 0, kindYinYang, 0}, true},
-                      Received{"MoveTileLiftingItsOwnTile", {1, 1, 4, 3, 2, 2, kindWood, 1}, true},
-                      Received{"NextToATileInDragon", {1, 2, 3, 2, 0, 0, kindEarth, 1}, true, styleDragon},
-                      Received{"WithoutItsTile", {1, 2, 4, 3, 0, 0, 0, 0}, false},
-                      Received{"OntoAnOccupiedSlot", {1, 1, 6, 2, 0, 0, kindWater, 1}, false},
-                      Received{"YinYangOnAnEmptySlot", {1, 1, 4, 3, 0, 0, kindYinYang, 0}, false},
-                      Received{"MoveTileWithoutALift", {1, 1, 4, 3, 0, 0, kindMove, 0}, false},
-                      Received{"LiftingTheOpponentsTile", {1, 1, 4, 3, 6, 2, kindFire, 2}, false},
-                      Received{"LiftNamingAnotherTile", {1, 1, 4, 3, 2, 2, kindWater, 2}, false},
-                      Received{"LiftWithABadElement", {1, 1, 4, 3, 2, 2, 1, 7}, false},
-                      Received{"LiftOntoAnOccupiedSlot", {1, 1, 6, 2, 2, 2, kindWood, 1}, false},
-                      Received{"AwayFromEveryTileInDragon", {1, 1, 7, 6, 0, 0, kindFire, 1}, false, styleDragon},
-                      Received{"NextOnlyToTheLiftedTileInDragon", {1, 1, 3, 2, 2, 2, kindWood, 1}, false, styleDragon},
-                      Received{"FromAnEmptyHandSlot", {1, 2, 4, 3, 0, 0, kindFire, 1}, false, styleTiger, 2},
-                      Received{"HandSlotFour", {1, 4, 4, 3, 0, 0, kindFire, 1}, false},
-                      Received{"ColumnNine", {1, 1, 9, 3, 0, 0, kindFire, 1}, false},
-                      Received{"NoSlotInAnEvenRow", {1, 1, 8, 4, 0, 0, kindFire, 1}, false},
-                      Received{"LiftOffTheBoard", {1, 1, 4, 3, 0, 7, kindWood, 1}, false},
-                      Received{"UnknownTile", {1, 1, 4, 3, 0, 0, 12, 1}, false},
-                      Received{"NegativeScore", {1, 1, 4, 3, 0, 0, kindFire, -1}, false}),
+    ::testing::Values(
+        Received{"WithItsTile", {1, 3, 8, 5, 0, 0, kindWater, 2}, true},
+        Received{"YinYangOnTheOpponentsTile", {1, 1, 6, 2, 0, 0, kindYinYang, 0}, true},
+        Received{"MoveTileLiftingItsOwnTile", {1, 1, 4, 3, 2, 2, kindWood, 1}, true},
+        Received{"NextToATileInDragon", {1, 2, 3, 2, 0, 0, kindEarth, 1}, true, styleDragon},
+        Received{"WithoutItsTile", {1, 2, 4, 3, 0, 0, 0, 0}, false},
+        Received{"OntoAnOccupiedSlot", {1, 1, 6, 2, 0, 0, kindWater, 1}, false},
+        Received{"YinYangOnAnEmptySlot", {1, 1, 4, 3, 0, 0, kindYinYang, 0}, false},
+        Received{"MoveTileWithoutALift", {1, 1, 4, 3, 0, 0, kindMove, 0}, false},
+        Received{"LiftingTheOpponentsTile", {1, 1, 4, 3, 6, 2, kindFire, 2}, false},
+        Received{"LiftNamingAnotherTile", {1, 1, 4, 3, 2, 2, kindWater, 2}, false},
+        Received{"LiftWithABadElement", {1, 1, 4, 3, 2, 2, 1, 7}, false},
+        Received{"LiftOntoAnOccupiedSlot", {1, 1, 6, 2, 2, 2, kindWood, 1}, false},
+        Received{"AwayFromEveryTileInDragon", {1, 1, 7, 6, 0, 0, kindFire, 1}, false, styleDragon},
+        Received{
+            "NextOnlyToTheLiftedTileInDragon", {1, 1, 3, 2, 2, 2, kindWood, 1}, false, styleDragon},
+        Received{"FromAnEmptyHandSlot", {1, 2, 4, 3, 0, 0, kindFire, 1}, false, styleTiger, 2},
+        Received{"HandSlotFour", {1, 4, 4, 3, 0, 0, kindFire, 1}, false},
+        Received{"ColumnNine", {1, 1, 9, 3, 0, 0, kindFire, 1}, false},
+        Received{"NoSlotInAnEvenRow", {1, 1, 8, 4, 0, 0, kindFire, 1}, false},
+        Received{"LiftOffTheBoard", {1, 1, 4, 3, 0, 7, kindWood, 1}, false},
+        Received{"UnknownTile", {1, 1, 4, 3, 0, 0, 12, 1}, false},
+        Received{"NegativeScore", {1, 1, 4, 3, 0, 0, kindFire, -1}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A modified copy could play wild tiles for ever: the peer plays no more of a
@@ -252,7 +257,7 @@ TEST_F(FlightTest, ThePeerPlaysNoMoreOfATileThanItsDeckHolds) {
         {"YinYang", {1, 1, 6, 2, 0, 0, kindYinYang, 0}, kindYinYang, 0, 2},
         {"Move", {1, 1, 4, 3, 2, 2, kindWood, 1}, kindMove, 0, 2},
         {"FireOfTwo", {1, 1, 4, 3, 0, 0, kindFire, 2}, kindFire, 2, 1},
-        {"WaterOfOne", {1, 1, 4, 3, 0, 0, kindWater, 1}, kindWater, 1, 2},   // a small deck
+        {"WaterOfOne", {1, 1, 4, 3, 0, 0, kindWater, 1}, kindWater, 1, 2}, // a small deck
     };
     for (const Case& k : cases) {
         for (bool oneLeft : {true, false}) {
@@ -269,7 +274,8 @@ TEST_F(FlightTest, ThePeerPlaysNoMoreOfATileThanItsDeckHolds) {
             g->networkTurn();
             EXPECT_EQ(g->moveCpuTile, oneLeft ? 1 : 0);
             if (oneLeft) {
-                EXPECT_EQ(g->remoteTilesPlayed[size_t(k.kind)][size_t(k.value)], k.inDeck) << "counted";
+                EXPECT_EQ(g->remoteTilesPlayed[size_t(k.kind)][size_t(k.value)], k.inDeck)
+                    << "counted";
             }
         }
     }

@@ -25,13 +25,13 @@ namespace orvalis::testing {
 // it lives: the quick save is read and written there, and parallel tests must
 // not see each other's files.
 class WorkFolder {
-public:
+  public:
     WorkFolder() : old_(std::filesystem::current_path()) {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("orvalis_") + test->test_suite_name() + "_" + test->name() + "_" +
-                           std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+        std::string name = std::string("orvalis_") + test->test_suite_name() + "_" + test->name() +
+                           "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
         for (char& ch : name)
-            if (ch == '/') ch = '_';   // parameterised names hold slashes
+            if (ch == '/') ch = '_'; // parameterised names hold slashes
         path_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
@@ -46,12 +46,12 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path old_, path_;
 };
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::initPlatform(platform::BackendKind::headless);
         platform::seedRandom(20240601);
@@ -95,7 +95,8 @@ protected:
 
     std::vector<Text> messages() const {
         std::vector<Text> out;
-        for (const TMessage& m : g->messageQ->messageList) out.push_back(m.txt);
+        for (const TMessage& m : g->messageQ->messageList)
+            out.push_back(m.txt);
         return out;
     }
 

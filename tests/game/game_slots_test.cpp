@@ -22,11 +22,11 @@ namespace orvalis::testing {
 namespace {
 
 class SlotReader : public WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        gfx = std::make_shared<TGfx>();   // with the system object, as the start-up makes them
-        system = std::make_shared<TSystem>();   // the game and the slot reader use the real one
+        gfx = std::make_shared<TGfx>();       // with the system object, as the start-up makes them
+        system = std::make_shared<TSystem>(); // the game and the slot reader use the real one
         system->transition = 0.0f;
         multiplayer = std::make_shared<TMultiplayer>();
         peer = peerHost.CreateObject();
@@ -84,17 +84,17 @@ TEST_F(SlotReader, OnlyAClientWithoutAGameTakesTheStartValues) {
         bool taken;
     } cases[] = {
         {-1, false, 1, true},
-        {-1, true, 1, false},   // the previous game, still held for the score screen
-        {1, false, 1, false},   // a host never takes them
+        {-1, true, 1, false}, // the previous game, still held for the score screen
+        {1, false, 1, false}, // a host never takes them
         {-1, false, 0, false},
         {0, false, 1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "conType " << c.conType << " game " << c.haveGame << " start " << c.start);
+        SCOPED_TRACE(::testing::Message()
+                     << "conType " << c.conType << " game " << c.haveGame << " start " << c.start);
         system->gs = 1, system->ds = 0, system->plr1 = 0, system->plr2 = 0;
         game.reset();
-        if (c.haveGame)
-            networkGame(1);
+        if (c.haveGame) networkGame(1);
         asConnected(c.conType);
         hostStarts(2, 1, -1, 0);
         peer->SetInt(netind_start, c.start);
@@ -111,12 +111,13 @@ TEST_F(SlotReader, UnusableStartValuesChangeNothingAndEndTheConnection) {
     struct Case {
         int style, deck, yang, yin;
     } cases[] = {
-        {0, 0, 0, -1},  {4, 0, 0, -1},  {5, 0, 0, -1},  {-1, 0, 0, -1}, {INT_MAX, 0, 0, -1},
-        {1, 2, 0, -1},  {1, -1, 0, -1}, {1, 0, 0, 0},   {1, 0, -1, -1}, {1, 0, 1, -1},
-        {1, 0, 0, -2},  {1, 0, 4, -1},  {1, 0, INT_MIN, 0},
+        {0, 0, 0, -1}, {4, 0, 0, -1},  {5, 0, 0, -1},      {-1, 0, 0, -1}, {INT_MAX, 0, 0, -1},
+        {1, 2, 0, -1}, {1, -1, 0, -1}, {1, 0, 0, 0},       {1, 0, -1, -1}, {1, 0, 1, -1},
+        {1, 0, 0, -2}, {1, 0, 4, -1},  {1, 0, INT_MIN, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.style << " " << c.deck << " " << c.yang << " " << c.yin);
+        SCOPED_TRACE(::testing::Message()
+                     << c.style << " " << c.deck << " " << c.yang << " " << c.yin);
         EXPECT_FALSE(validSetUp(c.style, c.deck, c.yang, c.yin));
         multiplayer = std::make_shared<TMultiplayer>();
         system->gs = 1, system->ds = 0, system->plr1 = 0, system->plr2 = 0;
@@ -143,13 +144,13 @@ TEST_F(SlotReader, TurnChecks) {
     } cases[] = {
         {{1, 1, 1, 1, 0, 0, 5, 1}, true},
         {{1, 3, 7, 6, 0, 0, 9, 2}, true},
-        {{1, 2, 8, 1, 0, 0, 6, 1}, true},     // column 8 of an odd row exists
-        {{1, 1, 4, 3, 0, 0, 2, 0}, true},     // Orvalis
-        {{1, 1, 4, 3, 0, 0, 3, 0}, true},     // yin-yang
-        {{1, 1, 4, 3, 2, 5, 2, 0}, true},     // a lifted tile travels with its own element
+        {{1, 2, 8, 1, 0, 0, 6, 1}, true}, // column 8 of an odd row exists
+        {{1, 1, 4, 3, 0, 0, 2, 0}, true}, // Orvalis
+        {{1, 1, 4, 3, 0, 0, 3, 0}, true}, // yin-yang
+        {{1, 1, 4, 3, 2, 5, 2, 0}, true}, // a lifted tile travels with its own element
         {{1, 1, 4, 3, 8, 5, 7, 1}, true},
-        {{1, 1, 4, 3, 2, 5, 0, 0}, false},    // a lift that names no tile
-        {{1, 1, 4, 3, 2, 5, 3, 0}, false},    // a yin-yang tile never stands on the board
+        {{1, 1, 4, 3, 2, 5, 0, 0}, false}, // a lift that names no tile
+        {{1, 1, 4, 3, 2, 5, 3, 0}, false}, // a yin-yang tile never stands on the board
         {{1, 1, 4, 3, 2, 5, 7, 5}, false},
         {{1, 0, 4, 3, 0, 0, 5, 1}, false},
         {{1, 4, 4, 3, 0, 0, 5, 1}, false},
@@ -158,13 +159,13 @@ TEST_F(SlotReader, TurnChecks) {
         {{1, 1, 9, 3, 0, 0, 5, 1}, false},
         {{1, 1, 4, 0, 0, 0, 5, 1}, false},
         {{1, 1, 4, 7, 0, 0, 5, 1}, false},
-        {{1, 1, 8, 2, 0, 0, 5, 1}, false},    // column 8 of an even row is no slot
+        {{1, 1, 8, 2, 0, 0, 5, 1}, false}, // column 8 of an even row is no slot
         {{1, 1, INT_MIN, INT_MAX, 0, 0, 5, 1}, false},
         {{1, 1, 4, 3, 8, 4, 0, 0}, false},
         {{1, 1, 4, 3, 0, 3, 5, 1}, false},
         {{1, 1, 4, 3, 3, 0, 5, 1}, false},
         {{1, 1, 4, 3, 9, 1, 5, 1}, false},
-        {{1, 1, 4, 3, 0, 0, 4, 0}, false},    // a move tile is never sent
+        {{1, 1, 4, 3, 0, 0, 4, 0}, false}, // a move tile is never sent
         {{1, 1, 4, 3, 0, 0, 0, 0}, false},
         {{1, 1, 4, 3, 0, 0, 1, 1}, false},
         {{1, 1, 4, 3, 0, 0, 10, 1}, false},
@@ -174,8 +175,9 @@ TEST_F(SlotReader, TurnChecks) {
         {{1, 1, 4, 3, 0, 0, 3, 2}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.turn[1] << " " << c.turn[2] << "," << c.turn[3] << " lift "
-                                          << c.turn[4] << "," << c.turn[5] << " tile " << c.turn[6] << "/" << c.turn[7]);
+        SCOPED_TRACE(::testing::Message()
+                     << c.turn[1] << " " << c.turn[2] << "," << c.turn[3] << " lift " << c.turn[4]
+                     << "," << c.turn[5] << " tile " << c.turn[6] << "/" << c.turn[7]);
         EXPECT_EQ(validTurn(c.turn), c.valid);
     }
 }
@@ -183,7 +185,7 @@ TEST_F(SlotReader, TurnChecks) {
 TEST_F(SlotReader, ATurnIsTakenOnlyWhenItsCounterRises) {
     TGame& g = networkGame(1);
     asConnected(1);
-    g.dataID = 1;   // this copy, Yang, has sent its first turn
+    g.dataID = 1; // this copy, Yang, has sent its first turn
     sendTurn({1, 2, 3, 4, 0, 0, 6, 2});
     read();
     const TTurnData& t = *g.turnData;
@@ -194,7 +196,7 @@ TEST_F(SlotReader, ATurnIsTakenOnlyWhenItsCounterRises) {
     EXPECT_EQ(t.e, 6);
     EXPECT_EQ(t.s, 2);
 
-    g.turnData->curTile = 0;   // the game has started the tile's flight
+    g.turnData->curTile = 0; // the game has started the tile's flight
     sendTurn({1, 3, 5, 5, 0, 0, 7, 1});
     read();
     EXPECT_EQ(t.curTile, 0) << "the same counter again is the turn already taken";
@@ -265,14 +267,15 @@ TEST_F(SlotReader, CountersAtTheEndsOfTheRangeCompareSafely) {
     EXPECT_EQ(g.turnData->curTile, 0);
     EXPECT_TRUE(g.chat->messageList.empty());
     EXPECT_EQ(system->sysMessageID, 0);
-    EXPECT_EQ(system->transStatus, statusGameScreen);   // only the game's own construction asked
+    EXPECT_EQ(system->transStatus, statusGameScreen); // only the game's own construction asked
 
     peer->SetInt(netind_sysMessage, INT_MAX);
     read();
-    EXPECT_EQ(system->sysMessageID, 0) << "this copy's own count must still be able to rise past it";
+    EXPECT_EQ(system->sysMessageID, 0)
+        << "this copy's own count must still be able to rise past it";
     EXPECT_EQ(system->transStatus, statusGameScreen);
 
-    g.dataID = INT_MAX;   // turns this far along: the peer's next is the largest counter
+    g.dataID = INT_MAX; // turns this far along: the peer's next is the largest counter
     g.turnData->dataID = INT_MAX - 1;
     sendTurn({INT_MAX, 1, 1, 1, 0, 0, 5, 1});
     sendChat(INT_MAX, u"last");
@@ -318,15 +321,15 @@ TEST_F(SlotReader, SystemMessageLeadsBackToTheNetworkScreenWithOrWithoutAGame) {
     } cases[] = {
         {0, 1, 1, true, true},
         {0, 1, 0, true, false},
-        {5, 3, 1, false, false},   // a peer whose counter was reset by a restart
+        {5, 3, 1, false, false}, // a peer whose counter was reset by a restart
         {5, 5, 1, false, false},
     };
     for (bool withGame : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << "game " << withGame << " own " << c.ownId << " peer " << c.peerId);
+            SCOPED_TRACE(::testing::Message()
+                         << "game " << withGame << " own " << c.ownId << " peer " << c.peerId);
             game.reset();
-            if (withGame)
-                networkGame(1);
+            if (withGame) networkGame(1);
             system->status = statusScoreScreen;
             system->transStatus = statusScoreScreen;
             system->sysMessageID = c.ownId;
@@ -350,7 +353,8 @@ TEST_F(SlotReader, ChatLinesArriveInThePeersStyleCleanedAndCut) {
     EXPECT_TRUE(g.chat->messageList.empty()) << "a counter with an empty text adds no line";
     EXPECT_EQ(g.chatMode, 0);
 
-    sendChat(2, u"a\tb\x01" u"c\r\n");
+    sendChat(2, u"a\tb\x01"
+                u"c\r\n");
     read();
     ASSERT_EQ(g.chat->messageList.size(), 1u);
     EXPECT_EQ(g.chat->messageList.back().txt, u"abc");

@@ -24,7 +24,8 @@ TEST(NetworkTurn, ASideThatCannotPlaceEndsTheNetworkGameAndHangsUp) {
     }
     hostLink.startHost();
     joinOnLoopback(hostLink, client);
-    ASSERT_TRUE(framesUntil({&hostLink, &client}, [&] { return hostLink.isConnected() && client.isConnected(); }));
+    ASSERT_TRUE(framesUntil({&hostLink, &client},
+                            [&] { return hostLink.isConnected() && client.isConnected(); }));
 
     createSharedObjects();
     system = std::make_shared<TSystem>();
@@ -43,20 +44,21 @@ TEST(NetworkTurn, ASideThatCannotPlaceEndsTheNetworkGameAndHangsUp) {
     g.hand[1][yin] = TTile::create(kindMove, 0, yin);
 
     g.plr = yang;
-    g.newTurn();   // the peer's Yin: its hand is not ours to judge
+    g.newTurn(); // the peer's Yin: its hand is not ours to judge
     EXPECT_EQ(g.plr, yin);
     EXPECT_EQ(g.scoreMode, 0);
     for (int i = 0; i < 5; ++i)
         frame({&hostLink, &client});
     EXPECT_TRUE(hostLink.isConnected() && client.isConnected());
 
-    g.hand[1][yin] = TTile();   // as if the peer had placed it
-    g.newTurn();   // this copy's Yang
+    g.hand[1][yin] = TTile(); // as if the peer had placed it
+    g.newTurn();              // this copy's Yang
     EXPECT_EQ(g.plr, yang);
     EXPECT_EQ(g.scoreMode, 1);
     EXPECT_EQ(system->transStatus, statusScoreScreen);
     EXPECT_EQ(hostLink.isConnected(), 0);
-    ASSERT_TRUE(framesUntil({&client}, [&] { return client.getConnectionType() == 0; }, 200));
+    ASSERT_TRUE(framesUntil(
+        {&client}, [&] { return client.getConnectionType() == 0; }, 200));
     EXPECT_EQ(client.isConnected(), 0) << "the peer shows its disconnect dialog";
 }
 

@@ -5,7 +5,7 @@ namespace orvalis::testing {
 namespace {
 
 class PlacementTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         g->hand[1][yang] = TTile::create(kindFire, 2, yang);
@@ -49,7 +49,9 @@ struct FlipCase {
     const char16_t* message;
 };
 
-void PrintTo(const FlipCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FlipCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class YinYangTest : public PlacementTest, public ::testing::WithParamInterface<FlipCase> {};
 
@@ -66,13 +68,16 @@ TEST_P(YinYangTest, FlipsAnyOwnedTile) {
     EXPECT_EQ(yinYangList[0].x, at(4, 3).x);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tiles, YinYangTest,
-    ::testing::Values(FlipCase{"OwnTileGoesToTheOpponent", yang, kindWood, 1.0f, yin, u"Wood Transformed to Yin"},
-                      FlipCase{"OpponentsTileComesOver", yin, kindMetal, 1.0f, yang, u"Metal Transformed to Yang"},
-                      FlipCase{"OrvalisFlips", yang, kindOrvalis, 1.0f, yin, u"Orvalis Transformed to Yin"},
-                      FlipCase{"FadingTileFlips", yin, kindFire, 0.5f, yang, u"Fire Transformed to Yang"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tiles, YinYangTest,
+                         ::testing::Values(FlipCase{"OwnTileGoesToTheOpponent", yang, kindWood,
+                                                    1.0f, yin, u"Wood Transformed to Yin"},
+                                           FlipCase{"OpponentsTileComesOver", yin, kindMetal, 1.0f,
+                                                    yang, u"Metal Transformed to Yang"},
+                                           FlipCase{"OrvalisFlips", yang, kindOrvalis, 1.0f, yin,
+                                                    u"Orvalis Transformed to Yin"},
+                                           FlipCase{"FadingTileFlips", yin, kindFire, 0.5f, yang,
+                                                    u"Fire Transformed to Yang"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlacementTest, YinYangRefusesAnEmptySlotAndIsSilentInTrials) {
     EXPECT_EQ(g->placeTileYinyang(4, 3, 1), 0);
@@ -123,14 +128,14 @@ TEST_F(PlacementTest, ReturnToHandWithoutALiftOnlyDropsTheHeldTile) {
     EXPECT_EQ(g->hand[1][yang].element, kindFire);
     EXPECT_EQ(g->restoreTileMove(1), 0);
     EXPECT_EQ(g->hand[1][yang].element, kindFire);
-    g->returnToHand();   // nothing held: nothing happens
+    g->returnToHand(); // nothing held: nothing happens
     EXPECT_EQ(g->curTile, 0);
 }
 
 TEST_F(PlacementTest, TutorialAcceptsSpecialTilesOnlyOnTheTarget) {
     g->style = styleTutorial;
     g->tuTGameText.assign(tutorialLessons.begin(), tutorialLessons.end());
-    g->tuTGameTextIndex = 15;   // target (6, 5)
+    g->tuTGameTextIndex = 15; // target (6, 5)
     put(6, 4, yang, kindEarth);
     put(6, 5, yang, kindEarth);
     EXPECT_EQ(g->placeTileYinyang(6, 4, 0), 0);
@@ -146,7 +151,7 @@ TEST_F(PlacementTest, TutorialAcceptsSpecialTilesOnlyOnTheTarget) {
 TEST_F(PlacementTest, TutorialYinYangClearsTheTarget) {
     g->style = styleTutorial;
     g->tuTGameText.assign(tutorialLessons.begin(), tutorialLessons.end());
-    g->tuTGameTextIndex = 2;   // target (6, 3)
+    g->tuTGameTextIndex = 2; // target (6, 3)
     put(6, 3, yin, kindWood);
     EXPECT_EQ(g->placeTileYinyang(6, 3, 0), 1);
     EXPECT_EQ(g->tuTGameText[2].c, 0);

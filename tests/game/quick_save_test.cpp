@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class QuickSaveTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         folder_.emplace();
@@ -33,7 +33,8 @@ protected:
         GameTest::TearDown();
     }
 
-    static std::shared_ptr<TGame> setUp(int style, int size, int level1, int level2, int mpType = 0) {
+    static std::shared_ptr<TGame> setUp(int style, int size, int level1, int level2,
+                                        int mpType = 0) {
         auto n = std::make_shared<TGame>();
         n->style = style;
         n->size = size;
@@ -64,9 +65,11 @@ protected:
         put(4, 4, yang, kindOrvalis, 0);
         put(8, 5, yin, kindWater);
         put(2, 2, yin, kindEarth);
-        g->tiles[2][2].alpha = 0.4f;   // fading: stored as an empty slot
-        for (int i = 0; i < 4; ++i) g->deck[yang].erase(g->deck[yang].begin());
-        for (int i = 0; i < 7; ++i) g->deck[yin].erase(g->deck[yin].begin());
+        g->tiles[2][2].alpha = 0.4f; // fading: stored as an empty slot
+        for (int i = 0; i < 4; ++i)
+            g->deck[yang].erase(g->deck[yang].begin());
+        for (int i = 0; i < 7; ++i)
+            g->deck[yin].erase(g->deck[yin].begin());
         g->deckSize = {0, int(g->deck[yang].size()), int(g->deck[yin].size())};
         for (int p = 1; p <= 2; ++p) {
             for (int slot = 1; slot <= 3; ++slot) {
@@ -75,7 +78,7 @@ protected:
                 g->hand[slot][p].y = g->handY;
             }
         }
-        g->hand[2][mover] = TTile();   // the mover's empty slot is dealt on continuing
+        g->hand[2][mover] = TTile(); // the mover's empty slot is dealt on continuing
         g->score[kindFire][kindSeng][yang] = 3;
         g->score[kindWater][kindKo][yang] = 1;
         g->score[kindMetal][kindKo][yin] = 2;
@@ -156,8 +159,9 @@ TEST_P(RoundTripTest, AContinuedGameHasTheSameBoardHandsDecksScoresTurnAndClock)
     EXPECT_TRUE(fileExists()) << "continuing keeps the file until the game ends";
 }
 
-INSTANTIATE_TEST_SUITE_P(Movers, RoundTripTest, ::testing::Values(yang, yin),
-                         [](const auto& info) { return info.param == yang ? "YangToMove" : "YinToMove"; });
+INSTANTIATE_TEST_SUITE_P(Movers, RoundTripTest, ::testing::Values(yang, yin), [](const auto& info) {
+    return info.param == yang ? "YangToMove" : "YinToMove";
+});
 
 TEST_F(QuickSaveTest, ScoreBytesAreOwnKindFirstAndReadBackTheSameTable) {
     playSomeTurns(yang);
@@ -173,7 +177,7 @@ TEST_F(QuickSaveTest, ScoreBytesAreOwnKindFirstAndReadBackTheSameTable) {
 
 TEST_F(QuickSaveTest, ThePlayerToMoveAfterAFinishedTurnIsTheNextOne) {
     playSomeTurns(yang);
-    g->nextTurn = 1;   // the frame after a quiet landing: no effect runs any more
+    g->nextTurn = 1; // the frame after a quiet landing: no effect runs any more
     g->save();
     EXPECT_EQ(fileBytes()[8], yin);
     std::shared_ptr<TGame> n = continued();
@@ -208,7 +212,7 @@ TEST_F(QuickSaveTest, AnEmptyDeckStoresOnlyItsCount) {
 
 TEST_F(QuickSaveTest, LeavingDuringTheFadeInKeepsTheContinuedClock) {
     playSomeTurns(yang);
-    g->fadeInDelay = 2;   // a continued game, still in its fade-in
+    g->fadeInDelay = 2; // a continued game, still in its fade-in
     g->duration = 640;
     timer->seconds = 2;
     g->save();
@@ -243,7 +247,7 @@ TEST_F(QuickSaveTest, ASaveReplacesTheOldFileAndLeavesNothingElse) {
 TEST_F(QuickSaveTest, ATutorialContinuedOnTheHumansTurnShowsItsLessonAgain) {
     g = setUp(styleTutorial, deckLarge, 0, 0);
     g->getLesson(1);
-    g->getLesson(1);   // lesson 3
+    g->getLesson(1); // lesson 3
     g->fadeInDelay = 0;
     g->save();
     std::shared_ptr<TGame> n = continued();
@@ -263,7 +267,7 @@ struct Resume {
     void (*arrange)(QuickSave& q);
     bool ends;
     bool passes;
-    int yinCount;   // after loading
+    int yinCount; // after loading
     friend void PrintTo(const Resume& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -285,7 +289,11 @@ QuickSave resumeBase(int style) {
 const Resume resumes[] = {
     {"YangWithNothingLeftEnds", [](QuickSave&) {}, true, false, 1},
     {"YinWithNothingLeftPasses", [](QuickSave& q) { q.plr = yin; }, false, true, 1},
-    {"YangWithATileGoesOn", [](QuickSave& q) { q.side[yang].hand[2] = {yang, kindEarth, 1}; }, false, false, 1},
+    {"YangWithATileGoesOn",
+     [](QuickSave& q) {
+         q.side[yang].hand[2] = {yang, kindEarth, 1};
+     },
+     false, false, 1},
     {"YinWithOnlyAMoveTileAndNoOwnTilePasses",
      [](QuickSave& q) {
          q.plr = yin;
@@ -330,7 +338,8 @@ TEST_P(ResumeTest, TheContinuedTurnOpensWithTheEndAndPassTestsOfANewTurn) {
     n->resumeTurn();
     EXPECT_EQ(n->resumed, 0);
     EXPECT_EQ(n->scoreMode, k.ends ? 1 : 0);
-    EXPECT_EQ(system->transStatus, k.ends ? statusScoreScreen : statusGameScreen) << "the score screen is asked for";
+    EXPECT_EQ(system->transStatus, k.ends ? statusScoreScreen : statusGameScreen)
+        << "the score screen is asked for";
     EXPECT_EQ(n->nextTurn, k.passes ? 1 : 0);
     EXPECT_EQ(n->passing, k.passes ? 1 : 0);
     EXPECT_EQ(fileExists(), !k.ends) << "an ended game removes its save";
@@ -348,7 +357,8 @@ TEST_F(QuickSaveTest, AGameLeftDuringYangsFirstTurnDealsYinAFirstHandWithoutSpec
     ASSERT_EQ(g->turnNum, 1);
     // A deck that a draw allowing special tiles would hardly leave without one.
     g->deck[yin].clear();
-    for (int kind : {kindOrvalis, kindYinYang, kindYinYang, kindMove, kindMove, kindWood, kindFire, kindEarth})
+    for (int kind :
+         {kindOrvalis, kindYinYang, kindYinYang, kindMove, kindMove, kindWood, kindFire, kindEarth})
         g->deck[yin].push_back(TTile::create(kind, kind >= kindWood ? 1 : 0, yin));
     g->deckSize[yin] = int(g->deck[yin].size());
     g->fadeInDelay = 0;
@@ -357,7 +367,7 @@ TEST_F(QuickSaveTest, AGameLeftDuringYangsFirstTurnDealsYinAFirstHandWithoutSpec
     std::shared_ptr<TGame> n = continued();
     EXPECT_EQ(n->turnNum, 1) << "Yang's first turn is not counted twice";
     n->resumeTurn();
-    n->setHandTile(1, yang, noPlayer, kindNone, 0);   // Yang's first tile placed
+    n->setHandTile(1, yang, noPlayer, kindNone, 0); // Yang's first tile placed
     n->nextTurn = 1;
     n->newTurn();
     ASSERT_EQ(n->plr, yin);
@@ -404,7 +414,8 @@ TEST_F(QuickSaveTest, ARelocationAlreadyPlacedIsNotUndone) {
     EXPECT_EQ(n->tiles[4][3].plr, noPlayer);
     EXPECT_EQ(n->tiles[3][4].element, kindWood);
     EXPECT_EQ(n->plr, yin);
-    for (int s = 1; s <= 3; ++s) EXPECT_NE(n->hand[s][yang].element, kindMove);
+    for (int s = 1; s <= 3; ++s)
+        EXPECT_NE(n->hand[s][yang].element, kindMove);
 }
 
 TEST_F(QuickSaveTest, ASaveDuringAComputersRelocationStoresItUndoneButLetsTheFlightLand) {
@@ -412,7 +423,7 @@ TEST_F(QuickSaveTest, ASaveDuringAComputersRelocationStoresItUndoneButLetsTheFli
     g->setHandTile(2, yin, yin, kindMove, 0);
     g->curTile = 2;
     timer->delta = 1.0f;
-    g->setTileMovement(7, 4, 5, 3, 0, 0);   // Yin's Fire at (5, 3) flies to (7, 4)
+    g->setTileMovement(7, 4, 5, 3, 0, 0); // Yin's Fire at (5, 3) flies to (7, 4)
     ASSERT_EQ(g->moveCpuTile, 1);
     ASSERT_EQ(g->hand[2][yin].element, kindFire);
     g->save();
@@ -429,7 +440,8 @@ TEST_F(QuickSaveTest, ASaveDuringAComputersRelocationStoresItUndoneButLetsTheFli
     EXPECT_EQ(b[yinHand2 + 1], kindMove);
     EXPECT_EQ(b[8], yin) << "the flying side is still to move";
 
-    for (int i = 0; i < 200 && g->moveCpuTile; ++i) g->cpuMoveTile();
+    for (int i = 0; i < 200 && g->moveCpuTile; ++i)
+        g->cpuMoveTile();
     ASSERT_EQ(g->moveCpuTile, 0);
     EXPECT_EQ(at(7, 4).plr, yin);
     EXPECT_EQ(at(7, 4).element, kindFire);
@@ -449,9 +461,13 @@ struct Damage {
     void (*apply)(platform::Bank& f, size_t a);
 };
 
-void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Damage& c, std::ostream* os) {
+    *os << c.name;
+}
 
-size_t yinBlock(size_t a) { return 199 + 3 * a; }
+size_t yinBlock(size_t a) {
+    return 199 + 3 * a;
+}
 
 const Damage damages[] = {
     {"Empty", [](platform::Bank& f, size_t) { f.clear(); }},
@@ -465,7 +481,8 @@ const Damage damages[] = {
          const size_t more = 26 - a;
          f[198] = 26;
          f.insert(f.begin() + 199 + 3 * a, 3 * more, 0);
-         for (size_t i = 0; i < more; ++i) f[199 + 3 * (a + i) + 0] = kindWood;
+         for (size_t i = 0; i < more; ++i)
+             f[199 + 3 * (a + i) + 0] = kindWood;
      }},
     {"HugeFile", [](platform::Bank& f, size_t) { f.resize(1 << 20, 0); }},
     {"GameTag", [](platform::Bank& f, size_t) { f[3] = 'F'; }},
@@ -494,7 +511,8 @@ const Damage damages[] = {
     {"BoardElement10", [](platform::Bank& f, size_t) { f[24] = 10; }},
     {"BoardScore3", [](platform::Bank& f, size_t) { f[25] = 3; }},
     {"TileOffTheBoardInRow2", [](platform::Bank& f, size_t) { f[23 + 3 * (8 + 7)] = yang; }},
-    {"TileOffTheBoardInRow6", [](platform::Bank& f, size_t) { f[23 + 3 * (5 * 8 + 7) + 1] = kindFire; }},
+    {"TileOffTheBoardInRow6",
+     [](platform::Bank& f, size_t) { f[23 + 3 * (5 * 8 + 7) + 1] = kindFire; }},
     {"HandOwner3", [](platform::Bank& f, size_t) { f[167 + 4] = 3; }},
     {"YinHandScore9", [](platform::Bank& f, size_t a) { f[yinBlock(a) + 4 + 2] = 9; }},
     {"DeckElement1", [](platform::Bank& f, size_t) { f[167 + 32] = 1; }},

@@ -6,7 +6,8 @@
 namespace orvalis::testing {
 namespace {
 
-constexpr int W = kindWood, F = kindFire, E = kindEarth, M = kindMetal, Wa = kindWater, O = kindOrvalis;
+constexpr int W = kindWood, F = kindFire, E = kindEarth, M = kindMetal, Wa = kindWater,
+              O = kindOrvalis;
 constexpr int Y = yang, X = yin;
 
 struct Spot {
@@ -15,17 +16,21 @@ struct Spot {
 constexpr Spot A{4, 3}, B{5, 3}, C{4, 4};
 constexpr Spot none{0, 0};
 
-bool marked(const TTile& t) { return t.alpha < 1.0f; }
+bool marked(const TTile& t) {
+    return t.alpha < 1.0f;
+}
 
 struct SengCase {
     const char* name;
-    int ea, eb, ec;   // elements of A (placed), B and C, all Yang; values 1, 2, 1
+    int ea, eb, ec; // elements of A (placed), B and C, all Yang; values 1, 2, 1
     Spot created;
-    int element;      // of the created tile
+    int element; // of the created tile
     int points;
 };
 
-void PrintTo(const SengCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SengCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SengTest : public GameTest, public ::testing::WithParamInterface<SengCase> {};
 
@@ -41,8 +46,8 @@ TEST_P(SengTest, CreatesExactlyTheExpectedTile) {
     }
     int total = 0;
     for (int e = kindWood; e <= kindWater; ++e) {
-        total += g->score[e][kindSeng][yang] + g->score[e][kindSeng][yin] + g->score[e][kindKo][yang] +
-                 g->score[e][kindKo][yin];
+        total += g->score[e][kindSeng][yang] + g->score[e][kindSeng][yin] +
+                 g->score[e][kindKo][yang] + g->score[e][kindKo][yin];
     }
     EXPECT_EQ(total, k.points);
     if (k.points > 0) {
@@ -52,26 +57,25 @@ TEST_P(SengTest, CreatesExactlyTheExpectedTile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Triangle, SengTest,
-    ::testing::Values(
-        SengCase{"CentreCreatesNeighbourK", W, F, O, B, F, 2},        // test 1
-        SengCase{"CentreCreatesNeighbourK2", W, O, F, C, F, 1},       // test 2
-        SengCase{"NeighbourKCreatesCentre", F, W, O, A, F, 1},        // test 3
-        SengCase{"NeighbourKCreatesK2", O, W, F, C, F, 1},            // test 4
-        SengCase{"NeighbourK2CreatesCentre", F, O, W, A, F, 1},       // test 5
-        SengCase{"NeighbourK2CreatesK", O, F, W, B, F, 2},            // test 6
-        SengCase{"TwoWoodCreateFire", W, W, F, C, F, 1},
-        SengCase{"TwoWoodAroundFire", W, F, W, B, F, 2},
-        SengCase{"PlacedFireCreatedByTwoWood", F, W, W, A, F, 1},
-        SengCase{"WaterCreatesWood", Wa, Wa, W, C, W, 1},
-        SengCase{"TwoWildsCreateK2", O, O, E, C, E, 1},
-        SengCase{"TwoWildsCreateCentre", E, O, O, A, E, 1},
-        SengCase{"TwoWildsCreateK", O, E, O, B, E, 2},
-        SengCase{"WildIsNeverCreated", M, M, O, none, 0, 0},
-        SengCase{"ThreeWildsCreateNothing", O, O, O, none, 0, 0},
-        SengCase{"WrongDirectionCreatesNothing", F, F, W, none, 0, 0},
-        SengCase{"OneOfEachCreatesNothing", W, F, E, none, 0, 0},
-        SengCase{"ThreeOfOneElementCreateNothing", W, W, W, none, 0, 0},
-        SengCase{"WildWithTwoUnrelatedElements", W, E, O, none, 0, 0}),
+    ::testing::Values(SengCase{"CentreCreatesNeighbourK", W, F, O, B, F, 2},  // test 1
+                      SengCase{"CentreCreatesNeighbourK2", W, O, F, C, F, 1}, // test 2
+                      SengCase{"NeighbourKCreatesCentre", F, W, O, A, F, 1},  // test 3
+                      SengCase{"NeighbourKCreatesK2", O, W, F, C, F, 1},      // test 4
+                      SengCase{"NeighbourK2CreatesCentre", F, O, W, A, F, 1}, // test 5
+                      SengCase{"NeighbourK2CreatesK", O, F, W, B, F, 2},      // test 6
+                      SengCase{"TwoWoodCreateFire", W, W, F, C, F, 1},
+                      SengCase{"TwoWoodAroundFire", W, F, W, B, F, 2},
+                      SengCase{"PlacedFireCreatedByTwoWood", F, W, W, A, F, 1},
+                      SengCase{"WaterCreatesWood", Wa, Wa, W, C, W, 1},
+                      SengCase{"TwoWildsCreateK2", O, O, E, C, E, 1},
+                      SengCase{"TwoWildsCreateCentre", E, O, O, A, E, 1},
+                      SengCase{"TwoWildsCreateK", O, E, O, B, E, 2},
+                      SengCase{"WildIsNeverCreated", M, M, O, none, 0, 0},
+                      SengCase{"ThreeWildsCreateNothing", O, O, O, none, 0, 0},
+                      SengCase{"WrongDirectionCreatesNothing", F, F, W, none, 0, 0},
+                      SengCase{"OneOfEachCreatesNothing", W, F, E, none, 0, 0},
+                      SengCase{"ThreeOfOneElementCreateNothing", W, W, W, none, 0, 0},
+                      SengCase{"WildWithTwoUnrelatedElements", W, E, O, none, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameTest, SengIsCreditedToTheTrianglesOwner) {
@@ -92,13 +96,15 @@ TEST_F(GameTest, MixedOwnersCreateNothing) {
 
 struct KoCase {
     const char* name;
-    int oa, ea, ob, eb, oc, ec;   // A is placed by its owner; values A 1, B 1, C 2 (wilds 0)
+    int oa, ea, ob, eb, oc, ec; // A is placed by its owner; values A 1, B 1, C 2 (wilds 0)
     Spot victim;
-    int side;                     // credited side
+    int side; // credited side
     int points;
 };
 
-void PrintTo(const KoCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KoCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KoTest : public GameTest, public ::testing::WithParamInterface<KoCase> {};
 
@@ -116,7 +122,8 @@ TEST_P(KoTest, DestroysExactlyTheExpectedTile) {
     }
     int total = 0;
     for (int e = kindWood; e <= kindWater; ++e)
-        for (int p = 1; p <= 2; ++p) total += g->score[e][kindKo][p] + g->score[e][kindSeng][p];
+        for (int p = 1; p <= 2; ++p)
+            total += g->score[e][kindKo][p] + g->score[e][kindSeng][p];
     EXPECT_EQ(total, k.points);
     if (k.victim.c != 0) {
         const TTile& v = at(k.victim.c, k.victim.r);
@@ -126,19 +133,18 @@ TEST_P(KoTest, DestroysExactlyTheExpectedTile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Triangle, KoTest,
-    ::testing::Values(
-        KoCase{"EarthPairDestroysWater", Y, E, Y, E, X, Wa, C, yang, 2},
-        KoCase{"PlacedBetweenOpponentsPairIsLost", Y, F, X, Wa, X, Wa, A, yin, 1},
-        KoCase{"ElementAndWildPair", Y, E, Y, O, X, Wa, C, yang, 2},
-        KoCase{"WildPairDestroysFire", Y, O, Y, O, X, F, C, yang, 2},
-        KoCase{"WildPairDestroysMetal", Y, O, Y, O, X, M, C, yang, 2},
-        KoCase{"AnyPairDestroysOrvalisForNothing", Y, W, Y, W, X, O, C, yang, 0},
-        KoCase{"ElementAndWildPairDestroysOrvalis", Y, F, Y, O, X, O, C, yang, 0},
-        KoCase{"YinPairDestroysYangWood", X, M, X, M, Y, W, C, yin, 2},
-        KoCase{"WrongCycleDestroysNothing", Y, E, Y, E, X, F, none, 0, 0},
-        KoCase{"MixedPairDestroysNothing", Y, E, Y, W, X, Wa, none, 0, 0},
-        KoCase{"WildPairOfWrongElement", Y, E, Y, O, X, F, none, 0, 0},
-        KoCase{"PairOfTwoElementsDestroysNothing", Y, Wa, X, E, X, W, none, 0, 0}),
+    ::testing::Values(KoCase{"EarthPairDestroysWater", Y, E, Y, E, X, Wa, C, yang, 2},
+                      KoCase{"PlacedBetweenOpponentsPairIsLost", Y, F, X, Wa, X, Wa, A, yin, 1},
+                      KoCase{"ElementAndWildPair", Y, E, Y, O, X, Wa, C, yang, 2},
+                      KoCase{"WildPairDestroysFire", Y, O, Y, O, X, F, C, yang, 2},
+                      KoCase{"WildPairDestroysMetal", Y, O, Y, O, X, M, C, yang, 2},
+                      KoCase{"AnyPairDestroysOrvalisForNothing", Y, W, Y, W, X, O, C, yang, 0},
+                      KoCase{"ElementAndWildPairDestroysOrvalis", Y, F, Y, O, X, O, C, yang, 0},
+                      KoCase{"YinPairDestroysYangWood", X, M, X, M, Y, W, C, yin, 2},
+                      KoCase{"WrongCycleDestroysNothing", Y, E, Y, E, X, F, none, 0, 0},
+                      KoCase{"MixedPairDestroysNothing", Y, E, Y, W, X, Wa, none, 0, 0},
+                      KoCase{"WildPairOfWrongElement", Y, E, Y, O, X, F, none, 0, 0},
+                      KoCase{"PairOfTwoElementsDestroysNothing", Y, Wa, X, E, X, W, none, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameTest, DestroyingTheMoversOrvalisSetsTheRatingTerm) {
@@ -212,7 +218,7 @@ TEST_F(GameTest, TwoDifferentElementsWithAWildNeverTransform) {
 TEST_F(GameTest, SengIsTestedAroundATransformedTile) {
     put(B.c, B.r, Y, W);
     put(C.c, C.r, X, W);
-    put(5, 4, Y, F, 2);   // touches B and C
+    put(5, 4, Y, F, 2); // touches B and C
     play(A.c, A.r, Y, W);
     EXPECT_EQ(at(C.c, C.r).plr, yang);
     EXPECT_TRUE(marked(at(5, 4)));
@@ -222,10 +228,13 @@ TEST_F(GameTest, SengIsTestedAroundATransformedTile) {
 TEST_F(GameTest, ChainFollowsEveryFlippedTile) {
     // Row 1 Yang Wood, row 2 Yin Wood: each flipped tile and its Yang
     // neighbour above flip the next tile of row 2.
-    for (int c = 2; c <= 8; ++c) put(c, 1, Y, W);
-    for (int c = 1; c <= 7; ++c) put(c, 2, X, W);
+    for (int c = 2; c <= 8; ++c)
+        put(c, 1, Y, W);
+    for (int c = 1; c <= 7; ++c)
+        put(c, 2, X, W);
     play(1, 1, Y, W);
-    for (int c = 1; c <= 7; ++c) EXPECT_EQ(at(c, 2).plr, yang) << "column " << c;
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_EQ(at(c, 2).plr, yang) << "column " << c;
     EXPECT_EQ(g->changeCount, 7);
     EXPECT_EQ(g->transformCount, 7);
 }
@@ -235,7 +244,8 @@ TEST_F(GameTest, TenthChangeDestroysInsteadOfTransforming) {
     // snapshot), then the placed tile's third triangle hits (3, 2) again.
     for (int c = 1; c <= 8; ++c)
         if (c != 4) put(c, 1, Y, W);
-    for (int c = 1; c <= 7; ++c) put(c, 2, X, W);
+    for (int c = 1; c <= 7; ++c)
+        put(c, 2, X, W);
     put(4, 3, Y, W);
     put(5, 3, Y, W);
     play(4, 1, Y, W, 1, 1);
@@ -244,7 +254,8 @@ TEST_F(GameTest, TenthChangeDestroysInsteadOfTransforming) {
     EXPECT_EQ(g->transformCount, 0);
     EXPECT_EQ(at(3, 2).plr, noPlayer);
     EXPECT_TRUE(marked(at(3, 2)));
-    for (int c : {1, 2, 4, 5, 6, 7}) EXPECT_EQ(at(c, 2).plr, yang) << "column " << c;
+    for (int c : {1, 2, 4, 5, 6, 7})
+        EXPECT_EQ(at(c, 2).plr, yang) << "column " << c;
     EXPECT_EQ(g->getScore(yang, 1) + g->getScore(yin, 1), 0);
     std::vector<Text> expected(9, u"Wood Transformed to Yang");
     expected.push_back(u" Wood Destroyed");
@@ -273,13 +284,14 @@ TEST_F(GameTest, SnapshotCountsATileFlippedByTwoTrianglesTwice) {
     EXPECT_EQ(at(4, 4).plr, yang);
     EXPECT_EQ(g->changeCount, 2);
     EXPECT_EQ(g->transformCount, 2);
-    EXPECT_EQ(messages(), (std::vector<Text>{u"Wood Transformed to Yang", u"Wood Transformed to Yang"}));
+    EXPECT_EQ(messages(),
+              (std::vector<Text>{u"Wood Transformed to Yang", u"Wood Transformed to Yang"}));
 }
 
 TEST_F(GameTest, ACreatedTileIsNotAlsoDestroyed) {
     put(B.c, B.r, Y, W);
     put(C.c, C.r, Y, W);
-    put(3, 4, X, Wa);   // neighbours 3 and 4 of A: a Yin Water pair
+    put(3, 4, X, Wa); // neighbours 3 and 4 of A: a Yin Water pair
     put(3, 3, X, Wa);
     play(A.c, A.r, Y, F);
     EXPECT_EQ(g->score[F][kindSeng][yang], 1);
@@ -299,7 +311,7 @@ TEST_F(GameTest, ADestroyedTileIsNotAlsoCreated) {
 // A placement that transforms C, creates (3, 2) and, around the transformed
 // C, destroys (5, 4).
 class MixedResolution : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         put(B.c, B.r, Y, W);
@@ -308,7 +320,7 @@ protected:
         put(3, 2, Y, F, 2);
         put(5, 4, X, E, 1);
         put(A.c, A.r, Y, W);
-        g->bonus[4][yang] = 3;   // stale on purpose: a trial must leave it alone
+        g->bonus[4][yang] = 3; // stale on purpose: a trial must leave it alone
         g->bonusScore = 77;
         platform::headless_control::setClock(5000);
     }
@@ -355,9 +367,10 @@ TEST_F(MixedResolution, TrialChangesOnlyOwnersFadesPointsAndCounters) {
 
 TEST_F(MixedResolution, RealMoveAnnouncesStartsEffectsAndRecomputesBonuses) {
     g->checkTiles(A.c, A.r, 1);
-    EXPECT_EQ(messages(),
-              (std::vector<Text>{u"Wood Transformed to Yang", u"Yang Fire Created", u"Yin Earth Destroyed"}));
-    for (const TMessage& m : g->messageQ->messageList) EXPECT_EQ(m.plr, yang);
+    EXPECT_EQ(messages(), (std::vector<Text>{u"Wood Transformed to Yang", u"Yang Fire Created",
+                                             u"Yin Earth Destroyed"}));
+    for (const TMessage& m : g->messageQ->messageList)
+        EXPECT_EQ(m.plr, yang);
     // A created Fire burst at (3, 2): turning sparks in Fire's colour; a
     // destroyed tile's burst at (5, 4): flying sparks; nothing anywhere else.
     const std::vector<TSpark> created = sparksAt(at(3, 2).x, at(3, 2).y);
@@ -382,7 +395,9 @@ TEST_F(GameTest, CreatedTileStaysASecondThenFadesWithinTheNext) {
         platform::headless_control::setClock(start);
         g->checkTiles(A.c, A.r, 0);
         TTile& t = g->tiles[C.c][C.r];
-        auto after = [start](int ms) { return static_cast<int32_t>(static_cast<uint32_t>(start) + ms); };
+        auto after = [start](int ms) {
+            return static_cast<int32_t>(static_cast<uint32_t>(start) + ms);
+        };
         t.updateFade(after(999));
         EXPECT_FLOAT_EQ(t.alpha, 0.98f) << "start " << start;
         t.updateFade(after(1500));
@@ -396,7 +411,7 @@ TEST_F(GameTest, CreatedTileStaysASecondThenFadesWithinTheNext) {
 TEST_F(GameTest, DestroyedTileFadesAtOnce) {
     put(B.c, B.r, Y, E);
     put(C.c, C.r, X, Wa);
-    platform::headless_control::setClock(-200);   // just before the clock's sign changes
+    platform::headless_control::setClock(-200); // just before the clock's sign changes
     play(A.c, A.r, Y, E);
     TTile& t = g->tiles[C.c][C.r];
     t.updateFade(300);
@@ -414,7 +429,7 @@ TEST_F(GameTest, FreeSlotsCountEmptyNeighbours) {
     EXPECT_EQ(g->getFreeSlots(1, 1, 0), 2);
     // Around neighbour 1 of A, i.e. B: A's own slot is empty in this layout.
     EXPECT_EQ(g->getFreeSlots(A.c, A.r, 1), 5);
-    g->tiles[B.c][B.r].alpha = 0.5f;   // a fading tile is not free
+    g->tiles[B.c][B.r].alpha = 0.5f; // a fading tile is not free
     EXPECT_EQ(g->getFreeSlots(A.c, A.r, 0), 4);
 }
 

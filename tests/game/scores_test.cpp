@@ -6,21 +6,25 @@ namespace {
 
 struct BonusCase {
     const char* name;
-    std::vector<int> sengElements;   // each given 1 point of Seng for Yang
-    std::vector<int> koElements;     // each given 1 point of Ko for Yang
+    std::vector<int> sengElements; // each given 1 point of Seng for Yang
+    std::vector<int> koElements;   // each given 1 point of Ko for Yang
     int row1, row2, row3, row4;
-    int total;                       // bonus rows 1 to 4
+    int total; // bonus rows 1 to 4
 };
 
-void PrintTo(const BonusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BonusCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BonusTest : public GameTest, public ::testing::WithParamInterface<BonusCase> {};
 
 TEST_P(BonusTest, RowsFollowThePoints) {
     const BonusCase& k = GetParam();
-    for (int e : k.sengElements) g->score[e][kindSeng][yang] = 1;
-    for (int e : k.koElements) g->score[e][kindKo][yang] = 1;
-    g->bonus[6][yin] = 1;   // left over: must be rebuilt as well
+    for (int e : k.sengElements)
+        g->score[e][kindSeng][yang] = 1;
+    for (int e : k.koElements)
+        g->score[e][kindKo][yang] = 1;
+    g->bonus[6][yin] = 1; // left over: must be rebuilt as well
     g->calculateBonuses();
 
     EXPECT_EQ(g->bonus[1][yang], k.row1);
@@ -44,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Bonuses, BonusTest,
     ::testing::Values(BonusCase{"NoPoints", {}, {}, 0, 0, 0, 0, 0},
                       BonusCase{"SengAndKoInFireOnly", {kindFire}, {kindFire}, 0, 0, 0, 1, 1},
-                      BonusCase{"SengAndKoInDifferentElements", {kindFire}, {kindWood}, 0, 0, 0, 0, 0},
+                      BonusCase{
+                          "SengAndKoInDifferentElements", {kindFire}, {kindWood}, 0, 0, 0, 0, 0},
                       BonusCase{"CreatedAllFive", all, {}, 2, 0, 0, 0, 2},
                       BonusCase{"DestroyedAllFive", {}, all, 0, 2, 0, 0, 2},
                       BonusCase{"AllFiveSengWithOneKo", all, {kindMetal}, 2, 0, 0, 1, 3},
@@ -61,7 +66,8 @@ void PrintTo(const DifferenceCase& k, std::ostream* os) {
     *os << (k.mover == yang ? "Yang" : "Yin") << "AtLevel" << k.level;
 }
 
-class ScoreDifferenceTest : public GameTest, public ::testing::WithParamInterface<DifferenceCase> {};
+class ScoreDifferenceTest : public GameTest,
+                            public ::testing::WithParamInterface<DifferenceCase> {};
 
 TEST_P(ScoreDifferenceTest, BonusesCountFromAcolyteOn) {
     const DifferenceCase& k = GetParam();
@@ -73,7 +79,7 @@ TEST_P(ScoreDifferenceTest, BonusesCountFromAcolyteOn) {
     g->calculateBonuses();
     g->plr = k.mover;
     g->plrLevel[k.mover] = k.level;
-    g->plrLevel[TGame::nextPlayer(k.mover)] = 4 - k.level;   // the other side's level plays no part
+    g->plrLevel[TGame::nextPlayer(k.mover)] = 4 - k.level; // the other side's level plays no part
     EXPECT_EQ(g->getScoreDifference(), k.expected);
 }
 
@@ -93,7 +99,8 @@ TEST_F(GameTest, DestroyingAnOrvalisChangesNoScoreAndNoBonus) {
     EXPECT_LT(g->tiles[4][4].alpha, 1.0f);
     EXPECT_EQ(g->getScore(yang, 1), 1);
     EXPECT_EQ(g->getScore(yin, 1), 0);
-    for (int row = 1; row <= 9; ++row) EXPECT_EQ(g->bonus[row][yang], 0) << "row " << row;
+    for (int row = 1; row <= 9; ++row)
+        EXPECT_EQ(g->bonus[row][yang], 0) << "row " << row;
 }
 
 TEST_F(GameTest, TrialRestoreRecomputesBonusesFromTheRestoredPoints) {
@@ -103,7 +110,7 @@ TEST_F(GameTest, TrialRestoreRecomputesBonusesFromTheRestoredPoints) {
     put(5, 3, yang, kindEarth);
     put(4, 4, yin, kindWater, 2);
     g->backupBoard();
-    g->bonus[4][yang] = 9;   // what a trial may leave behind
+    g->bonus[4][yang] = 9; // what a trial may leave behind
     play(4, 3, yang, kindEarth);
     EXPECT_EQ(g->score[kindWater][kindKo][yang], 2);
     g->restoreBoard();

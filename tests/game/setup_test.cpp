@@ -2,15 +2,15 @@
 // and the continue path.
 #include <map>
 
-#include "game_fixture.hpp"
 #include "game/chat.hpp"
+#include "game_fixture.hpp"
 #include "net/multiplayer.hpp"
 
 namespace orvalis::testing {
 namespace {
 
 class SetupTest : public GameTest {
-protected:
+  protected:
     void TearDown() override {
         multiplayer.reset();
         GameTest::TearDown();
@@ -27,9 +27,11 @@ protected:
     // Every tile of a side, wherever it is: deck, hand or board.
     std::map<std::pair<int, int>, int> tilesOf(int side) const {
         std::map<std::pair<int, int>, int> count;
-        for (const TTile& t : g->deck[side]) ++count[{t.element, t.score}];
+        for (const TTile& t : g->deck[side])
+            ++count[{t.element, t.score}];
         for (int s = 1; s <= 3; ++s)
-            if (g->hand[s][side].plr == side) ++count[{g->hand[s][side].element, g->hand[s][side].score}];
+            if (g->hand[s][side].plr == side)
+                ++count[{g->hand[s][side].element, g->hand[s][side].score}];
         for (int r = 1; r <= boardRows; ++r)
             for (int c = 1; c <= boardColumns; ++c)
                 if (at(c, r).plr == side) ++count[{at(c, r).element, at(c, r).score}];
@@ -65,30 +67,34 @@ TEST_P(DeckTest, EachSideGetsTheStylesTiles) {
         }
         EXPECT_EQ(tilesOf(side), expected) << "side " << side;
         int total = 0;
-        for (const auto& [key, n] : expected) total += n;
+        for (const auto& [key, n] : expected)
+            total += n;
         EXPECT_EQ(total, k.tiles);
-        for (const TTile& t : g->deck[side]) EXPECT_EQ(t.plr, side);
+        for (const TTile& t : g->deck[side])
+            EXPECT_EQ(t.plr, side);
         EXPECT_EQ(g->deckSize[side], static_cast<int>(g->deck[side].size()));
     }
     EXPECT_EQ(g->deckSize[yin], k.style == styleSolitaire ? k.tiles - 12 : k.tiles)
         << "Yin's deck is whole when Yang's first turn begins";
 }
 
-INSTANTIATE_TEST_SUITE_P(StylesAndSizes, DeckTest,
-                         ::testing::Values(DeckCase{styleDragon, deckSmall, 20}, DeckCase{styleDragon, deckLarge, 25},
-                                           DeckCase{styleSnake, deckSmall, 20}, DeckCase{styleSnake, deckLarge, 25},
-                                           DeckCase{styleTiger, deckSmall, 20}, DeckCase{styleTiger, deckLarge, 25},
-                                           DeckCase{styleSolitaire, deckSmall, 15},
-                                           DeckCase{styleSolitaire, deckLarge, 20}),
-                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    StylesAndSizes, DeckTest,
+    ::testing::Values(DeckCase{styleDragon, deckSmall, 20}, DeckCase{styleDragon, deckLarge, 25},
+                      DeckCase{styleSnake, deckSmall, 20}, DeckCase{styleSnake, deckLarge, 25},
+                      DeckCase{styleTiger, deckSmall, 20}, DeckCase{styleTiger, deckLarge, 25},
+                      DeckCase{styleSolitaire, deckSmall, 15},
+                      DeckCase{styleSolitaire, deckLarge, 20}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(SetupTest, DeckListsElementsInOrderThenTheSpecials) {
     start(styleDragon, deckSmall);
     // Yin has not drawn yet, so its list is the built order.
     std::vector<int> kinds;
-    for (const TTile& t : g->deck[yin]) kinds.push_back(t.element * 10 + t.score);
-    EXPECT_EQ(kinds, (std::vector<int>{51, 51, 52, 61, 61, 62, 71, 71, 72, 81, 81, 82, 91, 91, 92, 20, 30, 30, 40,
-                                       40}));
+    for (const TTile& t : g->deck[yin])
+        kinds.push_back(t.element * 10 + t.score);
+    EXPECT_EQ(kinds, (std::vector<int>{51, 51, 52, 61, 61, 62, 71, 71, 72, 81,
+                                       81, 82, 91, 91, 92, 20, 30, 30, 40, 40}));
 }
 
 TEST_F(SetupTest, TutorialDeckIsBuiltAsForDragon) {
@@ -104,14 +110,16 @@ TEST_F(SetupTest, NoSpecialTileInEitherFirstHand) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         platform::seedRandom(seed);
         start(styleDragon, deckSmall);
-        g->newTurn();   // Yin's first deal, still in turn 1
+        g->newTurn(); // Yin's first deal, still in turn 1
         ASSERT_EQ(g->plr, yin);
         for (int side = 1; side <= 2; ++side) {
             for (int s = 1; s <= 3; ++s) {
-                EXPECT_TRUE(isElement(g->hand[s][side].element)) << "seed " << seed << " side " << side;
+                EXPECT_TRUE(isElement(g->hand[s][side].element))
+                    << "seed " << seed << " side " << side;
             }
             int specials = 0;
-            for (const TTile& t : g->deck[side]) specials += isSpecial(t.element);
+            for (const TTile& t : g->deck[side])
+                specials += isSpecial(t.element);
             EXPECT_EQ(specials, 5);
         }
     }
@@ -221,7 +229,8 @@ TEST_P(NetworkSetup, EachCopySeesItselfAsTheHuman) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, NetworkSetup,
-                         ::testing::Values(NetworkCase{-1, 0, -1, -1, 0, 2}, NetworkCase{1, 0, -1, 0, -1, 1},
+                         ::testing::Values(NetworkCase{-1, 0, -1, -1, 0, 2},
+                                           NetworkCase{1, 0, -1, 0, -1, 1},
                                            NetworkCase{-1, -1, 0, 0, -1, 1}),
                          ::testing::PrintToStringParamName());
 
@@ -235,7 +244,7 @@ TEST_F(SetupTest, LocalGameEnablesTheKeys) {
 
 // Continuing reads the quick save from the working folder.
 class ContinueTest : public SetupTest {
-protected:
+  protected:
     WorkFolder folder_;
 };
 
@@ -262,7 +271,8 @@ TEST_F(ContinueTest, ContinueWithAReadableSaveTakesItsGameUp) {
 TEST_F(SetupTest, SlotMarkersShowExceptInTigerAndSolitaire) {
     for (int style : {styleTutorial, styleDragon, styleSnake, styleTiger, styleSolitaire}) {
         start(style, deckSmall);
-        EXPECT_EQ(g->showSlots, style == styleTiger || style == styleSolitaire ? 0 : 1) << "style " << style;
+        EXPECT_EQ(g->showSlots, style == styleTiger || style == styleSolitaire ? 0 : 1)
+            << "style " << style;
     }
 }
 

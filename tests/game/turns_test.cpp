@@ -24,12 +24,14 @@ struct ValidCase {
     int mover;
     int moverLevel;
     std::vector<Placed> tiles;
-    Slot lifted;                // moveC, moveR
+    Slot lifted; // moveC, moveR
     Expect kind;
-    std::set<Slot> slots;       // exactly these, or every empty slot but these
+    std::set<Slot> slots; // exactly these, or every empty slot but these
 };
 
-void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValidCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ValidSlotsTest : public GameTest, public ::testing::WithParamInterface<ValidCase> {};
 
@@ -39,7 +41,7 @@ TEST_P(ValidSlotsTest, MarksTheStylesSlots) {
     g->plr = k.mover;
     g->plrLevel[k.mover] = k.moverLevel;
     g->tuTGameText.assign(tutorialLessons.begin(), tutorialLessons.end());
-    g->tuTGameTextIndex = 2;   // target (6, 3)
+    g->tuTGameTextIndex = 2; // target (6, 3)
     for (const Placed& p : k.tiles) {
         put(p.c, p.r, p.owner, kindWood);
         g->tiles[p.c][p.r].alpha = p.alpha;
@@ -53,7 +55,8 @@ TEST_P(ValidSlotsTest, MarksTheStylesSlots) {
         expected.clear();
         for (int r = 1; r <= boardRows; ++r)
             for (int c = 1; c <= boardColumns; ++c)
-                if (at(c, r).x != 0 && at(c, r).plr == noPlayer && !k.slots.count({c, r})) expected.insert({c, r});
+                if (at(c, r).x != 0 && at(c, r).plr == noPlayer && !k.slots.count({c, r}))
+                    expected.insert({c, r});
     }
     std::set<Slot> valid;
     for (int r = 1; r <= boardRows; ++r)
@@ -66,7 +69,8 @@ std::vector<Placed> fullBoardBut(Slot hole) {
     std::vector<Placed> out;
     for (int r = 1; r <= boardRows; ++r)
         for (int c = 1; c <= boardColumns; ++c)
-            if (!(c == boardColumns && r % 2 == 0) && Slot{c, r} != hole) out.push_back({c, r, yin});
+            if (!(c == boardColumns && r % 2 == 0) && Slot{c, r} != hole)
+                out.push_back({c, r, yin});
     return out;
 }
 
@@ -75,41 +79,124 @@ const std::set<Slot> around43{{5, 3}, {4, 4}, {3, 4}, {3, 3}, {3, 2}, {4, 2}};
 INSTANTIATE_TEST_SUITE_P(
     Styles, ValidSlotsTest,
     ::testing::Values(
-        ValidCase{"DragonNextToAnyTile", styleDragon, yang, 0, {{4, 3, yin}}, {0, 0}, Expect::exactly, around43},
-        ValidCase{"SnakeNextToOwnTiles", styleSnake, yang, 0, {{4, 3, yang}, {1, 1, yin}}, {0, 0},
-                  Expect::exactly, around43},
-        ValidCase{"SnakeForYin", styleSnake, yin, 0, {{4, 3, yang}, {1, 1, yin}}, {0, 0}, Expect::exactly,
+        ValidCase{"DragonNextToAnyTile",
+                  styleDragon,
+                  yang,
+                  0,
+                  {{4, 3, yin}},
+                  {0, 0},
+                  Expect::exactly,
+                  around43},
+        ValidCase{"SnakeNextToOwnTiles",
+                  styleSnake,
+                  yang,
+                  0,
+                  {{4, 3, yang}, {1, 1, yin}},
+                  {0, 0},
+                  Expect::exactly,
+                  around43},
+        ValidCase{"SnakeForYin",
+                  styleSnake,
+                  yin,
+                  0,
+                  {{4, 3, yang}, {1, 1, yin}},
+                  {0, 0},
+                  Expect::exactly,
                   {{2, 1}, {1, 2}}},
-        ValidCase{"TigerAnywhere", styleTiger, yang, 0, {{4, 3, yin}}, {0, 0}, Expect::allEmptyBut, {}},
-        ValidCase{"SolitaireAnywhere", styleSolitaire, yang, 0, {{4, 3, yin}, {2, 2, yin}}, {0, 0},
-                  Expect::allEmptyBut, {}},
-        ValidCase{"DragonFirstMoveAnywhere", styleDragon, yang, 0, {}, {0, 0}, Expect::allEmptyBut, {}},
-        ValidCase{"SnakeWithoutOwnTilesFallsBack", styleSnake, yang, 0, {{4, 3, yin}}, {0, 0},
-                  Expect::allEmptyBut, {}},
-        ValidCase{"FadingTileIsFreeAndStillCounts", styleDragon, yang, 0, {{4, 3, yin, 0.5f}, {4, 4, yang}},
-                  {0, 0}, Expect::exactly,
+        ValidCase{
+            "TigerAnywhere", styleTiger, yang, 0, {{4, 3, yin}}, {0, 0}, Expect::allEmptyBut, {}},
+        ValidCase{"SolitaireAnywhere",
+                  styleSolitaire,
+                  yang,
+                  0,
+                  {{4, 3, yin}, {2, 2, yin}},
+                  {0, 0},
+                  Expect::allEmptyBut,
+                  {}},
+        ValidCase{
+            "DragonFirstMoveAnywhere", styleDragon, yang, 0, {}, {0, 0}, Expect::allEmptyBut, {}},
+        ValidCase{"SnakeWithoutOwnTilesFallsBack",
+                  styleSnake,
+                  yang,
+                  0,
+                  {{4, 3, yin}},
+                  {0, 0},
+                  Expect::allEmptyBut,
+                  {}},
+        ValidCase{"FadingTileIsFreeAndStillCounts",
+                  styleDragon,
+                  yang,
+                  0,
+                  {{4, 3, yin, 0.5f}, {4, 4, yang}},
+                  {0, 0},
+                  Expect::exactly,
                   {{5, 3}, {3, 4}, {3, 3}, {3, 2}, {4, 2}, {5, 4}, {5, 5}, {4, 5}, {4, 3}}},
-        ValidCase{"FallbackCountsFadingTileAsOccupied", styleSnake, yang, 0, {{4, 3, yin, 0.5f}, {1, 1, yin}},
-                  {0, 0}, Expect::allEmptyBut, {}},
-        ValidCase{"LiftedTilesSlotIsNotValid", styleTiger, yang, 0, {{1, 1, yang}}, {4, 3}, Expect::allEmptyBut,
+        ValidCase{"FallbackCountsFadingTileAsOccupied",
+                  styleSnake,
+                  yang,
+                  0,
+                  {{4, 3, yin, 0.5f}, {1, 1, yin}},
+                  {0, 0},
+                  Expect::allEmptyBut,
+                  {}},
+        ValidCase{"LiftedTilesSlotIsNotValid",
+                  styleTiger,
+                  yang,
+                  0,
+                  {{1, 1, yang}},
+                  {4, 3},
+                  Expect::allEmptyBut,
                   {{4, 3}}},
-        ValidCase{"FallbackIncludesTheLiftedSlot", styleTiger, yang, 0, fullBoardBut({4, 3}), {4, 3},
-                  Expect::exactly, {{4, 3}}},
-        ValidCase{"FullBoardHasNoSlot", styleDragon, yang, 0, fullBoardBut({0, 0}), {0, 0}, Expect::exactly, {}},
-        ValidCase{"TutorialHumanOnlyTheTarget", styleTutorial, yang, 0, {{4, 3, yin}}, {0, 0}, Expect::exactly,
+        ValidCase{"FallbackIncludesTheLiftedSlot",
+                  styleTiger,
+                  yang,
+                  0,
+                  fullBoardBut({4, 3}),
+                  {4, 3},
+                  Expect::exactly,
+                  {{4, 3}}},
+        ValidCase{"FullBoardHasNoSlot",
+                  styleDragon,
+                  yang,
+                  0,
+                  fullBoardBut({0, 0}),
+                  {0, 0},
+                  Expect::exactly,
+                  {}},
+        ValidCase{"TutorialHumanOnlyTheTarget",
+                  styleTutorial,
+                  yang,
+                  0,
+                  {{4, 3, yin}},
+                  {0, 0},
+                  Expect::exactly,
                   {{6, 3}}},
-        ValidCase{"TutorialLiftedTileGoesToFiveTwo", styleTutorial, yang, 0, {{4, 3, yin}}, {3, 3},
-                  Expect::exactly, {{6, 3}, {5, 2}}},
-        ValidCase{"TutorialComputerNever", styleTutorial, yin, 1, {{4, 3, yin}}, {0, 0}, Expect::exactly, {}}),
+        ValidCase{"TutorialLiftedTileGoesToFiveTwo",
+                  styleTutorial,
+                  yang,
+                  0,
+                  {{4, 3, yin}},
+                  {3, 3},
+                  Expect::exactly,
+                  {{6, 3}, {5, 2}}},
+        ValidCase{"TutorialComputerNever",
+                  styleTutorial,
+                  yin,
+                  1,
+                  {{4, 3, yin}},
+                  {0, 0},
+                  Expect::exactly,
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameTest, TutorialWithoutTargetHasNoSlotAndNoFallback) {
     g->style = styleTutorial;
     g->tuTGameText.assign(tutorialLessons.begin(), tutorialLessons.end());
-    g->tuTGameTextIndex = 1;   // text only
+    g->tuTGameTextIndex = 1; // text only
     g->setValidTiles();
     for (int r = 1; r <= boardRows; ++r)
-        for (int c = 1; c <= boardColumns; ++c) EXPECT_EQ(at(c, r).valid, 0);
+        for (int c = 1; c <= boardColumns; ++c)
+            EXPECT_EQ(at(c, r).valid, 0);
 }
 
 TEST_F(GameTest, ValidateTileFollowsDragonAndSnake) {
@@ -129,7 +216,7 @@ TEST_F(GameTest, ValidateTileFollowsDragonAndSnake) {
 
 // A two-player turn set-up: the given hands, empty decks unless filled.
 class TurnTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         g->style = styleDragon;
@@ -140,7 +227,9 @@ protected:
         g->hand[slot][side] = TTile::create(element, value, side);
     }
     // The game has ended and asked the shell for the score screen.
-    int ended() const { return g->scoreMode == 1 && system->transStatus == statusScoreScreen ? 1 : 0; }
+    int ended() const {
+        return g->scoreMode == 1 && system->transStatus == statusScoreScreen ? 1 : 0;
+    }
 };
 
 TEST_F(TurnTest, GameEndsWhenYangStartsATurnWithoutTiles) {
@@ -184,7 +273,8 @@ TEST_F(TurnTest, SideWithAPlaceableTileDoesNotPass) {
         SetUp();
         g->plr = yin;
         give(yang, 2, h.element);
-        for (const Placed& p : h.board) put(p.c, p.r, p.owner, kindWood);
+        for (const Placed& p : h.board)
+            put(p.c, p.r, p.owner, kindWood);
         g->newTurn();
         EXPECT_EQ(g->nextTurn, 0) << "kind " << h.element;
         EXPECT_EQ(g->passCount, 0);
@@ -193,10 +283,10 @@ TEST_F(TurnTest, SideWithAPlaceableTileDoesNotPass) {
 
 TEST_F(TurnTest, TwoPassesInARowEndTheGame) {
     g->plr = yin;
-    give(yang, 1, kindMove, 0);   // no Yang tile on the board to lift
+    give(yang, 1, kindMove, 0); // no Yang tile on the board to lift
     g->newTurn();
     EXPECT_EQ(g->nextTurn, 1);
-    g->newTurn();                 // Yin: empty hand, passes too
+    g->newTurn(); // Yin: empty hand, passes too
     EXPECT_EQ(ended(), 1);
     EXPECT_EQ(g->scoreMode, 1);
 }
@@ -205,14 +295,14 @@ TEST_F(TurnTest, APlacementBetweenPassesStartsTheCountAgain) {
     g->plr = yin;
     give(yang, 1, kindMove, 0);
     give(yin, 1, kindWood);
-    g->newTurn();                 // Yang passes
-    g->newTurn();                 // Yin can place
+    g->newTurn(); // Yang passes
+    g->newTurn(); // Yin can place
     EXPECT_EQ(g->plr, yin);
     EXPECT_EQ(g->nextTurn, 0);
-    g->hand[1][yin] = TTile();    // as if placed
+    g->hand[1][yin] = TTile(); // as if placed
     g->nextTurn = 1;
     EXPECT_FALSE(g->passLineWaiting()) << "Yang's line may still wait, but this turn was played";
-    g->newTurn();                 // Yang passes again
+    g->newTurn(); // Yang passes again
     EXPECT_EQ(g->nextTurn, 1);
     EXPECT_EQ(ended(), 0);
 }
@@ -221,7 +311,7 @@ TEST_F(TurnTest, TheComputersPassCountsLikeAnyOther) {
     g->plr = yin;
     give(yang, 1, kindWood);
     g->newTurn();
-    g->passTurn();                // e.g. its search found no candidate
+    g->passTurn(); // e.g. its search found no candidate
     EXPECT_EQ(g->nextTurn, 1);
     EXPECT_EQ(ended(), 0);
     give(yin, 1, kindWood);
@@ -237,13 +327,14 @@ TEST_F(TurnTest, APassIsToldInTheFloatingMessagesAndHeldBackUntilItsLineIsShown)
     for (int side : {yang, yin}) {
         SCOPED_TRACE(side == yang ? "Yang" : "Yin");
         SetUp();
-        timer->delta = 1.0f;   // each update one frame at the target rate
+        timer->delta = 1.0f; // each update one frame at the target rate
         g->plr = TGame::nextPlayer(side);
-        give(side, 1, kindMove, 0);   // no own tile on the board to lift
+        give(side, 1, kindMove, 0); // no own tile on the board to lift
         g->newTurn();
         ASSERT_EQ(g->plr, side);
         ASSERT_EQ(g->nextTurn, 1) << "the side passed";
-        const Text line = side == yang ? u"Yang passes: no tile can be placed." : u"Yin passes: no tile can be placed.";
+        const Text line = side == yang ? u"Yang passes: no tile can be placed."
+                                       : u"Yin passes: no tile can be placed.";
         ASSERT_EQ(messages(), std::vector<Text>{line});
         EXPECT_EQ(g->messageQ->messageList.front().plr, side);
         EXPECT_TRUE(g->passLineWaiting()) << "the line is still to come";
@@ -264,7 +355,7 @@ TEST_F(TurnTest, EndedGameGetsNoFurtherTurnAndIsNotEndedTwice) {
     g->plr = yin;
     g->newTurn();
     ASSERT_EQ(ended(), 1);
-    system->transStatus = statusStartUp;   // forget the first request
+    system->transStatus = statusStartUp; // forget the first request
     g->nextTurn = 1;
     g->newTurn();
     g->passTurn();
@@ -324,18 +415,18 @@ TEST_F(TurnTest, NewTurnResetsTheTurnState) {
 }
 
 class SolitaireEnd : public TurnTest {
-protected:
+  protected:
     void SetUp() override {
         TurnTest::SetUp();
         g->style = styleSolitaire;
         give(yang, 1, kindWood);
-        put(1, 1, yin, kindWood);   // not a start slot
-        put(2, 2, yin, kindWood);   // not a start slot either (even column)
+        put(1, 1, yin, kindWood); // not a start slot
+        put(2, 2, yin, kindWood); // not a start slot either (even column)
     }
 };
 
 TEST_F(SolitaireEnd, EndsWhenNoYinTileIsLeftOnTheStartSlots) {
-    put(3, 4, yang, kindFire);   // a start tile turned to Yang
+    put(3, 4, yang, kindFire); // a start tile turned to Yang
     g->newTurn();
     EXPECT_EQ(g->yinCount, 0);
     EXPECT_EQ(ended(), 1);
@@ -475,17 +566,19 @@ TEST_F(TurnTest, ANetworkTurnBeginsWithTheBoardItsPeerJudgesItOn) {
         TTile& fading = c->tiles[6][4];
         fading.alpha = 0.98f;
         fading.alphaDelay = fadeBegan;
-        fading.updateFade(now);   // as the board's drawing does
+        fading.updateFade(now); // as the board's drawing does
         c->newTurn();
         c->setValidTiles();
         return c;
     };
     const auto mover = copy(now - 100, 1), judge = copy(now - 1200, 1);
-    ASSERT_EQ(judge->tiles[6][4].plr, noPlayer) << "its fade is over on the copy that resolved first";
+    ASSERT_EQ(judge->tiles[6][4].plr, noPlayer)
+        << "its fade is over on the copy that resolved first";
     EXPECT_EQ(mover->tiles[6][4].plr, noPlayer);
     for (int r = 1; r <= boardRows; ++r)
         for (int c = 1; c <= boardColumns; ++c)
-            EXPECT_EQ(mover->tiles[c][r].valid, judge->tiles[c][r].valid) << "slot " << c << "," << r;
+            EXPECT_EQ(mover->tiles[c][r].valid, judge->tiles[c][r].valid)
+                << "slot " << c << "," << r;
     EXPECT_EQ(copy(now - 100, 0)->tiles[6][4].plr, yang) << "a local game lets the fade run";
 }
 

@@ -15,7 +15,7 @@ namespace orvalis::testing {
 namespace {
 
 class TutorialTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         platform::headless_control::reset();
@@ -24,7 +24,7 @@ protected:
         mouse = TMouse::Create("no_such_pointer.png", 40, 43, 2, 21, 4);
         gameText = std::make_shared<TGameText>(u"no_such_pack.dat");
         gameText->setFont(0);
-        gfx = std::make_shared<TGfx>();   // nothing loaded: the screens draw no images
+        gfx = std::make_shared<TGfx>(); // nothing loaded: the screens draw no images
         system->transition = 0.0f;
         system->status = statusGameScreen;
         system->gs = styleTiger;
@@ -73,14 +73,17 @@ protected:
         return out;
     }
 
-    // A click of the given button on the lesson dialog's option, then one frame of the tutorial's turn.
+    // A click of the given button on the lesson dialog's option, then one frame of the tutorial's
+    // turn.
     void clickOption(int dx, int button, bool onScoreScreen = false) {
         ASSERT_TRUE(g->tutDialog);
         mouse->x = float(g->tutDialog->x + dx + 3);
         mouse->y = float(g->tutDialog->y + 210 + 3);
         mouse->clicked = {0, button == 1, button == 2};
-        if (onScoreScreen) g->scoreScreen();
-        else g->tutorialTurn();
+        if (onScoreScreen)
+            g->scoreScreen();
+        else
+            g->tutorialTurn();
         mouse->clicked = {0, 0, 0};
     }
 
@@ -90,7 +93,8 @@ protected:
         const TTutorial& l = lesson();
         ASSERT_GE(l.h, 1);
         const int c = l.c, r = l.r, cc = l.cc, cr = l.cr;
-        EXPECT_EQ(validSlots(), (std::vector<std::pair<int, int>>{{c, r}})) << "only the lesson's target";
+        EXPECT_EQ(validSlots(), (std::vector<std::pair<int, int>>{{c, r}}))
+            << "only the lesson's target";
         g->curTile = l.h;
         ASSERT_EQ(g->placeTileElement(c, r, l.h), 1);
         g->setHandTile(l.h, yang, 0, 0, 0);
@@ -108,7 +112,8 @@ protected:
         ASSERT_EQ(g->moveCpuTile, 1);
         EXPECT_EQ(g->cpuC, cc);
         EXPECT_EQ(g->cpuR, cr);
-        for (int i = 0; i < 200 && g->moveCpuTile; ++i) g->cpuMoveTile();
+        for (int i = 0; i < 200 && g->moveCpuTile; ++i)
+            g->cpuMoveTile();
         ASSERT_EQ(g->moveCpuTile, 0);
         EXPECT_EQ(at(cc, cr).plr == yin || at(cc, cr).alpha < 1.0f, true) << "the answer landed";
         settle();
@@ -139,7 +144,7 @@ TEST_F(TutorialTest, RunsThroughAllNineteenLessons) {
             EXPECT_EQ(g->pointerY, lesson().r);
             EXPECT_EQ(g->handPointer, -1);
         }
-        button = 3 - button;   // alternate the buttons: either one advances
+        button = 3 - button; // alternate the buttons: either one advances
         clickOption(340, button);
         EXPECT_EQ(g->pointerX, 0) << "the arrow goes with the lesson";
         if (index == lastGameLesson) break;
@@ -180,7 +185,7 @@ TEST_F(TutorialTest, RunsThroughAllNineteenLessons) {
 }
 
 TEST_F(TutorialTest, ALessonShownAgainKeepsItsIndexAndItsTarget) {
-    g->getLesson(1);   // lesson 2: hand slot 1 on (6, 3)
+    g->getLesson(1); // lesson 2: hand slot 1 on (6, 3)
     ASSERT_EQ(g->tuTGameTextIndex, 2);
     g->getLesson(0);
     EXPECT_EQ(g->tuTGameTextIndex, 2);
@@ -189,9 +194,10 @@ TEST_F(TutorialTest, ALessonShownAgainKeepsItsIndexAndItsTarget) {
 }
 
 TEST_F(TutorialTest, NoClickLeavesTheLessonWhereItIs) {
-    for (int i = 0; i < 5; ++i) g->tutorialTurn();
+    for (int i = 0; i < 5; ++i)
+        g->tutorialTurn();
     EXPECT_EQ(g->tuTGameTextIndex, 1);
-    clickOption(340 - 200, 1);   // well left of "Next"
+    clickOption(340 - 200, 1); // well left of "Next"
     EXPECT_EQ(g->tuTGameTextIndex, 1);
     clickOption(340, 1);
     EXPECT_EQ(g->tuTGameTextIndex, 2);

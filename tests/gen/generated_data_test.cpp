@@ -49,12 +49,15 @@ std::set<std::string> filesUnder(const fs::path& root) {
 }
 
 uint32_t le32(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
 }
-uint16_t le16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+uint16_t le16(const Bytes& b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
 
 class GeneratedData : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { platform::initPlatform(platform::BackendKind::headless); }
     void SetUp() override {
         dir = gameDir();
@@ -62,24 +65,50 @@ protected:
         ASSERT_TRUE(fs::exists(dir / "data.dat")) << "no generated data in " << dir;
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
-    platform::ImageRef strip(const std::string& name, int w, int h, int count, int flags = platform::defaultFlags) const {
+    platform::ImageRef strip(const std::string& name, int w, int h, int count,
+                             int flags = platform::defaultFlags) const {
         return platform::loadAnimImage(path(name), w, h, 0, count, flags);
     }
     fs::path dir;
 };
 
 // Opaque as the collision layer counts it.
-bool opaque(const platform::Pixmap& p, int x, int y) { return platform::alphaOf(p.at(x, y)) >= 128; }
+bool opaque(const platform::Pixmap& p, int x, int y) {
+    return platform::alphaOf(p.at(x, y)) >= 128;
+}
 
 TEST_F(GeneratedData, EveryFileOfTheInstallTreeIsPresent) {
-    const std::vector<std::string> expected = {
-        "data.dat", "data2.dat", "tips.dat", "docs/Network Help.rtf", "docs/font-licence.txt",
-        "gfx/bg_overlay.png", "gfx/bg_menu.jpg", "gfx/bg_circle.jpg", "gfx/game_buttons.png",
-        "gfx/score_symbols.png", "gfx/gui_ddm.png", "gfx/dialog.jpg", "gfx/dialog_small.jpg",
-        "gfx/logo_menu.png", "gfx/logo_tarnwick.png", "gfx/tiles.png", "gfx/spark.png", "gfx/arrow.png",
-        "gfx/mouse_pointers.png", "gfx/score_overlay.png", "gfx/help_1.png", "gfx/help_2.png",
-        "gfx/help_3.png", "gfx/help_4.png", "sfx/theme_loop.ogg", "sfx/game1.ogg", "sfx/game2.ogg",
-        "sfx/end.ogg", "sfx/fx_seng.ogg", "sfx/fx_ko.ogg", "sfx/fx_transform.ogg"};
+    const std::vector<std::string> expected = {"data.dat",
+                                               "data2.dat",
+                                               "tips.dat",
+                                               "docs/Network Help.rtf",
+                                               "docs/font-licence.txt",
+                                               "gfx/bg_overlay.png",
+                                               "gfx/bg_menu.jpg",
+                                               "gfx/bg_circle.jpg",
+                                               "gfx/game_buttons.png",
+                                               "gfx/score_symbols.png",
+                                               "gfx/gui_ddm.png",
+                                               "gfx/dialog.jpg",
+                                               "gfx/dialog_small.jpg",
+                                               "gfx/logo_menu.png",
+                                               "gfx/logo_tarnwick.png",
+                                               "gfx/tiles.png",
+                                               "gfx/spark.png",
+                                               "gfx/arrow.png",
+                                               "gfx/mouse_pointers.png",
+                                               "gfx/score_overlay.png",
+                                               "gfx/help_1.png",
+                                               "gfx/help_2.png",
+                                               "gfx/help_3.png",
+                                               "gfx/help_4.png",
+                                               "sfx/theme_loop.ogg",
+                                               "sfx/game1.ogg",
+                                               "sfx/game2.ogg",
+                                               "sfx/end.ogg",
+                                               "sfx/fx_seng.ogg",
+                                               "sfx/fx_ko.ogg",
+                                               "sfx/fx_transform.ogg"};
     for (const std::string& name : expected) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fs::is_regular_file(dir / name));
@@ -89,7 +118,8 @@ TEST_F(GeneratedData, EveryFileOfTheInstallTreeIsPresent) {
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()),
               std::set<std::string>(expected.begin(), expected.end()));
     // Runtime files must not ship: a quick save would offer CONTINUE GAME on first run.
-    for (const char* runtime : {"quicksave.dat", "options.dat"}) EXPECT_FALSE(fs::exists(dir / runtime)) << runtime;
+    for (const char* runtime : {"quicksave.dat", "options.dat"})
+        EXPECT_FALSE(fs::exists(dir / runtime)) << runtime;
 }
 
 TEST_F(GeneratedData, PngsAreEightBitRgbaNotInterlaced) {
@@ -98,9 +128,9 @@ TEST_F(GeneratedData, PngsAreEightBitRgbaNotInterlaced) {
         SCOPED_TRACE(name);
         const Bytes b = readAll(dir / name);
         ASSERT_GT(b.size(), 29u);
-        EXPECT_EQ(b[24], 8);   // bit depth
-        EXPECT_EQ(b[25], 6);   // colour type RGBA
-        EXPECT_EQ(b[28], 0);   // no interlace
+        EXPECT_EQ(b[24], 8); // bit depth
+        EXPECT_EQ(b[25], 6); // colour type RGBA
+        EXPECT_EQ(b[28], 0); // no interlace
     }
 }
 
@@ -109,10 +139,12 @@ TEST_F(GeneratedData, ImagesHaveTheirSizes) {
         const char* file;
         int w, h;
     } cases[] = {
-        {"gfx/bg_overlay.png", 1024, 768},  {"gfx/bg_menu.jpg", 1024, 768},    {"gfx/bg_circle.jpg", 1024, 768},
-        {"gfx/score_overlay.png", 1024, 768}, {"gfx/help_1.png", 1024, 768},   {"gfx/help_4.png", 1024, 768},
-        {"gfx/dialog.jpg", 430, 245},       {"gfx/dialog_small.jpg", 360, 130}, {"gfx/arrow.png", 64, 64},
-        {"gfx/spark.png", 16, 16},          {"gfx/score_symbols.png", 340, 50}, {"gfx/logo_tarnwick.png", 420, 240},
+        {"gfx/bg_overlay.png", 1024, 768},  {"gfx/bg_menu.jpg", 1024, 768},
+        {"gfx/bg_circle.jpg", 1024, 768},   {"gfx/score_overlay.png", 1024, 768},
+        {"gfx/help_1.png", 1024, 768},      {"gfx/help_4.png", 1024, 768},
+        {"gfx/dialog.jpg", 430, 245},       {"gfx/dialog_small.jpg", 360, 130},
+        {"gfx/arrow.png", 64, 64},          {"gfx/spark.png", 16, 16},
+        {"gfx/score_symbols.png", 340, 50}, {"gfx/logo_tarnwick.png", 420, 240},
         {"gfx/logo_menu.png", 220, 56},
     };
     for (const Case& c : cases) {
@@ -151,10 +183,10 @@ TEST_F(GeneratedData, TheImageSetLoadsWholeFromTheProgramFolder) {
     TGfx gfx;
     gfx.load();
     fs::current_path(old);
-    for (const platform::ImageRef* img : {&gfx.menuImg, &gfx.circleImg, &gfx.tarnwickImg, &gfx.tarnwick2Img,
-                                          &gfx.bg_overlay, &gfx.tileImg, &gfx.sparkImg, &gfx.gameButImg,
-                                          &gfx.symbolImg, &gfx.arrowImg, &gfx.ddmImg, &gfx.dialogImg,
-                                          &gfx.dialogSmallImg})
+    for (const platform::ImageRef* img :
+         {&gfx.menuImg, &gfx.circleImg, &gfx.tarnwickImg, &gfx.tarnwick2Img, &gfx.bg_overlay,
+          &gfx.tileImg, &gfx.sparkImg, &gfx.gameButImg, &gfx.symbolImg, &gfx.arrowImg, &gfx.ddmImg,
+          &gfx.dialogImg, &gfx.dialogSmallImg})
         EXPECT_TRUE(*img);
     EXPECT_EQ(platform::frameCount(gfx.tileImg), 30);
     EXPECT_EQ(platform::frameCount(gfx.ddmImg), 7);
@@ -188,11 +220,13 @@ TEST_F(GeneratedData, EveryTileIsTheSolidSlotHexagon) {
         SCOPED_TRACE(cell);
         const platform::Pixmap& p = *platform::framePixels(tiles, cell);
         for (int y = 0; y < 118; ++y)
-            for (int x = 0; x < 102; ++x) ASSERT_EQ(opaque(p, x, y), opaque(hit, x, y)) << x << "," << y;
+            for (int x = 0; x < 102; ++x)
+                ASSERT_EQ(opaque(p, x, y), opaque(hit, x, y)) << x << "," << y;
     }
     for (int cell : {15, 16}) {
         const platform::Pixmap& p = *platform::framePixels(tiles, cell);
-        EXPECT_TRUE(std::all_of(p.pixels.begin(), p.pixels.end(), [](uint32_t v) { return platform::alphaOf(v) == 0; }))
+        EXPECT_TRUE(std::all_of(p.pixels.begin(), p.pixels.end(),
+                                [](uint32_t v) { return platform::alphaOf(v) == 0; }))
             << "cell " << cell << " is never drawn and stays empty";
     }
 }
@@ -218,7 +252,8 @@ TEST_F(GeneratedData, ButtonCellsShareOneSilhouette) {
     for (int cell = 1; cell < 16; ++cell) {
         const platform::Pixmap& p = *platform::framePixels(buttons, cell);
         for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 30; ++x) ASSERT_EQ(opaque(p, x, y), opaque(first, x, y)) << cell << ": " << x << "," << y;
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ(opaque(p, x, y), opaque(first, x, y)) << cell << ": " << x << "," << y;
     }
 }
 
@@ -237,9 +272,11 @@ TEST_F(GeneratedData, DropDownFramesFitTheirHitTestsAndOverlays) {
         EXPECT_TRUE(opaque(frame(f), 80, 29));
     }
     const platform::Pixmap& row = frame(4);
-    EXPECT_TRUE(std::all_of(row.pixels.begin(), row.pixels.end(), [](uint32_t v) { return platform::alphaOf(v) == 255; }));
+    EXPECT_TRUE(std::all_of(row.pixels.begin(), row.pixels.end(),
+                            [](uint32_t v) { return platform::alphaOf(v) == 255; }));
     for (int y = 8; y < 26; ++y)
-        for (int x = 10; x < 140; ++x) ASSERT_EQ(platform::alphaOf(frame(3).at(x, y)), 0) << "text area " << x << "," << y;
+        for (int x = 10; x < 140; ++x)
+            ASSERT_EQ(platform::alphaOf(frame(3).at(x, y)), 0) << "text area " << x << "," << y;
     EXPECT_TRUE(opaque(frame(6), 80, 2));
     EXPECT_FALSE(opaque(frame(6), 80, 12));
 }
@@ -248,7 +285,8 @@ TEST_F(GeneratedData, PointerArrowAndSparkHaveTheirShapes) {
     platform::ImageRef pointers = strip("gfx/mouse_pointers.png", 40, 43, 2);
     ASSERT_TRUE(pointers);
     for (int cell = 0; cell < 2; ++cell) {
-        EXPECT_TRUE(opaque(*platform::framePixels(pointers, cell), 21, 7)) << "hot spot of cell " << cell;
+        EXPECT_TRUE(opaque(*platform::framePixels(pointers, cell), 21, 7))
+            << "hot spot of cell " << cell;
         EXPECT_FALSE(opaque(*platform::framePixels(pointers, cell), 2, 2));
     }
     platform::ImageRef arrow = platform::loadImage(path("gfx/arrow.png"));
@@ -258,21 +296,25 @@ TEST_F(GeneratedData, PointerArrowAndSparkHaveTheirShapes) {
     EXPECT_FALSE(opaque(a, 60, 60));
     EXPECT_FALSE(opaque(a, 2, 2));
 
-    platform::ImageRef spark = platform::loadImage(path("gfx/spark.png"), platform::filtered | platform::mipmapped);
+    platform::ImageRef spark =
+        platform::loadImage(path("gfx/spark.png"), platform::filtered | platform::mipmapped);
     ASSERT_TRUE(spark);
     const platform::Pixmap& s = *platform::framePixels(spark, 0);
-    EXPECT_TRUE(std::all_of(s.pixels.begin(), s.pixels.end(), [](uint32_t v) { return platform::alphaOf(v) == 255; }));
+    EXPECT_TRUE(std::all_of(s.pixels.begin(), s.pixels.end(),
+                            [](uint32_t v) { return platform::alphaOf(v) == 255; }));
     EXPECT_GT(platform::redOf(s.at(8, 8)), 200);
     EXPECT_EQ(s.at(0, 0) & 0xFFFFFFu, 0u) << "the edge adds nothing";
 }
 
 TEST_F(GeneratedData, JpegsStayOpaqueUnderTheMask) {
-    for (const char* name : {"gfx/bg_menu.jpg", "gfx/bg_circle.jpg", "gfx/dialog.jpg", "gfx/dialog_small.jpg"}) {
+    for (const char* name :
+         {"gfx/bg_menu.jpg", "gfx/bg_circle.jpg", "gfx/dialog.jpg", "gfx/dialog_small.jpg"}) {
         SCOPED_TRACE(name);
         platform::ImageRef img = platform::loadImage(path(name));
         ASSERT_TRUE(img);
         const platform::Pixmap& p = *platform::framePixels(img, 0);
-        EXPECT_TRUE(std::all_of(p.pixels.begin(), p.pixels.end(), [](uint32_t v) { return platform::alphaOf(v) == 255; }));
+        EXPECT_TRUE(std::all_of(p.pixels.begin(), p.pixels.end(),
+                                [](uint32_t v) { return platform::alphaOf(v) == 255; }));
     }
 }
 
@@ -281,8 +323,10 @@ TEST_F(GeneratedData, OverlayLeavesTheBoardClear) {
     ASSERT_TRUE(overlay);
     const platform::Pixmap& p = *platform::framePixels(overlay, 0);
     for (int y = 168; y < 768; ++y)
-        for (int x = 0; x < 1024; ++x) ASSERT_EQ(platform::alphaOf(p.at(x, y)), 0) << x << "," << y;
-    for (int x = 0; x < 1024; x += 7) ASSERT_TRUE(opaque(p, x, 100)) << "the top band is solid at x " << x;
+        for (int x = 0; x < 1024; ++x)
+            ASSERT_EQ(platform::alphaOf(p.at(x, y)), 0) << x << "," << y;
+    for (int x = 0; x < 1024; x += 7)
+        ASSERT_TRUE(opaque(p, x, 100)) << "the top band is solid at x " << x;
 }
 
 TEST_F(GeneratedData, PackHoldsEveryEntryInOrder) {
@@ -297,15 +341,18 @@ TEST_F(GeneratedData, PackHoldsEveryEntryInOrder) {
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "Listing file contents:");
-    while (std::getline(lines, line)) names.push_back(line.substr(0, line.find(':')));
+    while (std::getline(lines, line))
+        names.push_back(line.substr(0, line.find(':')));
     EXPECT_EQ(names, gen::packEntries());
-    EXPECT_EQ(names, (std::vector<std::string>{"font.ttf", "click_menu.wav", "click_button.wav",
-                                               "click_tile_pick.wav", "click_tile_swap.wav", "click_tile_place.wav",
-                                               "bg_Dragon.jpg", "bg_Snake.jpg", "bg_Tiger.jpg", "bg_Solitaire.jpg"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "font.ttf", "click_menu.wav", "click_button.wav", "click_tile_pick.wav",
+                         "click_tile_swap.wav", "click_tile_place.wav", "bg_Dragon.jpg",
+                         "bg_Snake.jpg", "bg_Tiger.jpg", "bg_Solitaire.jpg"}));
 }
 
 TEST_F(GeneratedData, PackFontIsTheFontFileUnchanged) {
-    platform::StreamRef s = readPackEntry(u"font.ttf", platform::fromUtf8(path("data2.dat")), passPhrase());
+    platform::StreamRef s =
+        readPackEntry(u"font.ttf", platform::fromUtf8(path("data2.dat")), passPhrase());
     ASSERT_TRUE(s);
     Bytes got(size_t(s->size()));
     ASSERT_EQ(s->read(got.data(), got.size()), got.size());
@@ -313,10 +360,11 @@ TEST_F(GeneratedData, PackFontIsTheFontFileUnchanged) {
 }
 
 TEST_F(GeneratedData, PackClicksAreShortCanonicalPcmWavs) {
-    for (const char* name : {"click_menu.wav", "click_button.wav", "click_tile_pick.wav", "click_tile_swap.wav",
-                             "click_tile_place.wav"}) {
+    for (const char* name : {"click_menu.wav", "click_button.wav", "click_tile_pick.wav",
+                             "click_tile_swap.wav", "click_tile_place.wav"}) {
         SCOPED_TRACE(name);
-        platform::StreamRef s = readPackEntry(platform::fromUtf8(name), platform::fromUtf8(path("data2.dat")), passPhrase());
+        platform::StreamRef s = readPackEntry(platform::fromUtf8(name),
+                                              platform::fromUtf8(path("data2.dat")), passPhrase());
         ASSERT_TRUE(s);
         Bytes w(size_t(s->size()));
         ASSERT_EQ(s->read(w.data(), w.size()), w.size());
@@ -325,8 +373,8 @@ TEST_F(GeneratedData, PackClicksAreShortCanonicalPcmWavs) {
         EXPECT_EQ(le32(w, 4), w.size() - 8);
         EXPECT_EQ(std::string(w.begin() + 8, w.begin() + 16), "WAVEfmt ");
         EXPECT_EQ(le32(w, 16), 16u);
-        EXPECT_EQ(le16(w, 20), 1);   // PCM
-        EXPECT_EQ(le16(w, 22), 1);   // mono
+        EXPECT_EQ(le16(w, 20), 1); // PCM
+        EXPECT_EQ(le16(w, 22), 1); // mono
         EXPECT_EQ(le32(w, 24), 44100u);
         EXPECT_EQ(le32(w, 28), 88200u);
         EXPECT_EQ(le16(w, 32), 2);
@@ -342,9 +390,11 @@ TEST_F(GeneratedData, PackClicksAreShortCanonicalPcmWavs) {
 }
 
 TEST_F(GeneratedData, PackBackgroundsLoadAsFullScreensWhateverTheCase) {
-    for (const char16_t* name : {u"bg_Dragon.jpg", u"bg_dragon.jpg", u"bg_Snake.jpg", u"bg_Tiger.jpg", u"bg_Solitaire.jpg"}) {
+    for (const char16_t* name : {u"bg_Dragon.jpg", u"bg_dragon.jpg", u"bg_Snake.jpg",
+                                 u"bg_Tiger.jpg", u"bg_Solitaire.jpg"}) {
         SCOPED_TRACE(platform::toUtf8(name));
-        platform::StreamRef s = readPackEntry(name, platform::fromUtf8(path("data2.dat")), passPhrase());
+        platform::StreamRef s =
+            readPackEntry(name, platform::fromUtf8(path("data2.dat")), passPhrase());
         ASSERT_TRUE(s);
         platform::ImageRef img = platform::loadImage(s.get(), 9);
         ASSERT_TRUE(img);
@@ -354,8 +404,8 @@ TEST_F(GeneratedData, PackBackgroundsLoadAsFullScreensWhateverTheCase) {
 }
 
 TEST_F(GeneratedData, SongsAndEffectsLoadAsSounds) {
-    for (const char* name : {"sfx/theme_loop.ogg", "sfx/game1.ogg", "sfx/game2.ogg", "sfx/end.ogg", "sfx/fx_seng.ogg",
-                             "sfx/fx_ko.ogg", "sfx/fx_transform.ogg"}) {
+    for (const char* name : {"sfx/theme_loop.ogg", "sfx/game1.ogg", "sfx/game2.ogg", "sfx/end.ogg",
+                             "sfx/fx_seng.ogg", "sfx/fx_ko.ogg", "sfx/fx_transform.ogg"}) {
         SCOPED_TRACE(name);
         platform::StreamRef s = platform::openRead(path(name));
         ASSERT_TRUE(s);
@@ -377,10 +427,11 @@ TEST_F(GeneratedData, HighScoreFileHoldsThePermissiveDefaults) {
             const std::string name(b.begin() + long(r) + 1, b.begin() + long(r) + 12);
             EXPECT_NE(name[0], ' ');
             EXPECT_EQ(name.find('\0'), std::string::npos) << "names are padded with blanks";
-            EXPECT_EQ(b[r + 12], 1);   // Yang
-            EXPECT_EQ(b[r + 13], 0);   // against a human: no winner is locked out
+            EXPECT_EQ(b[r + 12], 1); // Yang
+            EXPECT_EQ(b[r + 13], 0); // against a human: no winner is locked out
             int64_t duration = 0;
-            for (int i = 7; i >= 0; --i) duration = duration << 8 | b[r + 15 + size_t(i)];
+            for (int i = 7; i >= 0; --i)
+                duration = duration << 8 | b[r + 15 + size_t(i)];
             if (style == 4) {
                 EXPECT_EQ(b[r + 14], 0);
                 EXPECT_EQ(duration, times[place - 1]);
@@ -403,7 +454,8 @@ TEST_F(GeneratedData, TipsAreLongEnoughAndShortEnough) {
         EXPECT_EQ(line.find('\r'), std::string::npos);
         EXPECT_GT(line.size(), 10u) << "the game skips lines of ten characters or fewer";
         EXPECT_LE(line.size(), 75u) << "a tip is one line of the set-up screen";
-        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 32 && c < 127; }));
+        EXPECT_TRUE(
+            std::all_of(line.begin(), line.end(), [](char c) { return c >= 32 && c < 127; }));
         ++count;
     }
     EXPECT_EQ(count, 25);
@@ -415,7 +467,10 @@ TEST_F(GeneratedData, NetworkHelpIsABalancedAnsiRtf) {
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
     int depth = 0, lowest = 1;
     for (size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf[i] == '\\') { ++i; continue; }
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
         if (rtf[i] == '{') ++depth;
         if (rtf[i] == '}') --depth;
         if (i > 0 && i + 3 < rtf.size()) lowest = std::min(lowest, depth);
@@ -430,7 +485,8 @@ TEST_F(GeneratedData, NetworkHelpIsABalancedAnsiRtf) {
 
 double rms(const gen::Pcm& p, size_t from, size_t frames) {
     double sum = 0;
-    for (size_t i = from * size_t(p.channels); i < (from + frames) * size_t(p.channels); ++i) sum += double(p.samples[i]) * p.samples[i];
+    for (size_t i = from * size_t(p.channels); i < (from + frames) * size_t(p.channels); ++i)
+        sum += double(p.samples[i]) * p.samples[i];
     return std::sqrt(sum / double(frames * size_t(p.channels)));
 }
 
@@ -444,8 +500,10 @@ TEST(GeneratedSound, ThemeLoopsWithoutAGapOrAJump) {
     for (int c = 0; c < 2; ++c) {
         auto at = [&](size_t i) { return double(theme.samples[(i % n) * 2 + size_t(c)]); };
         std::vector<double> bends;
-        for (size_t i = 1; i + 1 < n; ++i) bends.push_back(std::fabs(at(i - 1) - 2 * at(i) + at(i + 1)));
-        std::nth_element(bends.begin(), bends.begin() + long(bends.size() * 999 / 1000), bends.end());
+        for (size_t i = 1; i + 1 < n; ++i)
+            bends.push_back(std::fabs(at(i - 1) - 2 * at(i) + at(i + 1)));
+        std::nth_element(bends.begin(), bends.begin() + long(bends.size() * 999 / 1000),
+                         bends.end());
         const double usual = bends[bends.size() * 999 / 1000];
         EXPECT_LE(std::fabs(at(n - 2) - 2 * at(n - 1) + at(0)), usual) << "channel " << c;
         EXPECT_LE(std::fabs(at(n - 1) - 2 * at(0) + at(1)), usual) << "channel " << c;
@@ -459,10 +517,14 @@ TEST(GeneratedSound, PiecesHaveTheirLengths) {
         double minS, maxS;
     };
     const Case cases[] = {
-        {"end", gen::effectSound(0), 4, 8},         {"fx_seng", gen::effectSound(1), 1.5, 2.5},
-        {"fx_ko", gen::effectSound(2), 1, 2},        {"fx_transform", gen::effectSound(3), 1.5, 2},
-        {"click_menu", gen::clickSound(4), 0.04, 0.08}, {"click_button", gen::clickSound(5), 0.06, 0.1},
-        {"click_tile_pick", gen::clickSound(6), 0.08, 0.12}, {"click_tile_swap", gen::clickSound(7), 0.12, 0.2},
+        {"end", gen::effectSound(0), 4, 8},
+        {"fx_seng", gen::effectSound(1), 1.5, 2.5},
+        {"fx_ko", gen::effectSound(2), 1, 2},
+        {"fx_transform", gen::effectSound(3), 1.5, 2},
+        {"click_menu", gen::clickSound(4), 0.04, 0.08},
+        {"click_button", gen::clickSound(5), 0.06, 0.1},
+        {"click_tile_pick", gen::clickSound(6), 0.08, 0.12},
+        {"click_tile_swap", gen::clickSound(7), 0.12, 0.2},
         {"click_tile_place", gen::clickSound(8), 0.08, 0.15},
     };
     for (const Case& c : cases) {
@@ -470,8 +532,9 @@ TEST(GeneratedSound, PiecesHaveTheirLengths) {
         const double seconds = double(c.pcm.frames()) / gen::sampleRate;
         EXPECT_GE(seconds, c.minS);
         EXPECT_LE(seconds, c.maxS);
-        const float peak = *std::max_element(c.pcm.samples.begin(), c.pcm.samples.end(),
-                                             [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        const float peak =
+            *std::max_element(c.pcm.samples.begin(), c.pcm.samples.end(),
+                              [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_NEAR(std::fabs(peak), 0.708, 0.01) << "effects peak at -3 dBFS";
     }
 }

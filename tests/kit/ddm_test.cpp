@@ -7,13 +7,16 @@ namespace {
 
 // Each frame of the strip in its own shade of red, so a pixel tells which
 // frame was drawn there.
-int frameRed(int frame) { return 40 + 30 * frame; }
+int frameRed(int frame) {
+    return 40 + 30 * frame;
+}
 
 platform::ImageRef ddmStrip() {
     platform::Pixmap pm(161, 32 * 7);
     for (int f = 0; f < 7; ++f) {
         for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 161; ++x) pm.at(x, f * 32 + y) = platform::argb(255, frameRed(f), 0, 0);
+            for (int x = 0; x < 161; ++x)
+                pm.at(x, f * 32 + y) = platform::argb(255, frameRed(f), 0, 0);
         }
     }
     return platform::loadAnimImage(&pm, 161, 32, 0, 7);
@@ -25,7 +28,7 @@ platform::ImageRef tipImage() {
 }
 
 class DdmTest : public WidgetTest {
-protected:
+  protected:
     std::shared_ptr<TDdmSet> set;
     std::shared_ptr<TDdmMenu> menu;
     std::shared_ptr<TDdmMenu> result;
@@ -62,7 +65,8 @@ TEST_F(DdmTest, HeaderClickOpensTheListBelowIt) {
     EXPECT_EQ(set->playMenuSound, 1);
     EXPECT_EQ(set->playItemSound, 0);
     EXPECT_EQ(pieceAt(670, 294), frameRed(TDdmSet::frame_listTop));
-    for (int rowY : {326, 358, 390}) EXPECT_EQ(pieceAt(670, rowY), frameRed(TDdmSet::frame_listBgNorm)) << rowY;
+    for (int rowY : {326, 358, 390})
+        EXPECT_EQ(pieceAt(670, rowY), frameRed(TDdmSet::frame_listBgNorm)) << rowY;
     EXPECT_EQ(pieceAt(670, 422), frameRed(TDdmSet::frame_listBot));
     EXPECT_EQ(pieceAt(670, 454), 0);
 }
@@ -86,7 +90,7 @@ TEST_F(DdmTest, ChoosingAnItemSelectsReturnsAndCloses) {
     frame(700, 300, false);
     EXPECT_EQ(set->playItemSound, 0);
     EXPECT_EQ(set->playMenuSound, 0);
-    EXPECT_EQ(pieceAt(670, 326), 0);   // closed: no rows
+    EXPECT_EQ(pieceAt(670, 326), 0); // closed: no rows
 
     // The item already selected, chosen again, is returned again.
     frame(700, 300, true);
@@ -100,7 +104,7 @@ TEST_F(DdmTest, AClickAnywhereElseOnlyCloses) {
     auto other = set->addMenu(300, 294, {u"Small", u"Large"}, {}, 1);
     frame(700, 300, true);
     frame(350, 300, false);
-    EXPECT_EQ(pieceAt(300, 294), frameRed(TDdmSet::frame_ddmNorm));   // no highlight while open
+    EXPECT_EQ(pieceAt(300, 294), frameRed(TDdmSet::frame_ddmNorm)); // no highlight while open
     frame(350, 300, true);
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(set->curMenu, nullptr);
@@ -108,7 +112,7 @@ TEST_F(DdmTest, AClickAnywhereElseOnlyCloses) {
     EXPECT_EQ(set->playItemSound, 0);
     EXPECT_EQ(menu->selItem->num, 0);
     EXPECT_EQ(other->selItem->num, 1);
-    frame(350, 300, true);   // now it opens
+    frame(350, 300, true); // now it opens
     EXPECT_EQ(set->curMenu, other);
 }
 
@@ -145,7 +149,7 @@ TEST_F(DdmTest, TipBoxShowsAtOnceForAnItemWithATip) {
     EXPECT_TRUE(tipShown());
     frame(700, 333, false, 0.0f, false);
     EXPECT_FALSE(tipShown());
-    frame(700, 397, false);          // "Tiger" has no tip
+    frame(700, 397, false); // "Tiger" has no tip
     EXPECT_FALSE(tipShown());
 }
 
@@ -167,15 +171,16 @@ TEST_F(DdmTest, TextsInTheirColoursAndTheColourAndAlphaRestored) {
     auto countIn = [&](int x0, int y0, int w, int h, auto pred) {
         int n = 0;
         for (int y = y0; y < y0 + h; ++y) {
-            for (int x = x0; x < x0 + w; ++x) n += pred(rgbOf(pm.at(x, y)));
+            for (int x = x0; x < x0 + w; ++x)
+                n += pred(rgbOf(pm.at(x, y)));
         }
         return n;
     };
     auto blueText = [](Rgb p) { return p.b > 150 && p.g < 50; };
     auto yellowText = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 50; };
     EXPECT_GT(countIn(680, 336, 100, 16, blueText), 0);
-    EXPECT_GT(countIn(518, 620, 180, 16, yellowText), 0);   // tip line 0
-    EXPECT_GT(countIn(518, 620 + platform::textHeight(u"") + 4, 180, 16, yellowText), 0);   // line 1
+    EXPECT_GT(countIn(518, 620, 180, 16, yellowText), 0); // tip line 0
+    EXPECT_GT(countIn(518, 620 + platform::textHeight(u"") + 4, 180, 16, yellowText), 0); // line 1
 }
 
 TEST_F(DdmTest, SelectedTextOnTheHeader) {
@@ -184,7 +189,8 @@ TEST_F(DdmTest, SelectedTextOnTheHeader) {
     const auto& pm = present();
     int green = 0;
     for (int y = 304; y < 320; ++y) {
-        for (int x = 680; x < 760; ++x) green += rgbOf(pm.at(x, y)).g > 150 && rgbOf(pm.at(x, y)).r < 100;
+        for (int x = 680; x < 760; ++x)
+            green += rgbOf(pm.at(x, y)).g > 150 && rgbOf(pm.at(x, y)).r < 100;
     }
     EXPECT_GT(green, 0);
 }
@@ -213,12 +219,12 @@ TEST_F(DdmTest, TipsAreSplitIntoAtMostFiveLines) {
 TEST_F(DdmTest, AddMenuNumbersMenusAndItems) {
     EXPECT_EQ(menu->id, 1);
     EXPECT_EQ(menu->itemNum, 3);
-    EXPECT_EQ(menu->itemList[2]->tooltip[0], u"");   // beyond the tips given
+    EXPECT_EQ(menu->itemList[2]->tooltip[0], u""); // beyond the tips given
     EXPECT_EQ(menu->itemList[1]->tooltip[1], u"tiles");
     auto second = set->addMenu(0, 0, {u"a"}, {}, 5);
     EXPECT_EQ(second->id, 2);
     EXPECT_EQ(set->menuId, 2);
-    EXPECT_EQ(second->selItem, nullptr);   // selected index outside the names
+    EXPECT_EQ(second->selItem, nullptr); // selected index outside the names
     EXPECT_EQ(set->itemH, 32);
 }
 

@@ -12,7 +12,8 @@ namespace {
 platform::ImageRef dialogImage(int w = 430, int h = 245) {
     platform::Pixmap pm(w, h, platform::argb(255, 230, 220, 200));
     for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 20; ++x) pm.at(x, y) = platform::argb(0, 0, 0, 0);
+        for (int x = 0; x < 20; ++x)
+            pm.at(x, y) = platform::argb(0, 0, 0, 0);
     }
     return platform::loadImage(&pm);
 }
@@ -24,7 +25,7 @@ const Text lesson14 =
     u"destroying, all three tiles must be touching each other.";
 
 class DialogTest : public WidgetTest {
-protected:
+  protected:
     platform::ImageFontRef font16;
     void SetUp() override {
         WidgetTest::SetUp();
@@ -60,7 +61,7 @@ TEST_F(DialogTest, WrapsTheLongestLessonWithinTheInnerWidth) {
         if (!l.empty() && !joined.empty()) joined += u' ';
         joined += l;
     }
-    EXPECT_EQ(blankLines, 2);   // the two paragraph breaks; the single break only ends a line
+    EXPECT_EQ(blankLines, 2); // the two paragraph breaks; the single break only ends a line
     EXPECT_EQ(got.front(), u"Lesson 3 \u2013 Transforming");
     EXPECT_EQ(got[1], u"");
     EXPECT_EQ(got[2].substr(0, 12), u"Transforming");
@@ -77,7 +78,8 @@ TEST_F(DialogTest, WrapsTheLongestLessonWithinTheInnerWidth) {
     EXPECT_EQ(platform::toUtf8(joined), platform::toUtf8(expectWords));
     // A wider line would have taken the next word, except before the single break.
     for (size_t i = 2; i + 1 < got.size(); ++i) {
-        if (got[i].empty() || got[i + 1].empty() || got[i + 1].rfind(u"To transform", 0) == 0) continue;
+        if (got[i].empty() || got[i + 1].empty() || got[i + 1].rfind(u"To transform", 0) == 0)
+            continue;
         const Text next = got[i + 1].substr(0, got[i + 1].find(u' '));
         EXPECT_GT(platform::textWidth(got[i] + u" " + next), d->w) << platform::toUtf8(got[i]);
     }
@@ -89,25 +91,27 @@ TEST_F(DialogTest, LineBreaksWrittenAsBackslashAndN) {
         std::vector<Text> lines;
     };
     const Case cases[] = {
-        {u"Opponent disconnected.\\n\\nGame has ended.", {u"Opponent disconnected.", u"", u"Game has ended."}},
+        {u"Opponent disconnected.\\n\\nGame has ended.",
+         {u"Opponent disconnected.", u"", u"Game has ended."}},
         {u"Last line\\n", {u"Last line"}},
         {u"", {u""}},
         {u"  padded  \\n  both  ", {u"padded", u"both"}},
         {u"\\n", {u""}},
         {u"a\\nb\\n\\n\\nc", {u"a", u"b", u"", u"", u"c"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(lines(*make(c.body)), c.lines) << platform::toUtf8(c.body);
+    for (const auto& c : cases)
+        EXPECT_EQ(lines(*make(c.body)), c.lines) << platform::toUtf8(c.body);
 }
 
 TEST_F(DialogTest, BreaksKeepPointsAndCommasAndCutLongWordsHard) {
     platform::setImageFont(font16);
-    const int narrow = platform::textWidth(u"aaaa,bbbb,c") + 1 + 21;   // "aaaa,bbbb,cc" is too wide
+    const int narrow = platform::textWidth(u"aaaa,bbbb,c") + 1 + 21; // "aaaa,bbbb,cc" is too wide
     auto commas = make(u"aaaa,bbbb,cccc", narrow);
     EXPECT_EQ(lines(*commas), (std::vector<Text>{u"aaaa,bbbb,", u"cccc"}));
     auto points = make(u"aaaa.bbbb.cccc", narrow);
     EXPECT_EQ(lines(*points), (std::vector<Text>{u"aaaa.bbbb.", u"cccc"}));
 
-    const int tiny = platform::textWidth(u"WWW") + 21;   // three W fit exactly
+    const int tiny = platform::textWidth(u"WWW") + 21; // three W fit exactly
     auto hard = make(u"WWWWWWW", tiny);
     EXPECT_EQ(lines(*hard), (std::vector<Text>{u"WWW", u"WWW", u"W"}));
     // Narrower than one character: one character per line, and the walk ends.
@@ -116,7 +120,8 @@ TEST_F(DialogTest, BreaksKeepPointsAndCommasAndCutLongWordsHard) {
 }
 
 TEST_F(DialogTest, DrawsBlackTextAtItsAlphaOffsetAndRestoresState) {
-    auto d = TDialog::Create(100, 100, 30, dialogImage(), font16, u"III", 0.2f);   // text clear of the corner
+    auto d = TDialog::Create(100, 100, 30, dialogImage(), font16, u"III",
+                             0.2f); // text clear of the corner
     const auto other = dejaVu(12, 4);
     platform::setImageFont(other);
     platform::setColour(0, 255, 0);
@@ -142,7 +147,8 @@ TEST_F(DialogTest, DrawsBlackTextAtItsAlphaOffsetAndRestoresState) {
     // The text is black, whatever the colour, at 0.7 over the background.
     int darkest = 255;
     for (int y = 130; y < 130 + d->txtHeight; ++y) {
-        for (int x = 130; x < 160; ++x) darkest = std::min(darkest, rgbOf(pm.at(x, y)).g);
+        for (int x = 130; x < 160; ++x)
+            darkest = std::min(darkest, rgbOf(pm.at(x, y)).g);
     }
     EXPECT_LEVEL(darkest, blendLevel(bg, 0, 0.7f));
 }
@@ -152,19 +158,19 @@ TEST_F(DialogTest, DraggingFollowsThePointerWithinTheScreen) {
     movePointer(300, 200);
     readMouse();
     press(1);
-    d->update();                      // the drag starts on an opaque pixel
+    d->update(); // the drag starts on an opaque pixel
     EXPECT_EQ(d->mx, 300);
     movePointer(350, 230);
     readMouse();
     d->update();
     EXPECT_EQ(d->x, 150);
     EXPECT_EQ(d->y, 130);
-    movePointer(0, 0);               // far left and up: stops at the edges
+    movePointer(0, 0); // far left and up: stops at the edges
     readMouse();
     d->update();
     EXPECT_EQ(d->x, 0);
     EXPECT_EQ(d->y, 0);
-    movePointer(1023, 767);          // far right and down
+    movePointer(1023, 767); // far right and down
     readMouse();
     d->update();
     EXPECT_EQ(d->x, 624);
@@ -175,21 +181,21 @@ TEST_F(DialogTest, DraggingFollowsThePointerWithinTheScreen) {
     movePointer(900, 700);
     readMouse();
     d->update();
-    EXPECT_EQ(d->x, 624);            // no drag without the button
+    EXPECT_EQ(d->x, 624); // no drag without the button
 }
 
 TEST_F(DialogTest, DragStartsOnlyOnAnOpaquePixelButMayBeginBeside) {
     auto d = TDialog::Create(100, 100, 10, dialogImage(400, 200), font16, u"drag", 0.2f);
-    movePointer(105, 105);           // the transparent corner
+    movePointer(105, 105); // the transparent corner
     readMouse();
     press(1);
     d->update();
     EXPECT_EQ(d->mx, -1);
-    movePointer(50, 50);             // beside the dialog, button held
+    movePointer(50, 50); // beside the dialog, button held
     readMouse();
     d->update();
     EXPECT_EQ(d->mx, -1);
-    movePointer(200, 150);           // onto it with the button still held
+    movePointer(200, 150); // onto it with the button still held
     readMouse();
     d->update();
     EXPECT_EQ(d->mx, 200);
@@ -209,7 +215,7 @@ TEST_F(DialogTest, LockMoveWaitsForTheButtonToBeReleased) {
     EXPECT_EQ(d->x, 100);
     EXPECT_EQ(d->mx, -1);
     release(1);
-    d->update();                      // the release lifts the suspension
+    d->update(); // the release lifts the suspension
     EXPECT_EQ(d->dragable, 1);
     press(1);
     d->update();

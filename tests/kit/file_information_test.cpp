@@ -37,7 +37,8 @@ TEST(FileInformationTest, BreaksTheModificationTimeIntoLocalTime) {
     local.tm_year = 2026 - 1900, local.tm_mon = 2, local.tm_mday = 5;
     local.tm_hour = 14, local.tm_min = 7, local.tm_sec = 9, local.tm_isdst = -1;
     const std::time_t when = std::mktime(&local);
-    fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
+    fs::last_write_time(
+        file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
 
     TFileInformation info;
     EXPECT_EQ(info.checkFile(platform::fromUtf8(file.string())), 0);

@@ -8,7 +8,9 @@ namespace orvalis {
 namespace {
 
 TEST(FileOptionTest, SplitsKeyAndValue) {
-    struct Case { Text line, identifier, value; };
+    struct Case {
+        Text line, identifier, value;
+    };
     const Case cases[] = {
         {u"musicVol:\t0.500000000", u"musicVol", u"0.500000000"},
         {u"hostIp:\t127.0.0.1 ; home", u"hostIp", u"127.0.0.1"},

@@ -21,7 +21,7 @@ struct Coverage {
     static constexpr int pad = 4;
     int w = 0, h = 0;
     std::vector<int> cov;
-    int at(int cx, int cy) const {   // relative to the text's top-left
+    int at(int cx, int cy) const { // relative to the text's top-left
         cx += pad, cy += pad;
         if (cx < 0 || cy < 0 || cx >= w || cy >= h) return 0;
         return cov[size_t(cy) * w + cx];
@@ -29,7 +29,7 @@ struct Coverage {
 };
 
 class GameTextTest : public WidgetTest {
-protected:
+  protected:
     Coverage coverage(const Text& t) {
         clearTo(0, 0, 0);
         platform::setColour(255, 255, 255);
@@ -42,7 +42,8 @@ protected:
         c.h = platform::textHeight(t) + 2 * Coverage::pad;
         for (int y = 0; y < c.h; ++y) {
             for (int x = 0; x < c.w; ++x) {
-                c.cov.push_back(platform::redOf(pm.at(ox - Coverage::pad + x, oy - Coverage::pad + y)));
+                c.cov.push_back(
+                    platform::redOf(pm.at(ox - Coverage::pad + x, oy - Coverage::pad + y)));
             }
         }
         clearTo(100, 100, 100);
@@ -108,7 +109,7 @@ TEST_F(GameTextTest, OutlineIsDrawnAroundTheGlyphsAndTheTextOverIt) {
     ASSERT_GE(gx, 0);
     gameText->draw(t, 200, 200, 1, false, 1.0f, false);
     const auto& pm = present();
-    EXPECT_EQ(rgbOf(pm.at(200 + gx, 200 + gy)).r, 255);   // the text is drawn last, over its outline
+    EXPECT_EQ(rgbOf(pm.at(200 + gx, 200 + gy)).r, 255); // the text is drawn last, over its outline
     // The pixel left of it gets only the copy drawn one pixel to the left: black at 0.75.
     EXPECT_LEVEL(rgbOf(pm.at(200 + gx - 1, 200 + gy)).r, blendLevel(100, 0, 0.75f));
     EXPECT_EQ(rgbOf(pm.at(200 + gx - 2, 200 + gy)).r, 100);
@@ -121,7 +122,7 @@ TEST_F(GameTextTest, BoxedTextBoxSizeAndOutlineLastPixel) {
         const int x = 400, y = 300;
         gameText->draw(t, x, y, 1, false, 1.0f, true);
         const auto& pm = present();
-        const int fill = blendLevel(100, 255, 0.375f);          // outline alpha / 2
+        const int fill = blendLevel(100, 255, 0.375f); // outline alpha / 2
         const int both = blendLevel(fill, 255, 0.75f);
         const int outlineOnly = blendLevel(100, 255, 0.75f);
         auto level = [&](int px, int py) { return rgbOf(pm.at(px, py)).r; };
@@ -197,13 +198,15 @@ struct MenuCase {
     bool enabled;
     bool pointerOn;
     float transition;
-    int buttons;   // bit 0 left, bit 1 right
+    int buttons; // bit 0 left, bit 1 right
     int result;
     int shownStyle;
     float shownAlpha;
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MenuOptionTest : public GameTextTest, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -243,9 +246,12 @@ TEST_F(GameTextTest, MenuOptionCentredHitRectangle) {
     const Text t = u"OPTIONS";
     const int w = platform::textWidth(t), h = platform::textHeight(t);
     const int left = 512 - w / 2;
-    struct Probe { int x, y; int result; };
-    const Probe probes[] = {{left, 300, -1},         {left - 1, 300, 0},      {left + w - 1, 300, -1},
-                            {left + w, 300, 0},      {left, 300 + h - 1, -1}, {left, 300 + h, 0}};
+    struct Probe {
+        int x, y;
+        int result;
+    };
+    const Probe probes[] = {{left, 300, -1},    {left - 1, 300, 0},      {left + w - 1, 300, -1},
+                            {left + w, 300, 0}, {left, 300 + h - 1, -1}, {left, 300 + h, 0}};
     for (const auto& p : probes) {
         movePointer(p.x, p.y);
         clickNow(1);
@@ -259,8 +265,9 @@ TEST_F(GameTextTest, C1DashesAreDrawnAsTheirWindowsCharacters) {
 }
 
 class GameTextFontsTest : public WidgetTest {
-protected:
-    fs::path dir = fs::temp_directory_path() / ("orvalis_fonts_" + std::to_string(std::random_device()()));
+  protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("orvalis_fonts_" + std::to_string(std::random_device()()));
     void SetUp() override {
         WidgetTest::SetUp();
         fs::create_directories(dir);
@@ -280,7 +287,8 @@ TEST_F(GameTextFontsTest, BuildsTheThreeSizesFromThePack) {
     const fs::path font = dir / "font.ttf";
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
     TGameText text(buildPack(font.string()));
-    for (const auto& f : text.fonts) ASSERT_TRUE(f);
+    for (const auto& f : text.fonts)
+        ASSERT_TRUE(f);
     EXPECT_GT(text.fonts[0]->height(), text.fonts[1]->height());
     EXPECT_GT(text.fonts[1]->height(), text.fonts[2]->height());
     EXPECT_EQ(text.fonts[0]->font().style, 5);

@@ -23,7 +23,7 @@ using platform::argb;
 const uint32_t black = argb(255, 0, 0, 0), white = argb(255, 255, 255, 255);
 
 class ImageUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::initPlatform(platform::BackendKind::headless);
         hc::reset();
@@ -34,15 +34,17 @@ protected:
     }
     void TearDown() override { hc::reset(); }
 
-    static platform::Pixmap region(int x, int y, int w, int h) { return platform::grabPixmap(x, y, w, h); }
+    static platform::Pixmap region(int x, int y, int w, int h) {
+        return platform::grabPixmap(x, y, w, h);
+    }
     static int lit(const platform::Pixmap& pm) {
         int n = 0;
-        for (uint32_t p : pm.pixels) n += p != black;
+        for (uint32_t p : pm.pixels)
+            n += p != black;
         return n;
     }
     // The program ends through the headless endProgram; returns its code.
-    template <class F>
-    static int exitCode(F&& f) {
+    template <class F> static int exitCode(F&& f) {
         try {
             f();
         } catch (const platform::ProgramExit& e) {
@@ -56,17 +58,18 @@ TEST_F(ImageUtilsTest, MissingImageEndsTheProgramWithCodeOne) {
     EXPECT_EQ(exitCode([] { loadImageOrQuit(std::string("gfx\\missing.png")); }), 1);
     EXPECT_EQ(exitCode([] { loadImageOrQuit(static_cast<platform::Stream*>(nullptr), 9); }), 1);
     EXPECT_EQ(exitCode([] { loadImageOrQuit(platform::ImageRef()); }), 1);
-    EXPECT_EQ(exitCode([] { loadAnimImageOrQuit(std::string("gfx\\missing.png"), 4, 4, 0, 2); }), 1);
+    EXPECT_EQ(exitCode([] { loadAnimImageOrQuit(std::string("gfx\\missing.png"), 4, 4, 0, 2); }),
+              1);
     const auto& notices = hc::record().notices;
     ASSERT_EQ(notices.size(), 4u);
-    const Text plainText =
-        u"Image file could not be loaded.\n\nPlease try reinstalling. The application will now terminate.";
+    const Text plainText = u"Image file could not be loaded.\n\nPlease try reinstalling. The "
+                           u"application will now terminate.";
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(notices[size_t(i)].first, plainText);
         EXPECT_EQ(notices[size_t(i)].second, int(platform::Notice::serious));
     }
-    EXPECT_EQ(notices[3].first,
-              u"Image file could not be loaded.\n\n\nPlease try reinstalling.\nThe application will now terminate.");
+    EXPECT_EQ(notices[3].first, u"Image file could not be loaded.\n\n\nPlease try "
+                                u"reinstalling.\nThe application will now terminate.");
 }
 
 TEST_F(ImageUtilsTest, LoadedImagesAreReturned) {
@@ -82,11 +85,14 @@ TEST_F(ImageUtilsTest, ImageRectCollideFollowsHandleAndOpacity) {
     platform::Pixmap pm(10, 10, white);
     pm.at(5, 5) = argb(0, 0, 0, 0);
     const auto img = platform::loadImage(&pm, 0);
-    platform::centreHandle(img);   // cell 95..104 when drawn at 100
-    struct Case { int x, y, w, h; bool hit; };
-    const Case cases[] = {{95, 95, 1, 1, true},   {94, 100, 1, 1, false}, {104, 104, 1, 1, true},
+    platform::centreHandle(img); // cell 95..104 when drawn at 100
+    struct Case {
+        int x, y, w, h;
+        bool hit;
+    };
+    const Case cases[] = {{95, 95, 1, 1, true},    {94, 100, 1, 1, false},  {104, 104, 1, 1, true},
                           {105, 100, 1, 1, false}, {100, 100, 1, 1, false}, {99, 99, 3, 3, true},
-                          {90, 90, 5, 5, false},  {90, 90, 6, 6, true}};
+                          {90, 90, 5, 5, false},   {90, 90, 6, 6, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(imageRectCollide(img, 100, 100, 0, c.x, c.y, c.w, c.h), c.hit)
             << c.x << "," << c.y << " " << c.w << "x" << c.h;
@@ -106,7 +112,7 @@ TEST_F(ImageUtilsTest, ImageRectCollideLeavesOnlyItsFrameInLayerOne) {
 
 TEST_F(ImageUtilsTest, RectOutlineDrawsEveryPixelOnce) {
     platform::setAlpha(0.5f);
-    drawRectOutline(10, 10, 4, 3);   // columns 10..14, rows 10..13
+    drawRectOutline(10, 10, 4, 3); // columns 10..14, rows 10..13
     const auto pm = region(8, 8, 9, 8);
     const uint32_t half = pm.at(2, 2);
     EXPECT_NEAR(platform::redOf(half), 128, 2);
@@ -145,7 +151,8 @@ TEST_F(ImageUtilsTest, SelectionBoxOrdersAndClipsItsCorners) {
     EXPECT_EQ(platform::getAlpha(), 1.0f) << "the alpha is restored";
 
     const auto clipped = box(-10, 6, 20, 15);
-    EXPECT_NEAR(platform::redOf(clipped[10 * 40 + 0]), 128, 2) << "left edge clipped to -1: column 0 is fill";
+    EXPECT_NEAR(platform::redOf(clipped[10 * 40 + 0]), 128, 2)
+        << "left edge clipped to -1: column 0 is fill";
     EXPECT_EQ(clipped[6 * 40 + 0], white) << "the top line reaches column 0";
 }
 
@@ -157,7 +164,10 @@ TEST_F(ImageUtilsTest, SelectionBoxClipsAtTheScreenEdges) {
 }
 
 TEST(ImageUtilsPureTest, RectsOverlapCountsSharedEdges) {
-    struct Case { int x1, y1, w1, h1, x2, y2, w2, h2; bool overlap; };
+    struct Case {
+        int x1, y1, w1, h1, x2, y2, w2, h2;
+        bool overlap;
+    };
     const Case cases[] = {
         {0, 0, 10, 10, 5, 5, 10, 10, true},  {0, 0, 10, 10, 10, 0, 5, 5, true},
         {0, 0, 10, 10, 11, 0, 5, 5, false},  {0, 0, 10, 10, 0, 10, 5, 5, true},
@@ -167,7 +177,8 @@ TEST(ImageUtilsPureTest, RectsOverlapCountsSharedEdges) {
     for (const auto& c : cases) {
         EXPECT_EQ(rectsOverlap(c.x1, c.y1, c.w1, c.h1, c.x2, c.y2, c.w2, c.h2), c.overlap)
             << c.x2 << "," << c.y2 << " " << c.w2 << "x" << c.h2;
-        EXPECT_EQ(rectsOverlap(c.x2, c.y2, c.w2, c.h2, c.x1, c.y1, c.w1, c.h1), c.overlap) << "symmetric";
+        EXPECT_EQ(rectsOverlap(c.x2, c.y2, c.w2, c.h2, c.x1, c.y1, c.w1, c.h1), c.overlap)
+            << "symmetric";
     }
 }
 
@@ -177,15 +188,17 @@ TEST(ImageUtilsPureTest, ScreenshotNamesUseEnglishMonths) {
     when.tm_hour = 14, when.tm_min = 7, when.tm_sec = 9;
     EXPECT_EQ(screenshotName("shot", when, 123456), "shot05-Mar-2026_14-07-09_123456.jpg");
     when.tm_mon = 11, when.tm_mday = 31, when.tm_hour = 0, when.tm_min = 0, when.tm_sec = 0;
-    EXPECT_EQ(screenshotName("shots/", when, -5), "shots/31-Dec-2026_00-00-00_-5.jpg") << "the clock as signed";
+    EXPECT_EQ(screenshotName("shots/", when, -5), "shots/31-Dec-2026_00-00-00_-5.jpg")
+        << "the clock as signed";
 }
 
 class ScreenshotTest : public ImageUtilsTest {
-protected:
+  protected:
     void SetUp() override {
         ImageUtilsTest::SetUp();
         dir = fs::temp_directory_path() /
-              ("orvalis-shots-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+              ("orvalis-shots-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(dir);
         prefix = (dir / "shot").string();
     }
@@ -203,7 +216,8 @@ protected:
     }
     std::vector<fs::path> shots() const {
         std::vector<fs::path> out;
-        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(dir))
+            out.push_back(e.path());
         return out;
     }
     // The names the shot may take, for the second now and the next one.
@@ -254,9 +268,10 @@ TEST_F(ScreenshotTest, GrabsTheBackBufferClampedTo1024By768) {
 }
 
 TEST_F(ScreenshotTest, AnExistingNameSkipsTheShot) {
-    hitKey(platform::vk::f12);   // the flip moves the clock, so the names come after it
+    hitKey(platform::vk::f12); // the flip moves the clock, so the names come after it
     const auto names = likelyNames();
-    for (const auto& n : names) std::ofstream(n) << "keep";
+    for (const auto& n : names)
+        std::ofstream(n) << "keep";
     screenshotOnKey(platform::vk::f12, prefix, 85);
     EXPECT_EQ(shots().size(), names.size()) << "no other file was written";
     for (const auto& n : names) {
@@ -297,14 +312,15 @@ TEST_F(ImageUtilsTest, ZigzagRunsZeroOneTwoOne) {
 
 TEST_F(ImageUtilsTest, CurvePlotsInWhiteFromStartToEnd) {
     platform::setColour(255, 0, 0);
-    drawCurve(10, 30, 20, 30, 50, 30, 40, 30);   // every point on row 30, up to rounding
+    drawCurve(10, 30, 20, 30, 50, 30, 40, 30); // every point on row 30, up to rounding
     const auto pm = region(0, 20, 100, 20);
     int lastColumn = -1;
     for (int y = 0; y < pm.height; ++y) {
         for (int x = 0; x < pm.width; ++x) {
             if (pm.at(x, y) == black) continue;
             EXPECT_EQ(pm.at(x, y), white) << x << "," << y + 20;
-            EXPECT_TRUE(y + 20 == 30 || y + 20 == 29) << "truncated toward zero: " << x << "," << y + 20;
+            EXPECT_TRUE(y + 20 == 30 || y + 20 == 29)
+                << "truncated toward zero: " << x << "," << y + 20;
             EXPECT_GE(x, 10);
             lastColumn = std::max(lastColumn, x);
         }

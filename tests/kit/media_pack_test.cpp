@@ -25,12 +25,14 @@ Bytes contentOf(const platform::StreamRef& s) {
 
 Bytes counting(size_t n, uint8_t seed) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + i * 7 + (i >> 5));
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(seed + i * 7 + (i >> 5));
     return b;
 }
 
 void putI64(Bytes& b, int64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(uint64_t(v) >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        b.push_back(uint8_t(uint64_t(v) >> (8 * i)));
 }
 
 // One entry written by hand, sizes as given, bytes stored unscrambled.
@@ -46,7 +48,8 @@ Bytes entry(const std::string& name, int64_t unpacked, int64_t stored, const Byt
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -75,10 +78,9 @@ TEST_P(PackRoundTrip, ReturnsEveryFileByteForByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, PackRoundTrip, ::testing::Values(0, 1),
-                         [](const auto& info) {
-                             return info.param == 1 ? "Compressed" : "Uncompressed";
-                         });
+INSTANTIATE_TEST_SUITE_P(Flags, PackRoundTrip, ::testing::Values(0, 1), [](const auto& info) {
+    return info.param == 1 ? "Compressed" : "Uncompressed";
+});
 
 TEST(MediaPack, CompressedEntriesKeepTheZlibHeaderPlainAndScrambleTheRest) {
     TempFolder dir;
@@ -119,7 +121,8 @@ TEST(MediaPack, EmptyPassPhraseStoresAndReadsBytesUnchanged) {
 
 TEST(MediaPack, NamesMatchWithoutRegardToCaseAndTheFirstOfEqualNamesWins) {
     TempFolder dir;
-    writeFile(dir.file("pack.dat"), concat({{0}, entry("bg_Dragon.jpg", 1, 1, {'A'}),
+    writeFile(dir.file("pack.dat"), concat({{0},
+                                            entry("bg_Dragon.jpg", 1, 1, {'A'}),
                                             entry("BG_DRAGON.JPG", 1, 1, {'B'}),
                                             entry("font.ttf", 1, 1, {'F'})}));
     EXPECT_EQ(contentOf(readPackEntry(u"bg_dragon.jpg", u"pack.dat", u"")), Bytes{'A'});
@@ -139,7 +142,7 @@ TEST(MediaPack, ScramblingKeepsByteZeroAndCyclesThePassPhrase) {
     Bytes long_(24, 0);
     scrambleBank(long_, phrase);
     EXPECT_EQ(long_[22], uint8_t(phrase[21]));
-    EXPECT_EQ(long_[23], uint8_t(phrase[0]));   // the phrase starts again after its last character
+    EXPECT_EQ(long_[23], uint8_t(phrase[0])); // the phrase starts again after its last character
     scrambleBank(long_, phrase);
     EXPECT_EQ(long_, Bytes(24, 0));
 }
@@ -190,9 +193,11 @@ std::vector<DamageCase> damageCases() {
         {"ends inside the stored bytes", concat({{0}, good, Bytes(x.begin(), x.end() - 1)})},
         {"negative stored size", concat({{0}, good, entry("x", 3, -3, {'x', 'y', 'z'})})},
         {"negative unpacked size", concat({{0}, good, entry("x", -1, 3, {'x', 'y', 'z'})})},
-        {"stored size of 2 GiB", concat({{0}, good, entry("x", 3, int64_t(1) << 31, {'x', 'y', 'z'})})},
+        {"stored size of 2 GiB",
+         concat({{0}, good, entry("x", 3, int64_t(1) << 31, {'x', 'y', 'z'})})},
         {"stored size past the end", concat({{0}, good, entry("x", 3, 4, {'x', 'y', 'z'})})},
-        {"unpacked size of 2^63 - 1", concat({{0}, good, entry("x", INT64_MAX, 3, {'x', 'y', 'z'})})},
+        {"unpacked size of 2^63 - 1",
+         concat({{0}, good, entry("x", INT64_MAX, 3, {'x', 'y', 'z'})})},
         {"skipped entry runs past the end", concat({{0}, good, entry("y", 3, 900, {'x'}), x})},
     };
 }
@@ -229,7 +234,8 @@ TEST(MediaPack, CompressedEntryMustUnpackToExactlyItsUnpackedSize) {
         TempFolder dir;
         Bytes stored = packed;
         scrambleBank(stored, phrase);
-        writeFile(dir.file("p.dat"), concat({{1}, entry("e", c.unpacked, int64_t(stored.size()), stored)}));
+        writeFile(dir.file("p.dat"),
+                  concat({{1}, entry("e", c.unpacked, int64_t(stored.size()), stored)}));
         platform::StreamRef s = readPackEntry(u"e", u"p.dat", phrase);
         EXPECT_EQ(bool(s), c.found);
         if (s) {
@@ -254,7 +260,8 @@ TEST(MediaPack, ListingPrintsOneLinePerEntryInFileOrder) {
     std::ostringstream out;
     listPack(u"p.dat", out);
     EXPECT_EQ(out.str(), "Listing file contents:\nfont.ttf: 4000 (" + std::to_string(fontStored) +
-                             " compressed)\nb.wav: 10 (" + std::to_string(wavStored) + " compressed)\n");
+                             " compressed)\nb.wav: 10 (" + std::to_string(wavStored) +
+                             " compressed)\n");
 }
 
 TEST(MediaPack, BuilderRefusesOtherFlagsAndUnreadableFilesWritingNothing) {
@@ -296,7 +303,9 @@ TEST(MediaPack, TextScramblerChangesEveryCharacterAndUndoesItself) {
 TEST(MediaPack, GamePassPhraseIs22LettersAndDigits) {
     const Text& p = passPhrase();
     ASSERT_EQ(p.size(), 22u);
-    for (char16_t c : p) EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
+    for (char16_t c : p)
+        EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+                    (c >= u'a' && c <= u'z'));
 }
 
 } // namespace

@@ -6,11 +6,10 @@ namespace orvalis::testing {
 namespace {
 
 class MessageQueueTest : public WidgetTest {
-protected:
+  protected:
     TMessageQueue queue;
     // Updates until the predicate holds; the number of updates, or -1 after a limit.
-    template <class Pred>
-    int updatesUntil(Pred done, int limit = 500) {
+    template <class Pred> int updatesUntil(Pred done, int limit = 500) {
         for (int n = 1; n <= limit; ++n) {
             queue.update();
             if (done()) return n;

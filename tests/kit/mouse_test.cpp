@@ -17,7 +17,7 @@ using EventKind = hc::EventKind;
 // The mouse object on the headless backend: scripted events arrive at the
 // next flip, as real ones arrive at the flip's event pump.
 class MouseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::initPlatform(platform::BackendKind::headless);
         hc::reset();
@@ -46,9 +46,13 @@ protected:
     TMouse mouse;
 };
 
-struct ButtonState { int clicked, down, released; };
+struct ButtonState {
+    int clicked, down, released;
+};
 
-ButtonState left(const TMouse& m) { return {m.clicked[1], m.down[1], m.released[1]}; }
+ButtonState left(const TMouse& m) {
+    return {m.clicked[1], m.down[1], m.released[1]};
+}
 bool operator==(ButtonState a, ButtonState b) {
     return a.clicked == b.clicked && a.down == b.down && a.released == b.released;
 }
@@ -85,7 +89,8 @@ TEST_F(MouseTest, PressesBetweenUpdatesAreCounted) {
     nextFrame({ev(EventKind::press, 1), ev(EventKind::release, 1), ev(EventKind::press, 1),
                ev(EventKind::release, 1), ev(EventKind::press, 2), ev(EventKind::release, 2)});
     mouse.update();
-    EXPECT_EQ(left(mouse), (ButtonState{2, 0, 0})) << "a release without a held frame is no release";
+    EXPECT_EQ(left(mouse), (ButtonState{2, 0, 0}))
+        << "a release without a held frame is no release";
     EXPECT_EQ(mouse.clicked[2], 1);
     EXPECT_EQ(mouse.released[2], 0);
     EXPECT_EQ(mouse.clicked[0] + mouse.down[0] + mouse.released[0], 0);
@@ -97,12 +102,16 @@ TEST_F(MouseTest, RectCollideIsHalfOpen) {
     moveTo(50, 60);
     EXPECT_EQ(mouse.x, 50.0f);
     EXPECT_EQ(mouse.y, 60.0f);
-    struct Case { int x, y, w, h; bool inside; };
+    struct Case {
+        int x, y, w, h;
+        bool inside;
+    };
     const Case cases[] = {{50, 60, 10, 10, true},  {40, 60, 10, 10, false}, {41, 51, 10, 10, true},
                           {50, 50, 10, 10, false}, {51, 60, 10, 10, false}, {50, 60, 0, 0, false},
                           {50, 60, 1, 1, true}};
     for (const auto& c : cases) {
-        EXPECT_EQ(mouse.rectCollide(c.x, c.y, c.w, c.h), c.inside) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        EXPECT_EQ(mouse.rectCollide(c.x, c.y, c.w, c.h), c.inside)
+            << c.x << "," << c.y << " " << c.w << "x" << c.h;
     }
 }
 
@@ -111,8 +120,11 @@ TEST_F(MouseTest, ImageCollideNeedsAnOpaquePixel) {
     pm.at(2, 2) = argb(0, 255, 255, 255);
     const auto img = platform::loadImage(&pm, 0);
     ASSERT_NE(img, nullptr);
-    struct Case { int px, py; bool hit; };
-    const Case cases[] = {{202, 202, false}, {203, 202, true}, {200, 200, true},
+    struct Case {
+        int px, py;
+        bool hit;
+    };
+    const Case cases[] = {{202, 202, false}, {203, 202, true},  {200, 200, true},
                           {207, 207, true},  {208, 200, false}, {199, 200, false}};
     for (const auto& c : cases) {
         moveTo(c.px, c.py);
@@ -128,7 +140,8 @@ TEST_F(MouseTest, PointerIsDrawnWhileInsideTheWindow) {
     const std::string file = (dir / "orvalis-mouse-pointers.png").string();
     platform::Pixmap strip(8, 4, argb(255, 255, 255, 255));
     for (int y = 0; y < 4; ++y)
-        for (int x = 4; x < 8; ++x) strip.at(x, y) = argb(255, 255, 0, 0);
+        for (int x = 4; x < 8; ++x)
+            strip.at(x, y) = argb(255, 255, 0, 0);
     ASSERT_TRUE(platform::savePng(strip, file));
     auto m = TMouse::Create(file, 4, 4, 2, 1, 2);
     std::filesystem::remove(file);
@@ -136,7 +149,8 @@ TEST_F(MouseTest, PointerIsDrawnWhileInsideTheWindow) {
     EXPECT_EQ(platform::frameCount(m->mouseImg), 2);
     EXPECT_EQ(m->mouseShow, 1);
 
-    const uint32_t white = argb(255, 255, 255, 255), red = argb(255, 255, 0, 0), black = argb(255, 0, 0, 0);
+    const uint32_t white = argb(255, 255, 255, 255), red = argb(255, 255, 0, 0),
+                   black = argb(255, 0, 0, 0);
     const auto frame = [&](std::initializer_list<hc::ScriptedEvent> events) {
         nextFrame(events);
         platform::clearScreen();

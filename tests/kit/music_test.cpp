@@ -15,7 +15,7 @@ using testing::msFrames;
 // The game's playlist shape over short WAV songs: a looping theme of 100 ms
 // and two game songs of 200 and 300 ms.
 class Playlist : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::writeFile(dir.file("sfx/theme_loop.ogg"), testing::makeWav(msFrames(100)));
         testing::writeFile(dir.file("sfx/game1.ogg"), testing::makeWav(msFrames(200)));
@@ -82,15 +82,15 @@ TEST_F(Playlist, NextSongPastTheLastSelectsNothingThenWrapsToOne) {
     const platform::ChannelRef channel = music.songChannel;
     music.nextSong();
     EXPECT_EQ(music.currentSong, 3);
-    EXPECT_EQ(music.songChannel, channel);   // no song: the old channel is left as it was
+    EXPECT_EQ(music.songChannel, channel); // no song: the old channel is left as it was
     music.nextSong();
     EXPECT_EQ(music.currentSong, 1);
     music.prevSong();
     EXPECT_EQ(music.currentSong, 0);
-    music.prevSong();   // song -1 is a random start, which skips the theme
+    music.prevSong(); // song -1 is a random start, which skips the theme
     EXPECT_TRUE(music.currentSong == 1 || music.currentSong == 2) << music.currentSong;
     music.play(-5, 0);
-    EXPECT_EQ(music.currentSong, 3);   // any other number below 0 selects the count
+    EXPECT_EQ(music.currentSong, 3); // any other number below 0 selects the count
 }
 
 TEST_F(Playlist, VolumeZeroPausesAndARaisedVolumeResumesWhereItStopped) {
@@ -100,7 +100,7 @@ TEST_F(Playlist, VolumeZeroPausesAndARaisedVolumeResumesWhereItStopped) {
     EXPECT_TRUE(platform::channelPaused(music.songChannel));
     EXPECT_EQ(music.isPlaying(), 0);
     const int64_t at = platform::channelPosition(music.songChannel);
-    run(500);   // the paused song neither ends nor is replaced
+    run(500); // the paused song neither ends nor is replaced
     EXPECT_EQ(music.currentSong, 2);
     EXPECT_EQ(platform::channelPosition(music.songChannel), at);
     music.setVolume(0.5f);

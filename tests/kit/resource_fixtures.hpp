@@ -15,9 +15,10 @@ using Bytes = std::vector<uint8_t>;
 
 // A fresh folder, current while the fixture lives.
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string templ = (std::filesystem::temp_directory_path() / "orvalis-res-XXXXXX").string();
+        std::string templ =
+            (std::filesystem::temp_directory_path() / "orvalis-res-XXXXXX").string();
         path_ = mkdtemp(templ.data());
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
@@ -31,7 +32,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_, old_;
 };
 
@@ -48,7 +49,8 @@ inline Bytes readFile(const std::string& path) {
 }
 
 inline void put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
 }
 inline void put16(Bytes& b, uint16_t v) {
     b.push_back(uint8_t(v));
@@ -69,11 +71,14 @@ inline Bytes makeWav(int frames, int16_t value = 8000, uint32_t rate = 44100) {
     put16(b, 16);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     put32(b, uint32_t(frames) * 2);
-    for (int i = 0; i < frames; ++i) put16(b, uint16_t(value));
+    for (int i = 0; i < frames; ++i)
+        put16(b, uint16_t(value));
     return b;
 }
 
 // Frames of a WAV lasting ms milliseconds at 44.1 kHz.
-constexpr int msFrames(int ms) { return ms * 441 / 10; }
+constexpr int msFrames(int ms) {
+    return ms * 441 / 10;
+}
 
 } // namespace orvalis::testing

@@ -14,12 +14,14 @@ using testing::msFrames;
 // A program folder of WAV stand-ins: the sound layer picks the decoder by the
 // bytes, so sfx/*.ogg may hold WAV data.
 class SoundSetFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* name : {"theme_loop", "game1", "game2"})
-            testing::writeFile(dir.file(std::string("sfx/") + name + ".ogg"), testing::makeWav(msFrames(300)));
+            testing::writeFile(dir.file(std::string("sfx/") + name + ".ogg"),
+                               testing::makeWav(msFrames(300)));
         for (const char* name : {"end", "fx_seng", "fx_ko", "fx_transform"})
-            testing::writeFile(dir.file(std::string("sfx/") + name + ".ogg"), testing::makeWav(msFrames(100)));
+            testing::writeFile(dir.file(std::string("sfx/") + name + ".ogg"),
+                               testing::makeWav(msFrames(100)));
     }
     void makePack() {
         std::vector<std::string> clicks;
@@ -63,7 +65,8 @@ TEST_F(SoundSetFolder, LoadFillsTheSetsByNumberWithTheVolumes) {
 TEST_F(SoundSetFolder, WithoutThePackEveryClickIsSilent) {
     sfx.load(0.5f, 0.75f, 0.5f);
     ASSERT_EQ(sfx.clicks->count(), 5);
-    for (auto& fx : sfx.clicks->soundList) EXPECT_FALSE(fx->sound);
+    for (auto& fx : sfx.clicks->soundList)
+        EXPECT_FALSE(fx->sound);
     sfx.clicks->play(4);
     EXPECT_EQ(sfx.clicks->playing(4), 0);
     sfx.sounds->play(1);
@@ -87,12 +90,13 @@ TEST_F(SoundSetFolder, EndTunePlaysOnceWhenTheMusicHasFadedToAQuarter) {
         scoreFrame(sfx);
         ++frame;
     }
-    EXPECT_EQ(frame, 5);   // 0.05 per frame from 0.5
+    EXPECT_EQ(frame, 5); // 0.05 per frame from 0.5
     EXPECT_LE(sfx.music->getVolume(), 0.25f);
     EXPECT_EQ(sfx.playEndGame, 0);
     sfx.sounds->stop(0);
-    for (int i = 0; i < 20; ++i) scoreFrame(sfx);
-    EXPECT_EQ(sfx.sounds->playing(0), 0);   // not again until the next playEndTune
+    for (int i = 0; i < 20; ++i)
+        scoreFrame(sfx);
+    EXPECT_EQ(sfx.sounds->playing(0), 0); // not again until the next playEndTune
     EXPECT_EQ(sfx.music->getVolume(), 0.0f);
     EXPECT_EQ(sfx.music->isPlaying(), 0);
 }
@@ -108,19 +112,21 @@ TEST_F(SoundSetFolder, EndTunePlaysAtOnceWhenTheMusicIsOff) {
 TEST_F(SoundSetFolder, ArmedEndTuneWaitsForTheNextScoreScreen) {
     sfx.load(0.5f, 0.75f, 0.5f);
     sfx.playEndTune();
-    sfx.music->update(0);   // left the score screen at once: no checkEndTune yet
+    sfx.music->update(0); // left the score screen at once: no checkEndTune yet
     EXPECT_EQ(sfx.sounds->playing(0), 0);
-    for (int i = 0; i < 20; ++i) sfx.music->update(0);
+    for (int i = 0; i < 20; ++i)
+        sfx.music->update(0);
     sfx.checkEndTune();
     EXPECT_EQ(sfx.sounds->playing(0), 1);
 }
 
 // Image files of the game's sizes, written as PNG by the drawing layer.
 class ImageSetFolder : public ::testing::Test {
-protected:
+  protected:
     void write(const std::string& name, int w, int h) {
         std::filesystem::create_directories(dir.file("gfx"));
-        ASSERT_TRUE(platform::savePng(platform::Pixmap(w, h, 0xFF808080u), dir.file("gfx/" + name)));
+        ASSERT_TRUE(
+            platform::savePng(platform::Pixmap(w, h, 0xFF808080u), dir.file("gfx/" + name)));
     }
     testing::TempFolder dir;
 };
@@ -141,7 +147,8 @@ TEST_F(ImageSetFolder, LoadGivesCellSizesCountsAndCentredHandles) {
         {"spark.png", &TGfx::sparkImg, 16, 16, 16, 16, 1, true},
         {"arrow.png", &TGfx::arrowImg, 64, 64, 64, 64, 1, true},
     };
-    for (const Case& c : cases) write(c.file, c.w, c.h);
+    for (const Case& c : cases)
+        write(c.file, c.w, c.h);
     TGfx gfx;
     gfx.load();
     EXPECT_FALSE(platform::autoCentre());

@@ -9,14 +9,16 @@ namespace orvalis {
 namespace {
 
 platform::StreamRef wavStream(int ms) {
-    return platform::bankStream(std::make_shared<platform::Bank>(testing::makeWav(testing::msFrames(ms))));
+    return platform::bankStream(
+        std::make_shared<platform::Bank>(testing::makeWav(testing::msFrames(ms))));
 }
 
 // A set of two sounds under 3 and one under 5, each 100 ms long.
 class SoundSet : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (int n : {3, 3, 5}) set.add(wavStream(100).get(), n);
+        for (int n : {3, 3, 5})
+            set.add(wavStream(100).get(), n);
     }
     TSounds set;
 };
@@ -28,7 +30,8 @@ TEST_F(SoundSet, VolumeIsClampedAndGivenToEveryChannel) {
     for (const Case& c : cases) {
         set.setVolume(c.in);
         EXPECT_FLOAT_EQ(set.getVolume(), c.out);
-        for (auto& fx : set.soundList) EXPECT_FLOAT_EQ(platform::channelVolume(fx->channel), c.out);
+        for (auto& fx : set.soundList)
+            EXPECT_FLOAT_EQ(platform::channelVolume(fx->channel), c.out);
     }
     set.setVolume(0.5f);
     set.volumeUp(0.75f);
@@ -49,7 +52,8 @@ TEST_F(SoundSet, PlayStartsEverySoundOfTheNumberOnly) {
 TEST_F(SoundSet, UnknownNumberDoesNothing) {
     set.play(7);
     EXPECT_EQ(set.playing(7), 0);
-    for (auto& fx : set.soundList) EXPECT_FALSE(platform::channelPlaying(fx->channel));
+    for (auto& fx : set.soundList)
+        EXPECT_FALSE(platform::channelPlaying(fx->channel));
 }
 
 TEST_F(SoundSet, PlayingTurnsFalseWhenTheSoundEndsOnTheClock) {
@@ -67,7 +71,7 @@ TEST_F(SoundSet, ResumeContinuesAPauseButNotAStop) {
     platform::sleepMs(30);
     fx.pause();
     const int64_t at = platform::channelPosition(fx.channel);
-    platform::sleepMs(200);   // longer than the sound: a paused sound does not end
+    platform::sleepMs(200); // longer than the sound: a paused sound does not end
     EXPECT_EQ(platform::channelPosition(fx.channel), at);
     EXPECT_EQ(fx.isPlaying(), 0);
     fx.resume();
@@ -89,9 +93,11 @@ TEST_F(SoundSet, PauseAllAndResumeAllReachEverySound) {
     set.play(3);
     set.play(5);
     set.pauseAll();
-    for (auto& fx : set.soundList) EXPECT_TRUE(platform::channelPaused(fx->channel));
+    for (auto& fx : set.soundList)
+        EXPECT_TRUE(platform::channelPaused(fx->channel));
     set.resumeAll();
-    for (auto& fx : set.soundList) EXPECT_FALSE(platform::channelPaused(fx->channel));
+    for (auto& fx : set.soundList)
+        EXPECT_FALSE(platform::channelPaused(fx->channel));
     EXPECT_EQ(set.playing(3), 1);
 }
 
@@ -109,7 +115,7 @@ TEST_F(SoundSet, FadeOutLowersTheChannelEachUpdateThenStopsAndRestoresTheVolume)
         EXPECT_LT(platform::channelVolume(fx.channel), 0.5f);
     }
     EXPECT_EQ(updates, 20);
-    EXPECT_TRUE(platform::channelPlaying(fx.channel));   // still sounding, at volume 0
+    EXPECT_TRUE(platform::channelPlaying(fx.channel)); // still sounding, at volume 0
     set.update();
     EXPECT_EQ(fx.fade, 0.0f);
     EXPECT_TRUE(platform::channelPaused(fx.channel));
@@ -150,7 +156,8 @@ TEST(SoundFx, WithoutAChannelEveryOperationDoesNothing) {
     EXPECT_EQ(fx.paused, 0);
     set.setVolume(0.7f);
     set.fadeOut(2, 0);
-    for (int i = 0; i < 30; ++i) set.update();
+    for (int i = 0; i < 30; ++i)
+        set.update();
     EXPECT_EQ(set.playing(2), 0);
 }
 
@@ -158,10 +165,11 @@ TEST(SoundFx, VolumeLevelNames) {
     struct Case {
         float v;
         const char16_t* name;
-    } cases[] = {{-0.5f, u"Off"}, {0.0f, u"Off"},  {0.01f, u"Low"}, {0.25f, u"Low"},
+    } cases[] = {{-0.5f, u"Off"},    {0.0f, u"Off"},    {0.01f, u"Low"},  {0.25f, u"Low"},
                  {0.26f, u"Medium"}, {0.5f, u"Medium"}, {0.51f, u"High"}, {0.75f, u"High"},
-                 {0.76f, u"Max"}, {1.0f, u"Max"},  {1.01f, u""}};
-    for (const Case& c : cases) EXPECT_EQ(getVolumeLevelName(c.v), Text(c.name)) << c.v;
+                 {0.76f, u"Max"},    {1.0f, u"Max"},    {1.01f, u""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(getVolumeLevelName(c.v), Text(c.name)) << c.v;
     TSounds set;
     set.setVolume(0.26f);
     EXPECT_EQ(set.getVolumeLevel(), u"Medium");

@@ -21,13 +21,14 @@ testing::Bytes fixedSizeFont() {
         "STARTFONT 2.1\nFONT -test-fixed-medium-r-normal--12-120-72-72-c-80-iso10646-1\n"
         "SIZE 12 72 72\nFONTBOUNDINGBOX 8 12 0 -2\nSTARTPROPERTIES 3\nPIXEL_SIZE 12\n"
         "FONT_ASCENT 10\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
-        "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 12 0 -2\nBITMAP\n18\n24\n42\n42\n7E\n42\n42\n42\n00\n00\n00\n00\n"
+        "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 12 0 "
+        "-2\nBITMAP\n18\n24\n42\n42\n7E\n42\n42\n42\n00\n00\n00\n00\n"
         "ENDCHAR\nENDFONT\n";
     return testing::Bytes(bdf.begin(), bdf.end());
 }
 
 class StreamFont : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         font = testing::readFile(fontPath);
         if (font.empty()) GTEST_SKIP() << "no " << fontPath;
@@ -66,7 +67,8 @@ TEST_F(StreamFont, FontKeepsItsOwnCopyOfTheBytes) {
     EXPECT_GT(g.width, 0);
     EXPECT_GT(g.advance, 0);
     int ink = 0;
-    for (uint8_t c : g.coverage) ink += c > 128;
+    for (uint8_t c : g.coverage)
+        ink += c > 128;
     EXPECT_GT(ink, 10);
 }
 
@@ -112,7 +114,7 @@ TEST(StreamFontSources, FixedSizeFontFallsBackToTheLargestSizeNotAboveTheRequest
         platform::GlyphBitmap g;
         ASSERT_TRUE(f->renderGlyph(f->glyphFor(u'A'), g));
         EXPECT_EQ(g.width, 8);
-        EXPECT_EQ(g.coverage.at(3), 255);   // the bitmap's first row is 0x18
+        EXPECT_EQ(g.coverage.at(3), 255); // the bitmap's first row is 0x18
         EXPECT_EQ(g.coverage.at(0), 0);
     }
 }

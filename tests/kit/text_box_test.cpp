@@ -7,7 +7,7 @@ namespace {
 
 // Boxes are updated at (100, 100) with height 20 and margin 2, as the game does.
 class TextBoxTest : public WidgetTest {
-protected:
+  protected:
     static constexpr int bx = 100, by = 100, bh = 20, margin = 2;
     int boxW = 400;
 
@@ -42,7 +42,7 @@ TEST_F(TextBoxTest, LengthLimitAndOpenLimit) {
 }
 
 TEST_F(TextBoxTest, ANarrowBoxStopsAtItsInnerWidth) {
-    boxW = 3 * platform::textWidth(u"W") + 2 * margin;   // room for three
+    boxW = 3 * platform::textWidth(u"W") + 2 * margin; // room for three
     auto box = TTextBox::Create(u"", 11, true, false, false);
     typeEach(*box, "WWWWW");
     EXPECT_EQ(frame(*box), u"WWW");
@@ -75,10 +75,10 @@ TEST_F(TextBoxTest, EditingAtTheCursor) {
     EXPECT_EQ(box->txtLen, 3);
     tapKey(platform::vk::right);
     frame(*box);
-    tapKey(platform::vk::right);   // at the end already: nothing moves
+    tapKey(platform::vk::right); // at the end already: nothing moves
     frame(*box);
     EXPECT_EQ(box->cursor, 3);
-    tapKey(platform::vk::del);     // nothing right of the cursor
+    tapKey(platform::vk::del); // nothing right of the cursor
     EXPECT_EQ(frame(*box), u"abd");
 }
 
@@ -87,7 +87,7 @@ TEST_F(TextBoxTest, OnlyTheFirstEditKeyThatActsActsInAFrame) {
     tapKey(platform::vk::backspace);
     tapKey(platform::vk::left);
     EXPECT_EQ(frame(*box), u"ab");
-    EXPECT_EQ(box->cursor, 2);     // the Left waits
+    EXPECT_EQ(box->cursor, 2); // the Left waits
     frame(*box);
     EXPECT_EQ(box->cursor, 1);
 
@@ -96,7 +96,7 @@ TEST_F(TextBoxTest, OnlyTheFirstEditKeyThatActsActsInAFrame) {
     tapKey(platform::vk::backspace);
     tapKey(platform::vk::right);
     frame(*box);
-    EXPECT_EQ(box->cursor, 1);     // Backspace was asked first and failed, Right acted
+    EXPECT_EQ(box->cursor, 1); // Backspace was asked first and failed, Right acted
     EXPECT_EQ(platform::keyHits(platform::vk::backspace), 0);
 }
 
@@ -132,7 +132,7 @@ TEST_F(TextBoxTest, EnterReportsAndDeactivatesUnlessLocked) {
 
 TEST_F(TextBoxTest, ClicksActivateAndDeactivateUnlessLocked) {
     auto box = TTextBox::Create(u"", 0, false, false, false);
-    movePointer(bx + boxW, by + bh);   // the rectangle includes its far edges
+    movePointer(bx + boxW, by + bh); // the rectangle includes its far edges
     clickNow(1);
     frame(*box);
     EXPECT_EQ(box->getActive(), 1);
@@ -167,7 +167,8 @@ TEST_F(TextBoxTest, InactiveBoxTakesNoKeysButShowsItsText) {
     int lit = 0;
     const auto& pm = present();
     for (int y = by; y < by + bh; ++y) {
-        for (int x = bx; x < bx + 100; ++x) lit += rgbOf(pm.at(x, y)).r > 0;
+        for (int x = bx; x < bx + 100; ++x)
+            lit += rgbOf(pm.at(x, y)).r > 0;
     }
     EXPECT_GT(lit, 0);
 }
@@ -199,12 +200,12 @@ TEST_F(TextBoxTest, CursorPlaceAndBlink) {
     EXPECT_TRUE(cursorShown());
     advanceClock(501);
     EXPECT_FALSE(cursorShown());
-    type("c");   // typing shows the cursor again, one character further on
+    type("c"); // typing shows the cursor again, one character further on
     frame(*box);
     EXPECT_EQ(box->showCursor, 1);
     int r, g, b;
     platform::getColour(r, g, b);
-    EXPECT_EQ(r, 255);   // the box leaves the colour it drew in
+    EXPECT_EQ(r, 255); // the box leaves the colour it drew in
     EXPECT_EQ(g, 0);
 }
 

@@ -7,7 +7,9 @@
 namespace orvalis {
 namespace {
 
-std::string u8(const Text& t) { return platform::toUtf8(t); }
+std::string u8(const Text& t) {
+    return platform::toUtf8(t);
+}
 
 TEST(TextUtils, PaddingRepeatingAndTrimming) {
     EXPECT_EQ(padLeft(u"7", u"0", 3), u"007");
@@ -22,7 +24,9 @@ TEST(TextUtils, PaddingRepeatingAndTrimming) {
     EXPECT_EQ(trimTrailing(u"1200", u'0'), u"12");
     EXPECT_EQ(trimTrailingNewlines(u"line\r\n\n\r"), u"line");
     EXPECT_EQ(trimTrailingNewlines(u"\r\n"), u"");
-    EXPECT_EQ(trimBlanks(u" \t\x01" u"a b\r\n "), u"a b");
+    EXPECT_EQ(trimBlanks(u" \t\x01"
+                         u"a b\r\n "),
+              u"a b");
     EXPECT_EQ(trimBlanks(u"\u00a0x\u00a0"), u"\u00a0x\u00a0") << "only codes up to 32 are blanks";
     EXPECT_EQ(trimBlanks(u" \t\n"), u"");
 }
@@ -37,10 +41,10 @@ TEST(TextUtils, StripTrailingSlashKeepsADriveRoot) {
 
 TEST(TextUtils, WordBreaks) {
     const Text t = u"don't 'quoted'";
-    EXPECT_EQ(isWordBreak(t, 4, false, false), 0);    // apostrophe inside a word
-    EXPECT_EQ(isWordBreak(t, 6, false, false), 1);    // blank
-    EXPECT_EQ(isWordBreak(t, 7, false, false), 1);    // opening apostrophe after a blank
-    EXPECT_EQ(isWordBreak(t, 14, false, false), 1);   // closing apostrophe at the end
+    EXPECT_EQ(isWordBreak(t, 4, false, false), 0);  // apostrophe inside a word
+    EXPECT_EQ(isWordBreak(t, 6, false, false), 1);  // blank
+    EXPECT_EQ(isWordBreak(t, 7, false, false), 1);  // opening apostrophe after a blank
+    EXPECT_EQ(isWordBreak(t, 14, false, false), 1); // closing apostrophe at the end
     EXPECT_EQ(isWordBreak(u"'a", 1, false, false), 1);
     EXPECT_EQ(isWordBreak(u"a-b", 2, false, false), 0);
     EXPECT_EQ(isWordBreak(u"a-b", 2, true, false), 1);
@@ -84,7 +88,8 @@ TEST(TextUtils, CaseStyles) {
     EXPECT_EQ(normaliseWordCase(u"Hello World"), u"Hello World");
     EXPECT_EQ(normaliseWordCase(u"mIXED Bag oF wORDS"), u"MIXED bag oF WORDS");
     const Text t = u"Mixed cASE";
-    for (int style = 1; style <= 5; ++style) EXPECT_NE(changeCase(t, style), t) << style;
+    for (int style = 1; style <= 5; ++style)
+        EXPECT_NE(changeCase(t, style), t) << style;
     EXPECT_EQ(changeCase(t, 1), u"mixed case");
     EXPECT_EQ(changeCase(t, 2), u"MIXED CASE");
     EXPECT_EQ(changeCase(t, 9), t);
@@ -164,9 +169,9 @@ TEST(TextUtils, AbbreviatingNumberRanges) {
         {u"in 1915 to 1923 only", 0, 1, -1, u"in 1915 to 23 only"},
         {u"1915 TO 1923", 0, 1, -1, u"1915 TO 23"},
         {u"1990 \u2013 1995", 0, 1, -1, u"1990 \u2013 5"},
-        {u"1990-1995", 2000, 1, -1, u"1990-1995"},   // below the minimum
-        {u"1995-1990", 0, 1, -1, u"1995-1990"},      // does not sort after
-        {u"1990, 1995", 0, 1, -1, u"1990, 1995"},    // no range separator
+        {u"1990-1995", 2000, 1, -1, u"1990-1995"}, // below the minimum
+        {u"1995-1990", 0, 1, -1, u"1995-1990"},    // does not sort after
+        {u"1990, 1995", 0, 1, -1, u"1990, 1995"},  // no range separator
         {u"1990-1995 and 2001-2004", 0, 11, -1, u"1990-1995 and 2001-4"},
         {u"1990-1995 and 2001-2004", 0, 1, 9, u"1990-5 and 2001-2004"},
         {u"1999-2000", 0, 1, -1, u"1999-2000"},
@@ -177,7 +182,8 @@ TEST(TextUtils, AbbreviatingNumberRanges) {
         {u"1990-1995", 0, 40, -1, u"1990-1995"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(u8(abbreviateNumberRange(c.in, c.minimum, c.start, c.length)), u8(c.out)) << u8(c.in);
+        EXPECT_EQ(u8(abbreviateNumberRange(c.in, c.minimum, c.start, c.length)), u8(c.out))
+            << u8(c.in);
     }
 }
 
@@ -200,7 +206,7 @@ TEST(TextUtils, DupeCheckCountsPairs) {
     d.Add(u"b", 1);
     const TDupeCheck* byData = d.GetDuplicatedData(true, 2, 1);
     ASSERT_NE(byData, nullptr);
-    EXPECT_EQ(byData->text, u"b");   // data 1 ties are in text order: a, then b
+    EXPECT_EQ(byData->text, u"b"); // data 1 ties are in text order: a, then b
     EXPECT_EQ(d.GetDuplicatedData(false, 1, 1)->data, 2);
     d.Clear();
     EXPECT_TRUE(d.dupeList.empty());

@@ -14,7 +14,7 @@ namespace hc = platform::headless_control;
 
 // The timer on the headless backend's fake clock, which only sleeps move.
 class TimerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::initPlatform(platform::BackendKind::headless);
         hc::reset();
@@ -80,7 +80,7 @@ TEST_F(TimerTest, ResetDeltaMeasuresFromTheReset) {
 TEST_F(TimerTest, SecondsCountFromTheClockAtTheCount) {
     at(0);
     TTimer t(60.0f);
-    for (int i = 0; i < 49; ++i) {   // 20 ms frames: 980 ms
+    for (int i = 0; i < 49; ++i) { // 20 ms frames: 980 ms
         platform::sleepMs(20);
         t.update();
     }
@@ -92,25 +92,28 @@ TEST_F(TimerTest, SecondsCountFromTheClockAtTheCount) {
     // The rate of the one frame that ended the second (60 / 2.4), not of the
     // 50 frames in it; the 32-bit float arithmetic truncates 24.99... to 24.
     EXPECT_NEAR(t.FPS, 25, 1);
-    platform::sleepMs(990);   // 2010: not yet a second since 1020
+    platform::sleepMs(990); // 2010: not yet a second since 1020
     t.update();
     EXPECT_EQ(t.seconds, 1);
     platform::sleepMs(10);
     t.update();
     EXPECT_EQ(t.seconds, 2);
-    EXPECT_NEAR(t.FPS, 100, 1);   // 60 / 0.6
+    EXPECT_NEAR(t.FPS, 100, 1); // 60 / 0.6
 
     at(100000);
     t.resetDelta();
     platform::sleepMs(1500);
     t.update();
-    platform::sleepMs(900);   // 2400 since the reset, but only 900 since the count at 1500
+    platform::sleepMs(900); // 2400 since the reset, but only 900 since the count at 1500
     t.update();
     EXPECT_EQ(t.seconds, 3) << "the milliseconds beyond a second are dropped at each count";
 }
 
 TEST_F(TimerTest, SurvivesTheClockWrap) {
-    struct Case { const char* name; int32_t start; };
+    struct Case {
+        const char* name;
+        int32_t start;
+    };
     for (const Case c : {Case{"signed wrap", INT32_MAX - 5}, Case{"unsigned wrap", -6}}) {
         at(c.start);
         TTimer t(60.0f);
@@ -125,26 +128,40 @@ TEST_F(TimerTest, SurvivesTheClockWrap) {
 }
 
 TEST(TimerTextTest, GetTimeInMinutesAndSeconds) {
-    struct Case { int s; bool shortUnits, showZero; const char16_t* text; };
+    struct Case {
+        int s;
+        bool shortUnits, showZero;
+        const char16_t* text;
+    };
     const Case cases[] = {
-        {125, false, false, u"2 minutes, 5 seconds"}, {61, true, false, u"1 min, 1 sec"},
-        {120, true, false, u"2 mins, 0 secs"},        {45, false, false, u"45 seconds"},
-        {0, false, true, u"0 seconds"},               {0, false, false, u""},
-        {60, false, false, u"1 minute, 0 seconds"},   {1, true, false, u"1 sec"},
+        {125, false, false, u"2 minutes, 5 seconds"},
+        {61, true, false, u"1 min, 1 sec"},
+        {120, true, false, u"2 mins, 0 secs"},
+        {45, false, false, u"45 seconds"},
+        {0, false, true, u"0 seconds"},
+        {0, false, false, u""},
+        {60, false, false, u"1 minute, 0 seconds"},
+        {1, true, false, u"1 sec"},
         {3601, false, false, u"60 minutes, 1 second"},
     };
     platform::initPlatform(platform::BackendKind::headless);
     TTimer t(60.0f);
-    for (const auto& c : cases) EXPECT_EQ(t.getTime(c.s, c.shortUnits, c.showZero), c.text) << c.s;
+    for (const auto& c : cases)
+        EXPECT_EQ(t.getTime(c.s, c.shortUnits, c.showZero), c.text) << c.s;
     t.seconds = 75;
     EXPECT_EQ(t.getTime(-1, false, false), u"1 minute, 15 seconds") << "-1 is the game clock";
 }
 
 TEST(TimerTextTest, GetTime2InHoursMinutesAndSeconds) {
-    struct Case { int ms; const char16_t* text; };
-    const Case cases[] = {{3723000, u"1:02:03"}, {59000, u"0:00:59"}, {3600000, u"1:00:00"},
-                          {59999, u"0:00:59"},   {0, u"0:00:00"},     {36000000 + 600000, u"10:10:00"}};
-    for (const auto& c : cases) EXPECT_EQ(TTimer::getTime2(c.ms), c.text) << c.ms;
+    struct Case {
+        int ms;
+        const char16_t* text;
+    };
+    const Case cases[] = {{3723000, u"1:02:03"}, {59000, u"0:00:59"},
+                          {3600000, u"1:00:00"}, {59999, u"0:00:59"},
+                          {0, u"0:00:00"},       {36000000 + 600000, u"10:10:00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TTimer::getTime2(c.ms), c.text) << c.ms;
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 // The start-up look: box colour (244, 241, 230), the built-in font here,
 // alpha 0.75, padding 2.
 class ToolTipTest : public WidgetTest {
-protected:
+  protected:
     TToolTip tip;
     void SetUp() override {
         WidgetTest::SetUp();
@@ -61,7 +61,7 @@ TEST_F(ToolTipTest, BoxGeometryOutlineFillAndText) {
         EXPECT_EQ(px(bx + bw, y).r, 255) << y;
     }
     EXPECT_EQ(px(bx + bw + 1, by).r, 0);
-    EXPECT_EQ(px(bx, by + bh + 1).r, 0);   // one free row above the region
+    EXPECT_EQ(px(bx, by + bh + 1).r, 0); // one free row above the region
     EXPECT_EQ(by + bh + 1, ry);
     // The fill at its own alpha, inside the outline.
     const Rgb fill = px(bx + 1, by + 1);
@@ -71,27 +71,31 @@ TEST_F(ToolTipTest, BoxGeometryOutlineFillAndText) {
     // Text pixels are black over the fill, inside the padding.
     int textPixels = 0;
     for (int y = by + 3; y < by + 3 + th; ++y) {
-        for (int x = bx + 3; x < bx + 3 + tw; ++x) textPixels += px(x, y).r < 40;
+        for (int x = bx + 3; x < bx + 3 + tw; ++x)
+            textPixels += px(x, y).r < 40;
     }
     EXPECT_GT(textPixels, 0);
-    for (int x = bx + 1; x < bx + bw; ++x) EXPECT_LEVEL(px(x, by + 1).r, fill.r);
+    for (int x = bx + 1; x < bx + bw; ++x)
+        EXPECT_LEVEL(px(x, by + 1).r, fill.r);
 }
 
 TEST_F(ToolTipTest, BoxIsClampedToTheScreen) {
     const Text t = u"Tip";
     const int bw = platform::textWidth(t) + 6, bh = platform::textHeight(t) + 5;
-    struct Case { int rx, ry, bx, by; };
+    struct Case {
+        int rx, ry, bx, by;
+    };
     const Case cases[] = {
-        {1000, 400, 1024 - bw - 2, 400 - bh - 1},   // right edge
-        {0, 400, 2, 400 - bh - 1},                  // left edge
-        {500, 5, 500, 2},                           // top: over the region itself
-        {500, 800, 500, 768 - bh - 2},              // bottom, a region below the screen
+        {1000, 400, 1024 - bw - 2, 400 - bh - 1}, // right edge
+        {0, 400, 2, 400 - bh - 1},                // left edge
+        {500, 5, 500, 2},                         // top: over the region itself
+        {500, 800, 500, 768 - bh - 2},            // bottom, a region below the screen
     };
     for (const auto& c : cases) {
         clearTo(0, 0, 0);
         TToolTip t2;
         t2.setOutline(255, 255, 255, 1);
-        mouse->x = float(c.rx + 1);   // the mouse object's own position, which may lie off the canvas
+        mouse->x = float(c.rx + 1); // the mouse object's own position, which may lie off the canvas
         mouse->y = float(c.ry + 1);
         t2.update(t, c.rx, c.ry, 24, 24, TToolTip::first);
         advanceClock(1001);
@@ -153,14 +157,14 @@ TEST_F(ToolTipTest, GroupBookkeeping) {
     EXPECT_EQ(tip.lastTxt, u"Left");
     const int32_t leftSince = tip.msecs;
     advanceClock(600);
-    frame(140);   // another text restarts the wait
+    frame(140); // another text restarts the wait
     EXPECT_EQ(tip.lastTxt, u"Right");
     EXPECT_EQ(tip.msecs, leftSince + 600);
     advanceClock(600);
-    frame(170);   // an equal text does not
+    frame(170); // an equal text does not
     EXPECT_EQ(tip.msecs, leftSince + 600);
     EXPECT_EQ(tip.collisions, 1);
-    frame(500);   // off every region: idle again at the last region
+    frame(500); // off every region: idle again at the last region
     EXPECT_EQ(tip.lastTxt, u"");
     EXPECT_EQ(tip.collisions, 0);
 }

@@ -10,8 +10,8 @@
 
 #include "kit/game_text.hpp"
 #include "kit/mouse.hpp"
-#include "kit/shell_link.hpp"
 #include "kit/sfx.hpp"
+#include "kit/shell_link.hpp"
 #include "kit/sounds.hpp"
 #include "kit/timer.hpp"
 #include "platform/backend.hpp"
@@ -28,7 +28,9 @@ struct Rgb {
     int r, g, b;
 };
 
-inline Rgb rgbOf(uint32_t p) { return {platform::redOf(p), platform::greenOf(p), platform::blueOf(p)}; }
+inline Rgb rgbOf(uint32_t p) {
+    return {platform::redOf(p), platform::greenOf(p), platform::blueOf(p)};
+}
 
 // The shell as the kit sees it, in a plain value a test sets; the screen is
 // faded in.
@@ -43,7 +45,7 @@ inline int blendLevel(int dst, int src, float a) {
 }
 
 class WidgetTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int32_t startClock = 100000;
 
     void SetUp() override {
@@ -55,7 +57,7 @@ protected:
         platform::setAlpha(1.0f);
         platform::setImageFont(nullptr);
         hc::setClock(startClock);
-        hc::setFramePeriodMs(0);   // the clock moves only when a test moves it
+        hc::setFramePeriodMs(0); // the clock moves only when a test moves it
         testShell = TestShell{};
         shellFade = &testShell.fade;
         mouse = TMouse::Create("no-such-pointer.png", 40, 43, 2, 21, 4);
@@ -87,17 +89,20 @@ protected:
     bool clickPlayed(int n) { return sfx->clicks->playing(n) != 0; }
 
     static platform::BankRef silentWav() {
-        const uint32_t frames = 44100;   // one second keeps it playing through a test
+        const uint32_t frames = 44100; // one second keeps it playing through a test
         auto bank = std::make_shared<platform::Bank>(44 + frames * 2, uint8_t(0));
         size_t at = 0;
         auto put = [&](uint32_t v, int bytes) {
-            for (int i = 0; i < bytes; ++i) (*bank)[at++] = uint8_t(v >> (8 * i));
+            for (int i = 0; i < bytes; ++i)
+                (*bank)[at++] = uint8_t(v >> (8 * i));
         };
         auto tag = [&](const char* t) {
-            for (int i = 0; i < 4; ++i) (*bank)[at++] = uint8_t(t[i]);
+            for (int i = 0; i < 4; ++i)
+                (*bank)[at++] = uint8_t(t[i]);
         };
         tag("RIFF"), put(36 + frames * 2, 4), tag("WAVE");
-        tag("fmt "), put(16, 4), put(1, 2), put(1, 2), put(44100, 4), put(88200, 4), put(2, 2), put(16, 2);
+        tag("fmt "), put(16, 4), put(1, 2), put(1, 2), put(44100, 4), put(88200, 4), put(2, 2),
+            put(16, 2);
         tag("data"), put(frames * 2, 4);
         return bank;
     }
@@ -152,8 +157,8 @@ protected:
     }
 
     static platform::ImageFontRef dejaVu(int size, int style) {
-        return platform::loadImageFont(std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                                       size, style);
+        return platform::loadImageFont(
+            std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), size, style);
     }
 };
 

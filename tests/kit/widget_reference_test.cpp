@@ -17,20 +17,22 @@ namespace {
 
 platform::ImageRef solid(int w, int h, int r, int g, int b) {
     platform::Pixmap pm(w, h, platform::argb(255, r, g, b));
-    for (int x = 0; x < w; ++x) pm.at(x, 0) = pm.at(x, h - 1) = platform::argb(255, r / 2, g / 2, b / 2);
+    for (int x = 0; x < w; ++x)
+        pm.at(x, 0) = pm.at(x, h - 1) = platform::argb(255, r / 2, g / 2, b / 2);
     return platform::loadImage(&pm);
 }
 
 platform::ImageRef strip() {
     platform::Pixmap pm(161, 32 * 7);
-    const int shades[7][3] = {{255, 255, 255}, {90, 70, 50},  {130, 100, 60}, {60, 60, 90},
+    const int shades[7][3] = {{255, 255, 255}, {90, 70, 50},    {130, 100, 60}, {60, 60, 90},
                               {200, 190, 170}, {240, 220, 160}, {60, 60, 90}};
     for (int f = 0; f < 7; ++f) {
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 161; ++x) {
                 const bool rim = y == 0 || y == 31 || x == 0 || x == 160;
                 const int k = rim ? 2 : 1;
-                pm.at(x, f * 32 + y) = platform::argb(255, shades[f][0] / k, shades[f][1] / k, shades[f][2] / k);
+                pm.at(x, f * 32 + y) =
+                    platform::argb(255, shades[f][0] / k, shades[f][1] / k, shades[f][2] / k);
             }
         }
     }
@@ -38,7 +40,7 @@ platform::ImageRef strip() {
 }
 
 class WidgetReferenceTest : public WidgetTest {
-protected:
+  protected:
     void renderScreen() {
         clearTo(40, 60, 80);
         gameText->draw(u"Yang outlined", 20, 20, 1, false, 1.0f, false);
@@ -51,7 +53,7 @@ protected:
         gameText->menuOption(u"HOVERED", 20, 144, false, true);
         gameText->menuOption(u"AT REST", 20, 168, false, true);
         gameText->menuOption(u"DISABLED", 20, 192, false, false);
-        platform::setAlpha(1.0f);   // as a screen does; the disabled option left 0.25
+        platform::setAlpha(1.0f); // as a screen does; the disabled option left 0.25
 
         auto box = TTextBox::Create(u"192.168.0.1", 15, true, true, false);
         platform::setColour(255, 255, 0);
@@ -67,17 +69,18 @@ protected:
         advanceClock(1001);
         tip.update(u"Restart the game", 320, 220, 30, 30, TToolTip::first);
 
-        auto dialog = TDialog::Create(20, 300, 10, solid(300, 150, 230, 220, 200), nullptr,
-                                      u"Opponent disconnected.\\n\\nGame has ended, and this line wraps "
-                                      u"within the panel.",
-                                      0.2f);
+        auto dialog =
+            TDialog::Create(20, 300, 10, solid(300, 150, 230, 220, 200), nullptr,
+                            u"Opponent disconnected.\\n\\nGame has ended, and this line wraps "
+                            u"within the panel.",
+                            0.2f);
         dialog->update();
 
         auto ddm = TDdmSet::Create(strip(), mouse, 10);
         ddm->setToolTip(600, 500, 4, 10, solid(360, 130, 244, 241, 230));
         ddm->addMenu(400, 40, {u"Hotseat", u"Network"}, {}, 0);
         ddm->addMenu(600, 40, {u"Dragon", u"Snake", u"Tiger"},
-                                 {u"Next to any tile", u"Next to your own\\ntiles", u"Anywhere"}, 1);
+                     {u"Next to any tile", u"Next to your own\\ntiles", u"Anywhere"}, 1);
         ddm->setTextColour(255, 255, 255, 20, 20, 20);
         movePointer(620, 50);
         clickNow(1);
@@ -103,7 +106,8 @@ TEST_F(WidgetReferenceTest, EveryWidgetWhereItWasDrawnBefore) {
     renderScreen();
     present();
     const platform::Pixmap shot = platform::grabPixmap(0, 0, 1024, 768);
-    if (const char* update = std::getenv("ORVALIS_UPDATE_REFERENCE"); update && std::string(update) == "1") {
+    if (const char* update = std::getenv("ORVALIS_UPDATE_REFERENCE");
+        update && std::string(update) == "1") {
         ASSERT_TRUE(platform::savePng(shot, path));
         GTEST_SKIP() << "reference written to " << path;
     }
@@ -116,7 +120,8 @@ TEST_F(WidgetReferenceTest, EveryWidgetWhereItWasDrawnBefore) {
     int differing = 0;
     for (size_t i = 0; i < shot.pixels.size(); ++i) {
         const Rgb a = rgbOf(shot.pixels[i]), b = rgbOf(want->pixels[i]);
-        if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) ++differing;
+        if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2)
+            ++differing;
     }
     if (differing != 0) platform::savePng(shot, ::testing::TempDir() + "widgets_actual.png");
     EXPECT_EQ(differing, 0) << "the rendering now differs from " << path << "; the new one is in "

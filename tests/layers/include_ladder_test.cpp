@@ -33,9 +33,11 @@ using OursTest = std::function<bool(const std::string&)>;
 // The path below src/ that an include names, or "" for a header not ours.
 // "..." looks beside the including file first, as the compiler does; <...>
 // only on the include path, so <net/if.h> stays the system's.
-std::string includedPath(const std::string& file, const std::string& name, bool quoted, const OursTest& ours) {
+std::string includedPath(const std::string& file, const std::string& name, bool quoted,
+                         const OursTest& ours) {
     if (quoted) {
-        const std::string beside = (fs::path(file).parent_path() / name).lexically_normal().generic_string();
+        const std::string beside =
+            (fs::path(file).parent_path() / name).lexically_normal().generic_string();
         if (ours(beside)) return beside;
     }
     const std::string fromRoot = fs::path(name).lexically_normal().generic_string();
@@ -43,7 +45,8 @@ std::string includedPath(const std::string& file, const std::string& name, bool 
 }
 
 // The headers a file (its path below src/ and its text) includes from a higher layer.
-std::vector<std::string> climbingIncludes(const std::string& file, const std::string& text, const OursTest& ours) {
+std::vector<std::string> climbingIncludes(const std::string& file, const std::string& text,
+                                          const OursTest& ours) {
     std::vector<std::string> found;
     const int own = rankOf(file);
     if (own == 0) return found;
@@ -91,20 +94,25 @@ TEST(IncludeLadder, TheCheckFindsEveryIncludeThatClimbs) {
         {"kit/dialog.cpp", "#include <game/game.hpp>\n", {"game/game.hpp"}},
         {"kit/dialog.cpp", "#include \"../game/game.hpp\"\n", {"game/game.hpp"}},
         {"kit/dialog.cpp", "#include \"./../shell/system.hpp\"\n", {"shell/system.hpp"}},
-        {"kit/gfx.cpp", "#include <net/if.h>\n#include <kit/utils.hpp>\n#include \"../kit/utils.hpp\"\n", {}},
+        {"kit/gfx.cpp",
+         "#include <net/if.h>\n#include <kit/utils.hpp>\n#include \"../kit/utils.hpp\"\n",
+         {}},
         {"net/chat.cpp", "#include \"../../game/game.hpp\"\n", {}},
         {"platform/os.cpp", "  #  include \"kit/utils.hpp\"\n", {"kit/utils.hpp"}},
-        {"net/chat.cpp", "#include \"kit/gfx.hpp\"\n#include \"game/game.hpp\"\n#include \"net/chat.hpp\"\n",
+        {"net/chat.cpp",
+         "#include \"kit/gfx.hpp\"\n#include \"game/game.hpp\"\n#include \"net/chat.hpp\"\n",
          {"game/game.hpp"}},
         {"net/multiplayer.cpp", "#include \"game/game.hpp\"\n", {"game/game.hpp"}},
-        {"game/tile.cpp", "#include \"net/chat.hpp\"\n#include \"platform/os.hpp\"\n#include <memory>\n", {}},
+        {"game/tile.cpp",
+         "#include \"net/chat.hpp\"\n#include \"platform/os.hpp\"\n#include <memory>\n",
+         {}},
         {"shell/main.cpp", "#include \"game/game.hpp\"\n", {}},
         {"kit/gfx.hpp", "// #include \"shell/system.hpp\" is what we avoid\n", {}},
     };
     // The headers of a small tree; net/if.h is the system's.
     const OursTest ours = [](const std::string& path) {
-        for (const char* h : {"shell/system.hpp", "kit/utils.hpp", "kit/gfx.hpp", "net/chat.hpp", "game/game.hpp",
-                              "platform/os.hpp"})
+        for (const char* h : {"shell/system.hpp", "kit/utils.hpp", "kit/gfx.hpp", "net/chat.hpp",
+                              "game/game.hpp", "platform/os.hpp"})
             if (path == h) return true;
         return false;
     };

@@ -42,14 +42,14 @@ struct Copy {
     ScriptTransport* wire = nullptr;
     TMultiplayer link;
     int lastChatId = 0;
-    Text heard;   // the lines taken, each ended by "|"
+    Text heard; // the lines taken, each ended by "|"
 };
 
 // A modified message of the sender's object 1: the given integer slots.
 Bytes modified(std::initializer_list<std::pair<int, int>> slots) {
     Bytes b{0x20, 0x01};
     for (auto [slot, value] : slots) {
-        b.push_back(uint8_t(4 * 32 + slot));   // one byte each: values below 256
+        b.push_back(uint8_t(4 * 32 + slot)); // one byte each: values below 256
         b.push_back(uint8_t(value));
     }
     return b;
@@ -57,7 +57,7 @@ Bytes modified(std::initializer_list<std::pair<int, int>> slots) {
 const Bytes createdObject{0x10, 0x01};
 
 class ScriptedLink : public ::testing::Test {
-protected:
+  protected:
     ScriptedLink() { platform::headless_control::setClock(100000); }
 
     void frame(std::initializer_list<Copy*> copies) {
@@ -117,7 +117,8 @@ TEST_F(ScriptedLink, AThirdConnectionToEitherSideIsRefusedAndLearnsNothing) {
 
         EXPECT_EQ(outsider.wire->liveConnections(), 0u) << "turned away";
         for (const TransportEvent& e : outsider.wire->events)
-            EXPECT_NE(e.kind, TransportEvent::Kind::receive) << "no object of either player reached it";
+            EXPECT_NE(e.kind, TransportEvent::Kind::receive)
+                << "no object of either player reached it";
         EXPECT_TRUE(target.heard.empty());
         EXPECT_TRUE(h.link.isConnected() && c.link.isConnected());
     }
@@ -128,7 +129,7 @@ TEST_F(ScriptedLink, AThirdPartysObjectsAreNeverReadOnEitherSide) {
     for (const Side& side : sides) {
         SCOPED_TRACE(side.name);
         Copy& target = side.joiningCopy ? client : host;
-        target.link.host->setPeerLimit(8);   // as if the transport had let it in
+        target.link.host->setPeerLimit(8); // as if the transport had let it in
         const PeerHandle in = net.join(*third.wire, *target.wire);
         for (const Bytes& b : {createdObject, modified({{0, 1}, {1, 1}, {netind_chatId, 5}})})
             third.wire->send(in, b.data(), b.size());
@@ -137,7 +138,8 @@ TEST_F(ScriptedLink, AThirdPartysObjectsAreNeverReadOnEitherSide) {
         frames(3, {&host, &client});
         EXPECT_TRUE(target.heard.empty());
         EXPECT_EQ(target.lastChatId, 0);
-        EXPECT_TRUE(host.link.isConnected() && client.link.isConnected()) << "its slot 0 was not read either";
+        EXPECT_TRUE(host.link.isConnected() && client.link.isConnected())
+            << "its slot 0 was not read either";
         target.link.host->setPeerLimit(1);
         third.wire->close();
         third.wire->events.clear();
@@ -146,7 +148,7 @@ TEST_F(ScriptedLink, AThirdPartysObjectsAreNeverReadOnEitherSide) {
 
 TEST_F(ScriptedLink, EveryChangeInOneSyncReachesTheSlotReaderInOrder) {
     handshake();
-    std::vector<std::pair<int, int>> seen;   // (other counter, chat counter) as each change was read
+    std::vector<std::pair<int, int>> seen; // (other counter, chat counter) as each change was read
     const auto takeChat = client.link.slotReader;
     client.link.slotReader = [&](TMultiplayer& l, const ReplixObject& o) {
         seen.emplace_back(o.GetInt(readerSlot), o.GetInt(netind_chatId));
@@ -160,13 +162,12 @@ TEST_F(ScriptedLink, EveryChangeInOneSyncReachesTheSlotReaderInOrder) {
         host.link.setInt(readerSlot, counter);
         frame({&host});
     }
-    frame({&client});   // all four, and the clock values, in one Sync
+    frame({&client}); // all four, and the clock values, in one Sync
 
     EXPECT_EQ(client.heard, u"first|second|");
     std::vector<std::pair<int, int>> changes;
     for (const auto& s : seen) {
-        if (changes.empty() || changes.back() != s)
-            changes.push_back(s);
+        if (changes.empty() || changes.back() != s) changes.push_back(s);
     }
     const std::vector<std::pair<int, int>> expected{{0, 1}, {0, 2}, {1, 2}, {2, 2}};
     EXPECT_EQ(changes, expected);
@@ -188,8 +189,8 @@ TEST_F(ScriptedLink, AChatLineInTheSyncThatBringsTheDisconnectArrives) {
             frame({&h});
             sideNet.kill(h.wire);
         } else {
-            h.link.disconnect();   // the line and the request leave in one message
-            frames(5, {&h});       // and the rebuild hangs up
+            h.link.disconnect(); // the line and the request leave in one message
+            frames(5, {&h});     // and the rebuild hangs up
         }
         frame({&c});
         EXPECT_EQ(c.heard, u"bye|");
@@ -201,13 +202,12 @@ TEST_F(ScriptedLink, AChatLineInTheSyncThatBringsTheDisconnectArrives) {
 TEST_F(ScriptedLink, AReaderThatHangsUpInTheHandshakesSyncLeavesTheLinkUnconnected) {
     // As the game's reader does on start values it cannot use.
     client.link.slotReader = [](TMultiplayer& l, const ReplixObject& o) {
-        if (o.GetInt(readerSlot) != 0)
-            l.disconnect();
+        if (o.GetInt(readerSlot) != 0) l.disconnect();
         return 0;
     };
     host.link.startHost();
     join(client);
-    frame({&host});   // the handshake answer and, behind it, values the reader refuses
+    frame({&host}); // the handshake answer and, behind it, values the reader refuses
     host.link.setInt(readerSlot, 77);
     frame({&host});
     frame({&client});
@@ -231,7 +231,7 @@ TEST_F(ScriptedLink, HostingRightAfterADisconnectWorks) {
     handshake();
     host.link.disconnect();
     frame({&host, &client});
-    host.link.startHost();   // well within the five updates before the rebuild
+    host.link.startHost(); // well within the five updates before the rebuild
     EXPECT_EQ(host.link.getConnectionType(), 1);
     EXPECT_EQ(host.link.getMessage(), u"");
     join(third);
@@ -262,7 +262,7 @@ void flood(ScriptTransport& to, PeerHandle from, int n) {
 TEST_F(ScriptedLink, AFloodIsTakenAFrameAtATimeAndItsSenderIsCutOff) {
     struct Case {
         const char* name;
-        bool opponent;   // the opponent itself, else a connection still in its handshake
+        bool opponent; // the opponent itself, else a connection still in its handshake
     } cases[] = {{"opponent", true}, {"unfinishedHandshake", false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -304,10 +304,11 @@ TEST_F(ScriptedLink, AFloodFromAThirdAddressCostsTheOpponentNothing) {
     net.join(*third.wire, *host.wire);
     frame({&host, &client});
     ASSERT_TRUE(host.wire->wasDropped(host.wire->droppedNow.back()));
-    flood(*host.wire, host.wire->droppedNow.back(), 50000);   // it sends on regardless
+    flood(*host.wire, host.wire->droppedNow.back(), 50000); // it sends on regardless
     const size_t before = host.wire->events.size();
     frame({&host, &client});
-    EXPECT_GE(host.wire->events.size(), before - replixMaxEventsPerSync) << "bounded work per frame";
+    EXPECT_GE(host.wire->events.size(), before - replixMaxEventsPerSync)
+        << "bounded work per frame";
     frames(40, {&host, &client});
     EXPECT_TRUE(host.link.isConnected() && client.link.isConnected());
 }
@@ -325,7 +326,7 @@ TEST_F(ScriptedLink, RawJunkFromAThirdAddressKeepsTheOpponent) {
             copy->link.setTimeout(500);
         ScriptTransport& flooded = side.joiningCopy ? *c.wire : *h.wire;
         for (int i = 0; i < 100; ++i) {
-            flooded.junk += 2000;   // far more than one service reads
+            flooded.junk += 2000; // far more than one service reads
             frame({&h, &c});
         }
         EXPECT_TRUE(h.link.isConnected() && c.link.isConnected());

@@ -33,8 +33,7 @@ inline int freePort() {
 // already written, and the handshake never completes.
 inline void joinOnLoopback(TMultiplayer& hostLink, TMultiplayer& client, bool updateFirst = true) {
     client.startClient();
-    if (updateFirst)
-        client.update();
+    if (updateFirst) client.update();
     std::atomic<bool> done{false};
     std::thread answer([&] {
         while (!done) {
@@ -56,11 +55,10 @@ inline void frame(std::initializer_list<TMultiplayer*> links, int fakeMs = 16, i
     std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
 }
 
-inline bool framesUntil(std::initializer_list<TMultiplayer*> links, const std::function<bool()>& done,
-                        int limit = 1000) {
+inline bool framesUntil(std::initializer_list<TMultiplayer*> links,
+                        const std::function<bool()>& done, int limit = 1000) {
     for (int i = 0; i < limit; ++i) {
-        if (done())
-            return true;
+        if (done()) return true;
         frame(links);
     }
     return done();
@@ -111,8 +109,7 @@ inline int sendJunk(int sock, int port, int n, uint32_t& seed) {
             msgs[i].msg_hdr.msg_iovlen = 1;
         }
         const int r = sendmmsg(sock, msgs, unsigned(k), 0);
-        if (r <= 0)
-            break;
+        if (r <= 0) break;
         sent += r;
     }
     return sent;
@@ -121,11 +118,10 @@ inline int sendJunk(int sock, int port, int n, uint32_t& seed) {
 // ENet connection attempts from the stranger that never acknowledge the
 // answer: each connect command is sent and nothing is ever read.
 class HalfOpenAttempts {
-public:
+  public:
     explicit HalfOpenAttempts(int port) : port_(port) {}
     ~HalfOpenAttempts() {
-        if (host_)
-            enet_host_destroy(host_);
+        if (host_) enet_host_destroy(host_);
     }
     HalfOpenAttempts(const HalfOpenAttempts&) = delete;
     HalfOpenAttempts& operator=(const HalfOpenAttempts&) = delete;
@@ -137,19 +133,17 @@ public:
         to.port = uint16_t(port_);
         for (int i = 0; i < n; ++i) {
             if (!host_ || !enet_host_connect(host_, &to, 1, 0)) {
-                if (host_)
-                    enet_host_destroy(host_);
+                if (host_) enet_host_destroy(host_);
                 ENetAddress from{};
                 enet_address_set_host(&from, strangerAddress);
                 host_ = enet_host_create(&from, 1024, 1, 0, 0);
-                if (!host_ || !enet_host_connect(host_, &to, 1, 0))
-                    return;
+                if (!host_ || !enet_host_connect(host_, &to, 1, 0)) return;
             }
             enet_host_flush(host_);
         }
     }
 
-private:
+  private:
     int port_;
     ENetHost* host_ = nullptr;
 };

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "loopback_link.hpp"
 #include "net/enet_transport.hpp"
 #include "net/multiplayer.hpp"
-#include "loopback_link.hpp"
 #include "platform/backend.hpp"
 #include "platform/os.hpp"
 
@@ -30,7 +30,7 @@ void join(TMultiplayer& hostLink, TMultiplayer& client) {
 }
 
 class Link : public ::testing::Test {
-protected:
+  protected:
     Link() {
         platform::headless_control::setClock(100000);
         const int port = freePort();
@@ -60,7 +60,8 @@ TEST_F(Link, HandshakeInBothRoles) {
     EXPECT_EQ(hostLink.isConnected(), 0) << "no time-out applies before a client comes";
 
     join(hostLink, client);
-    ASSERT_TRUE(framesUntil({&hostLink, &client}, [&] { return hostLink.isConnected() && client.isConnected(); }));
+    ASSERT_TRUE(framesUntil({&hostLink, &client},
+                            [&] { return hostLink.isConnected() && client.isConnected(); }));
     EXPECT_EQ(hostLink.getConnectionType(), 1);
     EXPECT_EQ(client.getConnectionType(), -1);
     EXPECT_EQ(hostLink.localObj->GetInt(TMultiplayer::netind_connect), 1);
@@ -71,8 +72,9 @@ TEST_F(Link, HandshakeInBothRoles) {
 
 TEST_F(Link, PeerSlotsReachTheRegisteredReaderOfTheOtherSideOnly) {
     handshake();
-    std::vector<Text> heardByHost, heardByClient;   // a line for each change with a new chat counter
-    for (auto [link, heard] : {std::pair{&hostLink, &heardByHost}, std::pair{&client, &heardByClient}}) {
+    std::vector<Text> heardByHost, heardByClient; // a line for each change with a new chat counter
+    for (auto [link, heard] :
+         {std::pair{&hostLink, &heardByHost}, std::pair{&client, &heardByClient}}) {
         link->slotReader = [heard, last = 0](TMultiplayer&, const ReplixObject& o) mutable {
             if (o.GetInt(netind_chatId) > last) {
                 last = o.GetInt(netind_chatId);
@@ -85,7 +87,7 @@ TEST_F(Link, PeerSlotsReachTheRegisteredReaderOfTheOtherSideOnly) {
     hostLink.setString(netind_chatText, u"hello");
     ASSERT_TRUE(framesUntil({&hostLink, &client}, [&] { return !heardByClient.empty(); }));
     for (int i = 0; i < 5; ++i)
-        frame({&hostLink, &client});   // long enough for a second reading, were there one
+        frame({&hostLink, &client}); // long enough for a second reading, were there one
     EXPECT_EQ(heardByClient, std::vector<Text>{u"hello"});
     EXPECT_TRUE(heardByHost.empty()) << "a link never reads its own object";
 }
@@ -112,7 +114,7 @@ TEST_F(Link, PeerThatStopsSendingTimesOut) {
             frame({&hostLink, &client});
         int frames = 0;
         for (; frames < 30 && hostLink.isConnected(); ++frames)
-            frame({&hostLink}, 150);   // the client's program has stopped
+            frame({&hostLink}, 150); // the client's program has stopped
         EXPECT_EQ(hostLink.isConnected(), 0);
         EXPECT_EQ(hostLink.getConnectionType(), 0);
         EXPECT_EQ(hostLink.getPing(), 0);
@@ -135,7 +137,8 @@ TEST_F(Link, DisconnectFromEitherSideEndsBothAndRebuildsFiveUpdatesLater) {
         leaver.disconnect();
         EXPECT_EQ(leaver.getConnectionType(), 0);
         EXPECT_EQ(leaver.isConnected(), 0);
-        ASSERT_TRUE(framesUntil({&other}, [&] { return other.getConnectionType() == 0; }, 200));
+        ASSERT_TRUE(framesUntil(
+            {&other}, [&] { return other.getConnectionType() == 0; }, 200));
         EXPECT_EQ(other.isConnected(), 0);
         for (int i = 0; i < 4; ++i) {
             leaver.update();
@@ -153,10 +156,10 @@ TEST_F(Link, DisconnectFromEitherSideEndsBothAndRebuildsFiveUpdatesLater) {
 
 TEST_F(Link, BrokenPeerEndsTheConnectionAtOnce) {
     handshake();
-    client.setString(31, Text(70000, u'x'));   // more than one message may carry
-    ASSERT_TRUE(framesUntil({&hostLink, &client},
-                            [&] { return hostLink.getConnectionType() == 0 && client.getConnectionType() == 0; },
-                            50));
+    client.setString(31, Text(70000, u'x')); // more than one message may carry
+    ASSERT_TRUE(framesUntil(
+        {&hostLink, &client},
+        [&] { return hostLink.getConnectionType() == 0 && client.getConnectionType() == 0; }, 50));
 }
 
 TEST_F(Link, ThirdCopyIsRefusedAndHearsNothing) {
@@ -183,9 +186,11 @@ TEST_F(Link, NewConnectionReplacesOneStuckInItsHandshake) {
     EXPECT_EQ(hostLink.host->peerCount(), 1);
 
     join(hostLink, client);
-    ASSERT_TRUE(framesUntil({&hostLink, &client, &third}, [&] { return hostLink.isConnected() && client.isConnected(); }));
+    ASSERT_TRUE(framesUntil({&hostLink, &client, &third},
+                            [&] { return hostLink.isConnected() && client.isConnected(); }));
     EXPECT_EQ(hostLink.host->peerCount(), 1);
-    ASSERT_TRUE(framesUntil({&hostLink, &client, &third}, [&] { return third.getConnectionType() == 0; }, 100));
+    ASSERT_TRUE(framesUntil(
+        {&hostLink, &client, &third}, [&] { return third.getConnectionType() == 0; }, 100));
 }
 
 TEST_F(Link, UnfinishedHandshakeIsDroppedAfterTheTimeOut) {
@@ -209,7 +214,7 @@ TEST_F(Link, RawJunkFromAThirdAddressKeepsTheOpponent) {
         const int port = atJoiner ? client.host->localPort() : hostLink.host->boundPort();
         ASSERT_NE(port, 0);
         for (int i = 0; i < 150; ++i) {
-            sendJunk(sock, port, 1000, seed);   // more than one ENet service reads
+            sendJunk(sock, port, 1000, seed); // more than one ENet service reads
             frame({&hostLink, &client});
         }
         EXPECT_TRUE(hostLink.isConnected() && client.isConnected());
@@ -234,7 +239,8 @@ TEST_F(Link, HalfOpenAttemptsDoNotKeepAnHonestJoinerOut) {
     joined = true;
     stranger.join();
     ASSERT_EQ(client.getConnectionType(), -1) << "connected";
-    ASSERT_TRUE(framesUntil({&hostLink, &client}, [&] { return hostLink.isConnected() && client.isConnected(); }));
+    ASSERT_TRUE(framesUntil({&hostLink, &client},
+                            [&] { return hostLink.isConnected() && client.isConnected(); }));
     EXPECT_EQ(hostLink.host->peerCount(), 1);
 }
 
@@ -247,7 +253,7 @@ TEST_F(Link, FailuresAreQueuedForTheSetUpScreen) {
 
     client.setPort(freePort());
     client.setTimeout(100);
-    client.connectToHost(u"127.0.0.1");   // not a client yet: ignored
+    client.connectToHost(u"127.0.0.1"); // not a client yet: ignored
     EXPECT_EQ(client.getMessage(), u"");
     client.startClient();
     client.connectToHost(u"127.0.0.1");
@@ -262,7 +268,7 @@ TEST(LinkLookup, AddressesAreLookedUpOnceAndUnknownWithoutAService) {
     TMultiplayer link;
     link.lookupHost.clear();
     EXPECT_EQ(link.getInternetIp(), u"Unknown");
-    link.lookupHost = "127.0.0.1";   // too late: the answer stays
+    link.lookupHost = "127.0.0.1"; // too late: the answer stays
     EXPECT_EQ(link.getInternetIp(), u"Unknown");
     const Text local = link.getLocalIp();
     EXPECT_FALSE(local.empty());

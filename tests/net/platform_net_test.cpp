@@ -28,13 +28,20 @@ TEST(NameLookup, DottedAddressesAreStrict) {
         Ipv4 address;
     };
     const Case cases[] = {
-        {"1.2.3.4", true, {1, 2, 3, 4}},       {"0.0.0.0", true, {0, 0, 0, 0}},
-        {"255.255.255.255", true, {255, 255, 255, 255}}, {"192.168.001.010", true, {192, 168, 1, 10}},
-        {"256.1.1.1", false, {}},              {"1.2.3", false, {}},
-        {"1.2.3.4.", false, {}},               {".1.2.3", false, {}},
-        {"1..2.3", false, {}},                 {"1.2.3.4 ", false, {}},
-        {"1234.1.1.1", false, {}},             {"", false, {}},
-        {"a.b.c.d", false, {}},                {"1.2.3.-4", false, {}},
+        {"1.2.3.4", true, {1, 2, 3, 4}},
+        {"0.0.0.0", true, {0, 0, 0, 0}},
+        {"255.255.255.255", true, {255, 255, 255, 255}},
+        {"192.168.001.010", true, {192, 168, 1, 10}},
+        {"256.1.1.1", false, {}},
+        {"1.2.3", false, {}},
+        {"1.2.3.4.", false, {}},
+        {".1.2.3", false, {}},
+        {"1..2.3", false, {}},
+        {"1.2.3.4 ", false, {}},
+        {"1234.1.1.1", false, {}},
+        {"", false, {}},
+        {"a.b.c.d", false, {}},
+        {"1.2.3.-4", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -57,7 +64,8 @@ TEST(NameLookup, NumericTextThatIsNoAddressNeverReachesTheResolver) {
 
 TEST(NameLookup, HostNamesResolveToTheirFirstIpv4Address) {
     // A bare system (a fresh chroot) has no hosts file, and then no name resolves offline.
-    if (!std::filesystem::exists("/etc/hosts")) GTEST_SKIP() << "no /etc/hosts: names cannot resolve here";
+    if (!std::filesystem::exists("/etc/hosts"))
+        GTEST_SKIP() << "no /etc/hosts: names cannot resolve here";
     auto local = platform::resolveIpv4("localhost");
     ASSERT_TRUE(local.has_value());
     EXPECT_TRUE(platform::isLoopback(*local));
@@ -71,11 +79,11 @@ TEST(NameLookup, LocalAddressIsNeverALoopbackAddress) {
 
 // One connection at a time: reads the request, then plays the script.
 class LoopbackServer {
-public:
+  public:
     struct Script {
         std::string answer;
-        std::chrono::milliseconds gap{0};   // between the bytes of the answer (0: all at once)
-        bool silent = false;                // accept, then never answer
+        std::chrono::milliseconds gap{0}; // between the bytes of the answer (0: all at once)
+        bool silent = false;              // accept, then never answer
     };
 
     explicit LoopbackServer(Script script) : script_(std::move(script)) {
@@ -84,7 +92,8 @@ public:
         sa.sin_family = AF_INET;
         sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof sa;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(listener_, 1) != 0 ||
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+            listen(listener_, 1) != 0 ||
             getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
             ADD_FAILURE() << "no loopback server";
         port_ = ntohs(sa.sin_port);
@@ -103,7 +112,7 @@ public:
         return request_;
     }
 
-private:
+  private:
     bool readable(int fd) {
         pollfd p{fd, POLLIN, 0};
         return poll(&p, 1, 5) > 0;
@@ -112,16 +121,13 @@ private:
     void serve() {
         while (!stop_ && !readable(listener_)) {
         }
-        if (stop_)
-            return;
+        if (stop_) return;
         int fd = accept(listener_, nullptr, nullptr);
         char buf[1024];
         while (!stop_ && request_.find("\r\n\r\n") == std::string::npos) {
-            if (!readable(fd))
-                continue;
+            if (!readable(fd)) continue;
             ssize_t n = recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             request_.append(buf, static_cast<size_t>(n));
         }
         if (script_.silent) {
@@ -131,8 +137,7 @@ private:
             send(fd, script_.answer.data(), script_.answer.size(), MSG_NOSIGNAL);
         } else {
             for (size_t i = 0; i < script_.answer.size() && !stop_; ++i) {
-                if (send(fd, &script_.answer[i], 1, MSG_NOSIGNAL) != 1)
-                    break;
+                if (send(fd, &script_.answer[i], 1, MSG_NOSIGNAL) != 1) break;
                 std::this_thread::sleep_for(script_.gap);
             }
         }
@@ -157,7 +162,8 @@ platform::HttpLimits quickLimits() {
 }
 
 TEST(HttpGet, SendsAnHttp10RequestWithHostAndReturnsTheBody) {
-    LoopbackServer server({"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<IP_ADDRESS>1.2.3.4</IP_ADDRESS>\r\n"});
+    LoopbackServer server(
+        {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<IP_ADDRESS>1.2.3.4</IP_ADDRESS>\r\n"});
     auto body = platform::httpGet("127.0.0.1", server.port(), "/scripts/info.asp", quickLimits());
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(*body, "<IP_ADDRESS>1.2.3.4</IP_ADDRESS>\r\n");
@@ -166,11 +172,13 @@ TEST(HttpGet, SendsAnHttp10RequestWithHostAndReturnsTheBody) {
 
 TEST(HttpGet, AcceptsBareLineFeedsAndAnyOk) {
     LoopbackServer server({"HTTP/1.1 204 No Content\nServer: x\n\nbody\n"});
-    EXPECT_EQ(platform::httpGet("127.0.0.1", server.port(), "/", quickLimits()), std::optional<std::string>("body\n"));
+    EXPECT_EQ(platform::httpGet("127.0.0.1", server.port(), "/", quickLimits()),
+              std::optional<std::string>("body\n"));
 }
 
 TEST(HttpGet, RefusesAnswersThatAreNotPlainSuccess) {
-    const std::string bigHeader = "HTTP/1.0 200 OK\r\nX: " + std::string(2000, 'h') + "\r\n\r\nbody";
+    const std::string bigHeader =
+        "HTTP/1.0 200 OK\r\nX: " + std::string(2000, 'h') + "\r\n\r\nbody";
     const std::string bigBody = "HTTP/1.0 200 OK\r\n\r\n" + std::string(5000, 'b');
     struct Case {
         const char* name;
@@ -202,7 +210,8 @@ TEST(HttpGet, GivesUpOnSilentTricklingAndAbsentServers) {
     {
         LoopbackServer trickle({"HTTP/1.0 200 OK\r\n\r\n" + std::string(500, 'x'), 5ms});
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(platform::httpGet("127.0.0.1", trickle.port(), "/", quickLimits()).has_value());
+        EXPECT_FALSE(
+            platform::httpGet("127.0.0.1", trickle.port(), "/", quickLimits()).has_value());
         EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     }
     int port;

@@ -15,7 +15,7 @@ namespace orvalis::test {
 namespace {
 
 class EnetEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { ASSERT_TRUE(netStartup()); }
     void TearDown() override { netShutdown(); }
 };
@@ -31,8 +31,7 @@ bool syncUntil(std::initializer_list<ReplixHost*> hosts, const std::function<boo
     while (std::chrono::steady_clock::now() < end) {
         for (ReplixHost* h : hosts)
             h->Sync();
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -65,8 +64,7 @@ void joinWithObject(ReplixHost& server, ReplixHost& client, ReplixObjectRef& rep
     client.Sync();
     join(server, client);
     ASSERT_TRUE(syncUntil({&server, &client}, [&] {
-        if (auto* c = findCreated(server))
-            replica = *c;
+        if (auto* c = findCreated(server)) replica = *c;
         return replica != nullptr;
     }));
 }
@@ -85,8 +83,7 @@ TEST(ReplixLoopback, NewPeerReceivesSyncedObjectsAtOnce) {
     join(*server, *client);
     ReplixObjectRef replica;
     ASSERT_TRUE(syncUntil({client.get()}, [&] {
-        if (auto* c = findCreated(*client))
-            replica = *c;
+        if (auto* c = findCreated(*client)) replica = *c;
         return replica != nullptr;
     }));
     EXPECT_TRUE(replica->isRemote());
@@ -105,7 +102,8 @@ TEST(ReplixLoopback, LargestSlotDataTravelsAndOneByteMoreDisconnects) {
 
     const Text full(replixMaxData - 3, u'z');
     mine->SetString(0, full);
-    ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] { return replica->GetString(0) == full; }));
+    ASSERT_TRUE(
+        syncUntil({server.get(), client.get()}, [&] { return replica->GetString(0) == full; }));
 
     mine->SetString(0, full + u"z");
     bool closed = false;
@@ -130,10 +128,8 @@ TEST(ReplixLoopback, ThreeHostsRelayAndCloseOnDisconnect) {
     objA->SetInt(1, 11);
     ReplixObjectRef atHub, atB;
     ASSERT_TRUE(syncUntil({a.get(), hub.get(), b.get()}, [&] {
-        if (auto* c = findCreated(*hub))
-            atHub = *c;
-        if (auto* c = findCreated(*b))
-            atB = *c;
+        if (auto* c = findCreated(*hub)) atHub = *c;
+        if (auto* c = findCreated(*b)) atB = *c;
         return atHub && atB;
     }));
     EXPECT_EQ(atB->GetInt(1), 11);
@@ -173,8 +169,7 @@ TEST(ReplixLoopback, AChangeSentWithTheHangUpIsDeliveredFirst) {
     }
     int32_t seen = 0;
     server->setChangeHandler([&](const ReplixObjectRef& o) {
-        if (o == replica)
-            seen = o->GetInt(0);
+        if (o == replica) seen = o->GetInt(0);
     });
 
     mine->SetInt(0, 42);
@@ -184,7 +179,7 @@ TEST(ReplixLoopback, AChangeSentWithTheHangUpIsDeliveredFirst) {
     auto* toServer = static_cast<ENetPeer*>(const_cast<void*>(handles.front()));
     enet_host_flush(toServer->host);
     enet_peer_disconnect(toServer, 0);
-    enet_host_flush(toServer->host);   // on loopback both are in the server's socket now
+    enet_host_flush(toServer->host); // on loopback both are in the server's socket now
 
     bool closed = false;
     ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] {

@@ -16,7 +16,7 @@ const PeerHandle peerA = peerHandle(1);
 const PeerHandle peerB = peerHandle(2);
 
 class Replix : public ::testing::Test {
-protected:
+  protected:
     Replix() {
         auto t = std::make_unique<ScriptTransport>();
         wire = t.get();
@@ -82,7 +82,7 @@ TEST_F(Replix, PeerDisconnectSendsClosedMessageToOtherPeers) {
     host->setRelay(true);
     connect(peerA);
     connect(peerB);
-    wire->receive(peerA, {0x10, 0x07, 0x81, 0x05});   // A's object 7, slot 1 = 5
+    wire->receive(peerA, {0x10, 0x07, 0x81, 0x05}); // A's object 7, slot 1 = 5
     host->Sync();
     ASSERT_EQ(host->ObjectsCreated().size(), 1u);
     auto replica = host->ObjectsCreated()[0];
@@ -133,7 +133,7 @@ TEST_F(Replix, ReceivedExamplesApplyToTheReplica) {
 
 struct IntCase {
     int32_t value;
-    Bytes record;   // slot 0
+    Bytes record; // slot 0
     int type;
 };
 
@@ -167,8 +167,9 @@ TEST(ReplixEncoding, FloatsAndTexts) {
     auto o = host.CreateObject();
     o->SetFloat(2, 1.5f);
     o->SetString(3, u"");
-    o->SetString(4, u"\u0141z\u00e9");   // above 255: only the low byte travels
-    EXPECT_EQ(packed(*o), (Bytes{0xC2, 0x3F, 0xC0, 0x00, 0x00, 0x63, 0x00, 0x00, 0x64, 0x00, 0x03, 0x41, 0x7A, 0xE9}));
+    o->SetString(4, u"\u0141z\u00e9"); // above 255: only the low byte travels
+    EXPECT_EQ(packed(*o), (Bytes{0xC2, 0x3F, 0xC0, 0x00, 0x00, 0x63, 0x00, 0x00, 0x64, 0x00, 0x03,
+                                 0x41, 0x7A, 0xE9}));
 }
 
 TEST_F(Replix, TextsArriveAsLatin1AndEmptyTextsArriveEmpty) {
@@ -200,10 +201,16 @@ TEST(ReplixEncoding, HalfPrecisionConversionCoversEveryClass) {
         float value;
     };
     const Case cases[] = {
-        {0x0000, 0.0f}, {0x3C00, 1.0f}, {0xC000, -2.0f}, {0x7BFF, 65504.0f},
-        {0x0001, std::ldexp(1.0f, -24)}, {0x03FF, std::ldexp(1023.0f, -24)},
-        {0x0400, std::ldexp(1.0f, -14)}, {0x3555, 0.333251953125f},
-        {0x7C00, std::numeric_limits<float>::infinity()}, {0xFC00, -std::numeric_limits<float>::infinity()},
+        {0x0000, 0.0f},
+        {0x3C00, 1.0f},
+        {0xC000, -2.0f},
+        {0x7BFF, 65504.0f},
+        {0x0001, std::ldexp(1.0f, -24)},
+        {0x03FF, std::ldexp(1023.0f, -24)},
+        {0x0400, std::ldexp(1.0f, -14)},
+        {0x3555, 0.333251953125f},
+        {0x7C00, std::numeric_limits<float>::infinity()},
+        {0xFC00, -std::numeric_limits<float>::infinity()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.half);
@@ -269,11 +276,11 @@ TEST_F(Replix, ObjectCreatedAndClosedBeforeSyncIsNeverSeen) {
     o->SetInt(0, 1);
     o->Close();
     EXPECT_EQ(o->state(), ReplixObject::dead);
-    EXPECT_EQ(host->CreateObject()->id(), 2);   // the id stays taken until the Sync
+    EXPECT_EQ(host->CreateObject()->id(), 2); // the id stays taken until the Sync
     host->Sync();
     auto sent = wire->sentTo(peerA);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0][1], 2);                   // only the second object
+    EXPECT_EQ(sent[0][1], 2); // only the second object
     EXPECT_EQ(host->CreateObject()->id(), 1);
 }
 
@@ -315,7 +322,8 @@ TEST(ReplixConnect, NewPeerGetsSyncedObjectsAtOnceAndCreatedOnesAtTheNextSync) {
     fresh->SetInt(4, 4);
 
     ASSERT_TRUE(host.Connect("127.0.0.1", 8086, 100));
-    EXPECT_EQ(wire->sentTo(wire->nextConnectPeer), (std::vector<Bytes>{{0x10, 0x01, 0xA3, 0x01, 0x2C}}));
+    EXPECT_EQ(wire->sentTo(wire->nextConnectPeer),
+              (std::vector<Bytes>{{0x10, 0x01, 0xA3, 0x01, 0x2C}}));
     EXPECT_FALSE(host.Listen(8086));
     EXPECT_FALSE(host.Connect("127.0.0.1", 8086, 100));
     host.Sync();
@@ -340,7 +348,7 @@ TEST(ReplixConnect, AddressOfDigitsThatIsNoAddressFailsAtOnce) {
 
 TEST_F(Replix, RelaysCreatedModifiedAndClosedInItsOwnNumbering) {
     host->setRelay(true);
-    auto mine = host->CreateObject();   // takes id 1 here
+    auto mine = host->CreateObject(); // takes id 1 here
     connect(peerA);
     connect(peerB);
     wire->sent.clear();
@@ -376,7 +384,7 @@ TEST(ReplixRelay, OffByDefaultAndWhenSwitchedOffNothingIsPassedOn) {
         w->receive(peerA, {0x10, 0x01, 0x81, 0x07});
         w->receive(peerA, {0x20, 0x01, 0x81, 0x08});
         w->receive(peerB, {0x10, 0x01});
-        w->receive(peerB, {0x50, 0x01, 0x81, 0x2A});   // to A's object, in this host's numbering
+        w->receive(peerB, {0x50, 0x01, 0x81, 0x2A}); // to A's object, in this host's numbering
         w->hangUp(peerA);
         h.Sync();
         EXPECT_TRUE(w->sent.empty());
@@ -404,7 +412,7 @@ TEST_F(Replix, EachModifiedMessageIsHandedOverWithTheValuesItCarried) {
     host->setChangeHandler([&](const ReplixObjectRef& o) {
         seen.push_back(o->GetInt(1));
         mine->SetInt(2, o->GetInt(1));
-        host->Sync();   // sends at once, and leaves the rest of this Sync alone
+        host->Sync(); // sends at once, and leaves the rest of this Sync alone
     });
     wire->receive(peerA, {0x10, 0x01, 0x81, 0x00});
     for (uint8_t v : {1, 2, 3})
@@ -412,7 +420,8 @@ TEST_F(Replix, EachModifiedMessageIsHandedOverWithTheValuesItCarried) {
     host->Sync();
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(host->ObjectsModified().size(), 3u) << "the lists are those of the outer Sync";
-    const std::vector<Bytes> answers{{0x20, 0x01, 0x82, 0x01}, {0x20, 0x01, 0x82, 0x02}, {0x20, 0x01, 0x82, 0x03}};
+    const std::vector<Bytes> answers{
+        {0x20, 0x01, 0x82, 0x01}, {0x20, 0x01, 0x82, 0x02}, {0x20, 0x01, 0x82, 0x03}};
     EXPECT_EQ(wire->sentTo(peerA), answers) << "each answer left as it was written";
 }
 
@@ -436,7 +445,7 @@ TEST_F(Replix, ChangesForUnannouncedIdsAreDroppedAndNotRelayed) {
     // A never announced its id 1; B's object has local id 1 here.
     wire->receive(peerA, {0x20, 0x01, 0x81, 0x09});
     wire->receive(peerA, {0x30, 0x01});
-    wire->receive(peerA, {0x40, 0x01});   // state 4 never travels
+    wire->receive(peerA, {0x40, 0x01}); // state 4 never travels
     wire->receive(peerA, {0x00, 0x01});
     host->Sync();
     EXPECT_TRUE(wire->sent.empty());
@@ -448,16 +457,16 @@ TEST_F(Replix, ChangesForUnannouncedIdsAreDroppedAndNotRelayed) {
 
 TEST_F(Replix, MessagesReachLocalObjectsAndAreForwardedToOwners) {
     host->setRelay(true);
-    auto mine = host->CreateObject();   // id 1
+    auto mine = host->CreateObject(); // id 1
     connect(peerA);
     connect(peerB);
-    wire->receive(peerA, {0x10, 0x09});  // A's object 9 becomes id 2 here
+    wire->receive(peerA, {0x10, 0x09}); // A's object 9 becomes id 2 here
     host->Sync();
     wire->sent.clear();
 
-    wire->receive(peerB, {0x50, 0x01, 0x81, 0x2A});   // to my object
-    wire->receive(peerB, {0x50, 0x02, 0x82, 0x2B});   // to A's object, in my numbering
-    wire->receive(peerB, {0x50, 0x07, 0x82, 0x2C});   // to nobody
+    wire->receive(peerB, {0x50, 0x01, 0x81, 0x2A}); // to my object
+    wire->receive(peerB, {0x50, 0x02, 0x82, 0x2B}); // to A's object, in my numbering
+    wire->receive(peerB, {0x50, 0x07, 0x82, 0x2C}); // to nobody
     host->Sync();
 
     ASSERT_EQ(host->incomingMessages().size(), 1u);
@@ -471,7 +480,7 @@ TEST_F(Replix, MessagesReachLocalObjectsAndAreForwardedToOwners) {
     auto note = host->CreateMessage();
     note->SetInt(0, 1);
     host->SendMessage(*note, *host->objectList(0)[1]);
-    host->SendMessage(*note, *mine);   // to a local object: goes nowhere
+    host->SendMessage(*note, *mine); // to a local object: goes nowhere
     EXPECT_EQ(wire->sentTo(peerA).back(), (Bytes{0x50, 0x09, 0x80, 0x01}));
     EXPECT_EQ(wire->sent.size(), 2u);
 }
@@ -480,8 +489,8 @@ TEST_F(Replix, MessagesReachLocalObjectsAndAreForwardedToOwners) {
 
 struct BadInput {
     const char* name;
-    std::vector<Bytes> packets;   // from A, after A announced its object 1
-    size_t goodRelays = 0;        // packets before the fault that B rightly hears of
+    std::vector<Bytes> packets; // from A, after A announced its object 1
+    size_t goodRelays = 0;      // packets before the fault that B rightly hears of
 };
 
 bool contains(const std::vector<Bytes>& list, const Bytes& b) {
@@ -501,7 +510,7 @@ TEST_F(Replix, UndecodablePacketsDisconnectTheSenderAndAreNotRelayed) {
         b.push_back(static_cast<uint8_t>(n));
         b.insert(b.end(), n, 'x');
     };
-    Bytes hugeText{0x20, 0x01};   // fills the limit on top of slot 0's text
+    Bytes hugeText{0x20, 0x01}; // fills the limit on top of slot 0's text
     appendText(hugeText, 1, replixMaxData - 3);
 
     const BadInput cases[] = {
@@ -527,7 +536,7 @@ TEST_F(Replix, UndecodablePacketsDisconnectTheSenderAndAreNotRelayed) {
         ScriptTransport* w = t.get();
         ReplixHost h(std::move(t));
         h.setRelay(true);
-        auto mine = h.CreateObject();   // local id 1, so A's replica is id 2 here
+        auto mine = h.CreateObject(); // local id 1, so A's replica is id 2 here
         h.Listen(8086);
         w->connectPeer(peerA);
         w->connectPeer(peerB);
@@ -541,7 +550,7 @@ TEST_F(Replix, UndecodablePacketsDisconnectTheSenderAndAreNotRelayed) {
 
         for (const Bytes& p : c.packets)
             w->receive(peerA, p);
-        w->receive(peerA, {0x20, 0x01, 0x85, 0x01});   // after the fault: ignored
+        w->receive(peerA, {0x20, 0x01, 0x85, 0x01}); // after the fault: ignored
         h.Sync();
 
         EXPECT_TRUE(w->wasDropped(peerA));
@@ -582,7 +591,7 @@ TEST_F(Replix, UnknownTransportEventDisconnectsThatPeerOnly) {
     connect(peerA);
     connect(peerB);
     wire->strangeEvent(peerA);
-    wire->strangeEvent(peerHandle(77));   // no such peer: ignored
+    wire->strangeEvent(peerHandle(77)); // no such peer: ignored
     host->Sync();
     EXPECT_TRUE(wire->wasDropped(peerA));
     EXPECT_EQ(wire->droppedNow.size(), 1u);

@@ -25,10 +25,10 @@ class ScriptTransport;
 
 // The machine the carriers share: ports, connections and the handles of both ends.
 class ScriptNet {
-public:
+  public:
     struct End {
         ScriptTransport* carrier;
-        PeerHandle handle;   // how that carrier names the connection
+        PeerHandle handle; // how that carrier names the connection
     };
 
     std::unique_ptr<ScriptTransport> transport();
@@ -43,23 +43,22 @@ public:
         return it == listeners_.end() ? nullptr : it->second;
     }
 
-private:
+  private:
     friend class ScriptTransport;
     PeerHandle newHandle() { return peerHandle(next_++); }
     void forget(ScriptTransport* t);
     // The other end of a connection, or nothing once it is gone.
     const End* far(const ScriptTransport* t, PeerHandle h) const {
         for (const auto& [a, b] : links_) {
-            if (a.carrier == t && a.handle == h)
-                return &b;
-            if (b.carrier == t && b.handle == h)
-                return &a;
+            if (a.carrier == t && a.handle == h) return &b;
+            if (b.carrier == t && b.handle == h) return &a;
         }
         return nullptr;
     }
     void unlink(const ScriptTransport* t, PeerHandle h) {
         std::erase_if(links_, [&](const auto& l) {
-            return (l.first.carrier == t && l.first.handle == h) || (l.second.carrier == t && l.second.handle == h);
+            return (l.first.carrier == t && l.first.handle == h) ||
+                   (l.second.carrier == t && l.second.handle == h);
         });
     }
 
@@ -69,7 +68,7 @@ private:
 };
 
 class ScriptTransport : public ReplixTransport {
-public:
+  public:
     struct Sent {
         PeerHandle peer;
         Bytes data;
@@ -78,8 +77,7 @@ public:
     ScriptTransport() = default;
     explicit ScriptTransport(ScriptNet* net) : net_(net) {}
     ~ScriptTransport() override {
-        if (net_)
-            net_->forget(this);
+        if (net_) net_->forget(this);
     }
 
     std::deque<TransportEvent> events;
@@ -105,8 +103,7 @@ public:
     std::vector<Bytes> sentTo(PeerHandle p) const {
         std::vector<Bytes> out;
         for (const Sent& s : sent) {
-            if (s.peer == p)
-                out.push_back(s.data);
+            if (s.peer == p) out.push_back(s.data);
         }
         return out;
     }
@@ -123,16 +120,13 @@ public:
 
     bool isOpen() const override { return open_; }
     bool listen(int port) override {
-        if (open_ || (net_ && net_->listener(port)))
-            return false;
+        if (open_ || (net_ && net_->listener(port))) return false;
         open_ = true;
-        if (net_)
-            net_->listeners_[port] = this;
+        if (net_) net_->listeners_[port] = this;
         return true;
     }
     PeerHandle connect(uint32_t, int port) override {
-        if (open_)
-            return nullptr;
+        if (open_) return nullptr;
         open_ = true;
         if (!net_) {
             connectPeer(nextConnectPeer);
@@ -145,26 +139,22 @@ public:
             connectPeer(mine);
             other->connectPeer(theirs);
         }
-        return mine;   // with nobody listening, the connection never comes
+        return mine; // with nobody listening, the connection never comes
     }
     int service(TransportEvent& event) override {
-        if (failService)
-            return -1;
+        if (failService) return -1;
         if (junk > 0) {
             const int read = std::min(junk, junkPerService);
             junk -= read;
-            if (read == junkPerService)
-                return 0;
+            if (read == junkPerService) return 0;
         }
-        if (events.empty())
-            return 0;
+        if (events.empty()) return 0;
         event = std::move(events.front());
         events.pop_front();
         return 1;
     }
     bool send(PeerHandle peer, const uint8_t* data, size_t size) override {
-        if (refuseSends)
-            return false;
+        if (refuseSends) return false;
         sent.push_back({peer, Bytes(data, data + size)});
         if (const ScriptNet::End* to = net_ ? net_->far(this, peer) : nullptr)
             to->carrier->receive(to->handle, Bytes(data, data + size));
@@ -180,14 +170,13 @@ public:
     }
     void close() override {
         open_ = false;
-        if (net_)
-            net_->forget(this);
+        if (net_) net_->forget(this);
     }
     int boundPort() const override { return 0; }
     int roundTripMs(PeerHandle) const override { return roundTrip; }
     bool unread() const override { return junk > 0; }
 
-private:
+  private:
     friend class ScriptNet;
     void hangUpFar(PeerHandle peer) {
         if (const ScriptNet::End* to = net_ ? net_->far(this, peer) : nullptr) {
@@ -221,7 +210,8 @@ inline void ScriptNet::forget(ScriptTransport* t) {
         else if (b.carrier == t)
             a.carrier->hangUp(a.handle);
     }
-    std::erase_if(links_, [&](const auto& l) { return l.first.carrier == t || l.second.carrier == t; });
+    std::erase_if(links_,
+                  [&](const auto& l) { return l.first.carrier == t || l.second.carrier == t; });
 }
 
 } // namespace orvalis::test

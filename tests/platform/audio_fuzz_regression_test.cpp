@@ -22,12 +22,17 @@ Bytes fuzzInput(const char* name) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-StreamRef streamOf(const Bytes& b) { return bankStream(std::make_shared<Bank>(b)); }
+StreamRef streamOf(const Bytes& b) {
+    return bankStream(std::make_shared<Bank>(b));
+}
 
 // An 8-bit mono PCM WAV of the given rate and length, every sample silent.
 Bytes silentWav(uint32_t rate, uint32_t frames) {
     Bytes b;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+    };
     auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); };
     auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
     tag("RIFF"), u32(36 + frames + (frames & 1)), tag("WAVE");
@@ -38,7 +43,7 @@ Bytes silentWav(uint32_t rate, uint32_t frames) {
 }
 
 class AudioFuzzRegression : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { initPlatform(BackendKind::headless); }
 };
 

@@ -20,13 +20,16 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
 }
 void put16(Bytes& b, uint16_t v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
 }
-void putTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void putTag(Bytes& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 struct WavSpec {
     uint16_t format = 1, channels = 1, bits = 16;
@@ -57,7 +60,10 @@ Bytes dataChunk(const WavSpec& s) {
         if (s.bits == 8)
             b.push_back(uint8_t(128 + s.value / 256));
         else
-            for (int k = 0; k < bytesPer; ++k) b.push_back(k == bytesPer - 1 ? uint8_t(s.value >> 8) : k == bytesPer - 2 ? uint8_t(s.value) : 0);
+            for (int k = 0; k < bytesPer; ++k)
+                b.push_back(k == bytesPer - 1   ? uint8_t(s.value >> 8)
+                            : k == bytesPer - 2 ? uint8_t(s.value)
+                                                : 0);
     }
     return b;
 }
@@ -65,7 +71,8 @@ Bytes dataChunk(const WavSpec& s) {
 Bytes riff(const std::vector<Bytes>& chunks) {
     Bytes body;
     putTag(body, "WAVE");
-    for (const Bytes& c : chunks) body.insert(body.end(), c.begin(), c.end());
+    for (const Bytes& c : chunks)
+        body.insert(body.end(), c.begin(), c.end());
     Bytes b;
     putTag(b, "RIFF");
     put32(b, uint32_t(body.size()));
@@ -73,7 +80,9 @@ Bytes riff(const std::vector<Bytes>& chunks) {
     return b;
 }
 
-Bytes wav(const WavSpec& s = {}) { return riff({fmtChunk(s), dataChunk(s)}); }
+Bytes wav(const WavSpec& s = {}) {
+    return riff({fmtChunk(s), dataChunk(s)});
+}
 
 SoundRef load(const Bytes& bytes, bool loop = false) {
     StreamRef s = bankStream(std::make_shared<Bank>(bytes));
@@ -82,7 +91,8 @@ SoundRef load(const Bytes& bytes, bool loop = false) {
 
 double sum(const std::vector<float>& v) {
     double t = 0;
-    for (float x : v) t += x;
+    for (float x : v)
+        t += x;
     return t;
 }
 
@@ -110,7 +120,7 @@ TEST(AudioWav, OtherChunksAreSkippedWithTheirPadding) {
     Bytes list;
     putTag(list, "LIST");
     put32(list, 3);
-    list.insert(list.end(), {'a', 'b', 'c', 0});   // odd size, one pad byte
+    list.insert(list.end(), {'a', 'b', 'c', 0}); // odd size, one pad byte
     const WavSpec s;
     EXPECT_EQ(soundFrames(load(riff({list, fmtChunk(s), dataChunk(s)}))), 441);
     EXPECT_EQ(soundFrames(load(riff({dataChunk(s), fmtChunk(s)}))), 441);
@@ -119,10 +129,11 @@ TEST(AudioWav, OtherChunksAreSkippedWithTheirPadding) {
 TEST(AudioWav, DamagedOrUnplayableWavIsNull) {
     const WavSpec s;
     Bytes tooLongChunk = wav();
-    tooLongChunk[40] = 0xFF;   // the data chunk claims more than there is
+    tooLongChunk[40] = 0xFF; // the data chunk claims more than there is
     Bytes riffTooLong = wav();
     riffTooLong[4] += 1;
-    Bytes shortFmt = riff({Bytes{'f', 'm', 't', ' ', 8, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0}, dataChunk(s)});
+    Bytes shortFmt =
+        riff({Bytes{'f', 'm', 't', ' ', 8, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0}, dataChunk(s)});
     Bytes badAlign = wav();
     badAlign[32] = 3;
     const Bytes good = wav();
@@ -147,7 +158,8 @@ TEST(AudioWav, DamagedOrUnplayableWavIsNull) {
         {"neither WAV nor Ogg", Bytes(200, 'x')},
         {"nothing", Bytes{}},
     };
-    for (const Case& c : cases) EXPECT_FALSE(load(c.bytes)) << c.what;
+    for (const Case& c : cases)
+        EXPECT_FALSE(load(c.bytes)) << c.what;
     EXPECT_FALSE(loadSound(nullptr, false));
     EXPECT_FALSE(loadSong(nullptr, true));
 }
@@ -168,7 +180,7 @@ TEST(AudioChannel, VolumeIsClampedAndKeptAcrossPlays) {
 }
 
 TEST(AudioChannel, OutputIsTheSumOfChannelsTimesVolumeSaturated) {
-    SoundRef s = load(wav());   // 16384 / 32768 = 0.5
+    SoundRef s = load(wav()); // 16384 / 32768 = 0.5
     ChannelRef a = allocChannel(), b = allocChannel();
     setChannelVolume(a, 0.5f);
     setChannelVolume(b, 0.25f);
@@ -189,13 +201,13 @@ TEST(AudioChannel, OutputIsTheSumOfChannelsTimesVolumeSaturated) {
 
 TEST(AudioChannel, EndsAtTheRightVirtualTime) {
     ChannelRef ch = allocChannel();
-    playSound(load(wav()), ch);   // 441 frames: 10 ms
+    playSound(load(wav()), ch); // 441 frames: 10 ms
     EXPECT_EQ(channelPosition(ch), 0);
     sleepMs(9);
     EXPECT_TRUE(channelPlaying(ch));
     sleepMs(2);
     EXPECT_FALSE(channelPlaying(ch));
-    playSound(load(wav()), ch);   // a channel plays again after its sound ended
+    playSound(load(wav()), ch); // a channel plays again after its sound ended
     EXPECT_TRUE(channelPlaying(ch));
 }
 
@@ -258,7 +270,7 @@ TEST(AudioChannel, MixerKeepsItsOwnReferenceToThePlayingSound) {
         playSound(s, ch);
     }
     EXPECT_NEAR(audio_control::mix(10)[0], 0.5f, 1e-6);
-    ch.reset();   // dropping the channel stops what it played
+    ch.reset(); // dropping the channel stops what it played
     EXPECT_EQ(sum(audio_control::mix(10)), 0.0);
 }
 
@@ -267,7 +279,8 @@ TEST(AudioChannel, LoopingSoundWrapsWithoutAGap) {
     setChannelVolume(ch, 1.0f);
     playSound(load(wav(), true), ch);
     std::vector<float> out = audio_control::mix(441 * 3 + 7);
-    for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], 0.5f, 1e-6) << i;
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR(out[i], 0.5f, 1e-6) << i;
     sleepMs(1000);
     EXPECT_TRUE(channelPlaying(ch));
 }
@@ -339,7 +352,8 @@ Bytes encodeTone(int frames, int rate, int channels) {
     flush(true);
     float** buf = vorbis_analysis_buffer(&vd, frames);
     for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) buf[c][i] = 0.4f * std::sin(i * 2 * M_PI * 440.0 / rate);
+        for (int c = 0; c < channels; ++c)
+            buf[c][i] = 0.4f * std::sin(i * 2 * M_PI * 440.0 / rate);
     vorbis_analysis_wrote(&vd, frames);
     vorbis_analysis_wrote(&vd, 0);
     ogg_packet op;
@@ -376,13 +390,14 @@ TEST(AudioOgg, DamagedOggIsNull) {
     EXPECT_FALSE(load(Bytes(ogg.begin(), ogg.begin() + 60)));
     EXPECT_FALSE(loadSongBytes(Bytes(ogg.begin(), ogg.begin() + 60), false));
     Bytes junk = ogg;
-    for (size_t i = 30; i < junk.size(); i += 3) junk[i] ^= 0x5A;
-    load(junk);   // must not crash, whatever it yields
+    for (size_t i = 30; i < junk.size(); i += 3)
+        junk[i] ^= 0x5A;
+    load(junk); // must not crash, whatever it yields
 }
 
 TEST(AudioOgg, StreamedSongEndsAtItsLength) {
     ChannelRef ch = allocChannel();
-    playSound(loadSongBytes(encodeTone(44100, 44100, 2), false), ch);   // 1 s
+    playSound(loadSongBytes(encodeTone(44100, 44100, 2), false), ch); // 1 s
     sleepMs(990);
     EXPECT_TRUE(channelPlaying(ch));
     sleepMs(20);

@@ -8,7 +8,7 @@ namespace {
 
 // A face whose every glyph is a solid 3 x 5 block; it records what it is asked.
 class BlockFont : public Font {
-public:
+  public:
     explicit BlockFont(int s) {
         style = s;
         height = 9;
@@ -35,7 +35,7 @@ public:
 };
 
 class BlockLoader : public FontLoader {
-public:
+  public:
     std::unique_ptr<Font> loadFont(const FontSource& source, int, int style) override {
         const auto* name = std::get_if<std::string>(&source);
         if (!name || *name != "block") return nullptr;
@@ -44,7 +44,7 @@ public:
 };
 
 class FontTest : public testing::HeadlessTest {
-protected:
+  protected:
     static void SetUpTestSuite() { addFontLoader(std::make_unique<BlockLoader>()); }
 };
 
@@ -72,7 +72,7 @@ TEST_F(FontTest, GlyphsAreMadeOnceAndPlacedByTheirBearings) {
     EXPECT_EQ(redOf(out.at(103, 56)), 255);
     EXPECT_EQ(redOf(out.at(100, 52)), 0);
     EXPECT_EQ(redOf(out.at(101, 51)), 0);
-    EXPECT_EQ(redOf(out.at(107, 52)), 255);   // the second glyph
+    EXPECT_EQ(redOf(out.at(107, 52)), 255); // the second glyph
     EXPECT_EQ(redOf(out.at(106, 52)), 0);
 }
 
@@ -82,8 +82,8 @@ TEST_F(FontTest, SmoothedGlyphsCarryABorder) {
     ASSERT_TRUE(g.image);
     EXPECT_EQ(imageWidth(g.image), 5);
     EXPECT_EQ(imageHeight(g.image), 7);
-    EXPECT_EQ(g.offsetX, 0);   // left 1 less the border
-    EXPECT_EQ(g.offsetY, 1);   // ascend 7 - top 5 - border 1
+    EXPECT_EQ(g.offsetX, 0); // left 1 less the border
+    EXPECT_EQ(g.offsetY, 1); // ascend 7 - top 5 - border 1
     EXPECT_EQ(alphaOf(framePixels(g.image, 0)->at(0, 0)), 0);
     EXPECT_EQ(alphaOf(framePixels(g.image, 0)->at(1, 1)), 255);
 }
@@ -94,9 +94,9 @@ TEST_F(FontTest, WindowsCodePageCharactersMapToUnicode) {
     setImageFont(f);
     textWidth(u"\u0096");
     ASSERT_FALSE(face.asked.empty());
-    EXPECT_EQ(face.asked.back(), char16_t(0x2013));   // the en dash
+    EXPECT_EQ(face.asked.back(), char16_t(0x2013)); // the en dash
     textWidth(u"\u00E9");
-    EXPECT_EQ(face.asked.back(), char16_t(0xE9));     // Latin-1 stays as it is
+    EXPECT_EQ(face.asked.back(), char16_t(0xE9)); // Latin-1 stays as it is
 }
 
 TEST_F(FontTest, NullFontIsTheBuiltInFont) {

@@ -57,14 +57,14 @@ TEST_F(GfxTest, StripCellWithCentredHandleLandsOnItsPixels) {
     // Frame 1 is cell 2, the first of the second row; its handle is (5, 4).
     drawImage(strip, 100, 50, 1);
     const Pixmap& out = present();
-    EXPECT_TRUE(near(out.at(95, 46), 255, 0, 0, 0));       // the marker at the cell's top-left
+    EXPECT_TRUE(near(out.at(95, 46), 255, 0, 0, 0)); // the marker at the cell's top-left
     EXPECT_TRUE(near(out.at(96, 46), 120, 120, 120, 0));
-    EXPECT_TRUE(near(out.at(104, 53), 120, 120, 120, 0));  // bottom-right corner
+    EXPECT_TRUE(near(out.at(104, 53), 120, 120, 120, 0)); // bottom-right corner
     EXPECT_TRUE(near(out.at(94, 46), 0, 0, 0, 0));
     EXPECT_TRUE(near(out.at(105, 53), 0, 0, 0, 0));
     EXPECT_TRUE(near(out.at(100, 54), 0, 0, 0, 0));
 
-    EXPECT_FALSE(loadAnimImage(path, 10, 8, 2, 3));   // only four cells in the sheet
+    EXPECT_FALSE(loadAnimImage(path, 10, 8, 2, 3)); // only four cells in the sheet
     EXPECT_FALSE(loadAnimImage(path, 0, 8, 0, 1));
 }
 
@@ -101,7 +101,12 @@ TEST_F(GfxTest, AlphaAndAdditiveBlending) {
         {"alpha full", {0, 0, 200}, {10, 20, 30}, 1.0f, Blend::alpha, {10, 20, 30}},
         {"light half", {100, 50, 0}, {200, 100, 50}, 0.5f, Blend::light, {200, 100, 25}},
         {"light saturates", {200, 200, 200}, {255, 100, 255}, 1.0f, Blend::light, {255, 255, 255}},
-        {"solid ignores what lies below", {200, 200, 200}, {10, 20, 30}, 1.0f, Blend::solid, {10, 20, 30}},
+        {"solid ignores what lies below",
+         {200, 200, 200},
+         {10, 20, 30},
+         1.0f,
+         Blend::solid,
+         {10, 20, 30}},
     };
     Pixmap white(8, 8, 0xFFFFFFFF);
     ImageRef img = loadImage(&white, 0);
@@ -112,31 +117,35 @@ TEST_F(GfxTest, AlphaAndAdditiveBlending) {
         setColour(c.colour[0], c.colour[1], c.colour[2]);
         setAlpha(c.alpha);
         setBlend(c.blend);
-        drawRect(10, 10, 4, 4);      // a fill
-        drawImage(img, 20, 10);      // a tinted image
+        drawRect(10, 10, 4, 4); // a fill
+        drawImage(img, 20, 10); // a tinted image
         const Pixmap& out = present();
-        EXPECT_TRUE(near(out.at(11, 11), c.expected[0], c.expected[1], c.expected[2])) << std::hex << out.at(11, 11);
-        EXPECT_TRUE(near(out.at(22, 12), c.expected[0], c.expected[1], c.expected[2])) << std::hex << out.at(22, 12);
+        EXPECT_TRUE(near(out.at(11, 11), c.expected[0], c.expected[1], c.expected[2]))
+            << std::hex << out.at(11, 11);
+        EXPECT_TRUE(near(out.at(22, 12), c.expected[0], c.expected[1], c.expected[2]))
+            << std::hex << out.at(22, 12);
     }
 }
 
 TEST_F(GfxTest, LineWithoutLastPixelAndEmptyRects) {
     setColour(255, 255, 255);
     drawLine(10, 10, 20, 10, false);
-    drawLine(40, 30, 40, 20, false);   // upward: ends short of y 20
-    drawLine(5, 5, 5, 5, false);       // zero length: nothing
+    drawLine(40, 30, 40, 20, false); // upward: ends short of y 20
+    drawLine(5, 5, 5, 5, false);     // zero length: nothing
     drawLine(60, 10, 60, 12, true);
     drawRect(100, 100, 0, 10);
     drawRect(120, 100, 10, -1);
     const Pixmap& out = present();
-    for (int x = 10; x < 20; ++x) EXPECT_EQ(redOf(out.at(x, 10)), 255) << x;
+    for (int x = 10; x < 20; ++x)
+        EXPECT_EQ(redOf(out.at(x, 10)), 255) << x;
     EXPECT_EQ(redOf(out.at(20, 10)), 0);
     EXPECT_EQ(redOf(out.at(40, 21)), 255);
     EXPECT_EQ(redOf(out.at(40, 20)), 0);
     EXPECT_EQ(redOf(out.at(5, 5)), 0);
     EXPECT_EQ(redOf(out.at(60, 12)), 255);
     for (int y = 99; y <= 111; ++y)
-        for (int x = 99; x <= 131; ++x) ASSERT_EQ(out.at(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+        for (int x = 99; x <= 131; ++x)
+            ASSERT_EQ(out.at(x, y) & 0xFFFFFF, 0u) << x << "," << y;
 }
 
 TEST_F(GfxTest, DiagonalLineHitsBothEnds) {
@@ -147,8 +156,9 @@ TEST_F(GfxTest, DiagonalLineHitsBothEnds) {
     EXPECT_EQ(redOf(out.at(9, 3)), 255);
     int lit = 0;
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 12; ++x) lit += redOf(out.at(x, y)) == 255;
-    EXPECT_EQ(lit, 10);   // one pixel per column
+        for (int x = 0; x < 12; ++x)
+            lit += redOf(out.at(x, y)) == 255;
+    EXPECT_EQ(lit, 10); // one pixel per column
 }
 
 // A pointy-topped hexagon filling a 102 x 118 tile cell, as the board slots are.
@@ -169,9 +179,10 @@ TEST_F(GfxTest, PixelExactCollisionWithHexagon) {
     centreHandle(img);
     // Column 10's first opaque row, found in the fixture: the rim of a slanted edge.
     int rim = 0;
-    while (alphaOf(hex.at(10, rim)) == 0) ++rim;
+    while (alphaOf(hex.at(10, rim)) == 0)
+        ++rim;
     ASSERT_GT(rim, 0);
-    const int x0 = 300 - 51, y0 = 400 - 59;   // the cell's top-left on screen
+    const int x0 = 300 - 51, y0 = 400 - 59; // the cell's top-left on screen
     struct Case {
         const char* name;
         int x, y;
@@ -194,7 +205,7 @@ TEST_F(GfxTest, PixelExactCollisionWithHexagon) {
         EXPECT_EQ(collideRect(float(c.x), float(c.y), 1, 1, 1, 0), c.hit);
     }
     clearCollisions();
-    EXPECT_FALSE(collideRect(300, 400, 1, 1, 1, 0));   // cleared layers hold nothing
+    EXPECT_FALSE(collideRect(300, 400, 1, 1, 1, 0)); // cleared layers hold nothing
 }
 
 TEST_F(GfxTest, HitsMatchDrawnPixelsAtFractionalPositions) {
@@ -222,11 +233,12 @@ TEST_F(GfxTest, GrabbedBackBufferIsOpaqueAndClamped) {
     setBlend(Blend::solid);
     setAlpha(0.5f);
     setColour(10, 200, 30);
-    drawRect(0, 0, 50, 50);   // leaves alpha 128 in the canvas itself
+    drawRect(0, 0, 50, 50); // leaves alpha 128 in the canvas itself
     Pixmap pm = grabPixmap(-20, -20, 2000, 2000);
     ASSERT_EQ(pm.width, 1024);
     ASSERT_EQ(pm.height, 768);
-    for (uint32_t p : pm.pixels) ASSERT_EQ(alphaOf(p), 255);
+    for (uint32_t p : pm.pixels)
+        ASSERT_EQ(alphaOf(p), 255);
     EXPECT_TRUE(near(pm.at(5, 5), 10, 200, 30, 0));
     ImageRef img = grabImage(0, 0, 64, 64);
     ASSERT_TRUE(img);
@@ -242,7 +254,7 @@ TEST_F(GfxTest, ImagesSurviveCloseAndReopen) {
 
     closeGraphics();
     EXPECT_EQ(graphicsWidth(), 0);
-    drawImage(img, 10, 10);   // nothing open: nothing happens
+    drawImage(img, 10, 10); // nothing open: nothing happens
     ASSERT_TRUE(openGraphics(640, 480, 0, 60));
     EXPECT_EQ(graphicsWidth(), 640);
     drawImage(img, 20, 20);
@@ -258,14 +270,15 @@ TEST_F(GfxTest, MaskingTakesBlackOnlyFromSourcesWithoutAlpha) {
     pm.at(1, 0) = argb(255, 250, 250, 250);
     std::string jpg = scratch() + "black.jpg", png = scratch() + "black.png";
     ASSERT_TRUE(saveJpeg(pm, jpg, 100));
-    ASSERT_TRUE(savePng(pm, png));   // RGBA: carries its own alpha
+    ASSERT_TRUE(savePng(pm, png)); // RGBA: carries its own alpha
 
     struct Case {
         std::string path;
         int flags;
         int blackAlpha;
     };
-    const Case cases[] = {{jpg, masked, 0}, {jpg, defaultFlags, 0}, {jpg, filtered, 255}, {png, masked, 255}};
+    const Case cases[] = {
+        {jpg, masked, 0}, {jpg, defaultFlags, 0}, {jpg, filtered, 255}, {png, masked, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " flags " + std::to_string(c.flags));
         ImageRef img = loadImage(c.path, c.flags);
@@ -277,7 +290,8 @@ TEST_F(GfxTest, MaskingTakesBlackOnlyFromSourcesWithoutAlpha) {
 
 TEST_F(GfxTest, DamagedImagesGiveNull) {
     Pixmap pm(64, 48, argb(255, 90, 140, 200));
-    for (int i = 0; i < 64 * 48; i += 7) pm.pixels[size_t(i)] ^= 0x00FF00FF;
+    for (int i = 0; i < 64 * 48; i += 7)
+        pm.pixels[size_t(i)] ^= 0x00FF00FF;
     std::string dir = scratch();
     ASSERT_TRUE(savePng(pm, dir + "good.png"));
     ASSERT_TRUE(saveJpeg(pm, dir + "good.jpg", 85));
@@ -287,18 +301,23 @@ TEST_F(GfxTest, DamagedImagesGiveNull) {
     std::vector<char> png = fileBytes(dir + "good.png"), jpg = fileBytes(dir + "good.jpg");
     auto truncated = [](std::vector<char> v) { return v.resize(v.size() / 2), v; };
     auto scrambled = [](std::vector<char> v) {
-        for (size_t i = 40; i < v.size(); i += 3) v[i] = char(v[i] ^ 0x5A);
+        for (size_t i = 40; i < v.size(); i += 3)
+            v[i] = char(v[i] ^ 0x5A);
         return v;
     };
-    auto bigHeader = [](std::vector<char> v) {   // a PNG claiming 2^30 x 2^30 pixels
+    auto bigHeader = [](std::vector<char> v) { // a PNG claiming 2^30 x 2^30 pixels
         v[16] = 0x40, v[17] = v[18] = v[19] = 0, v[20] = 0x40, v[21] = v[22] = v[23] = 0;
         return v;
     };
     const std::pair<const char*, std::vector<char>> cases[] = {
-        {"png truncated", truncated(png)}, {"png scrambled", scrambled(png)}, {"png oversized", bigHeader(png)},
-        {"jpg truncated", truncated(jpg)}, {"jpg scrambled", scrambled(jpg)},
+        {"png truncated", truncated(png)},
+        {"png scrambled", scrambled(png)},
+        {"png oversized", bigHeader(png)},
+        {"jpg truncated", truncated(jpg)},
+        {"jpg scrambled", scrambled(jpg)},
         {"jpg header only", std::vector<char>(jpg.begin(), jpg.begin() + 20)},
-        {"not an image", std::vector<char>(100, 'x')},   {"empty", {}},
+        {"not an image", std::vector<char>(100, 'x')},
+        {"empty", {}},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -330,7 +349,8 @@ TEST_F(GfxTest, ScreenshotIsCreatedExclusively) {
     auto first = fileBytes(path);
     EXPECT_TRUE(loadImage(path));
 
-    EXPECT_FALSE(saveJpeg(Pixmap(8, 8, 0xFFFFFFFF), path, 85));   // an existing name is not overwritten
+    EXPECT_FALSE(
+        saveJpeg(Pixmap(8, 8, 0xFFFFFFFF), path, 85)); // an existing name is not overwritten
     EXPECT_EQ(fileBytes(path), first);
 
     // A link planted under the name is not followed, dangling or not.
@@ -359,7 +379,7 @@ TEST_F(GfxTest, RotationAndScaleTurnAboutTheHandle) {
     EXPECT_EQ(redOf(out.at(200, 192)), 255);
     EXPECT_EQ(redOf(out.at(200, 207)), 255);
     EXPECT_EQ(redOf(out.at(190, 200)), 0);
-    EXPECT_EQ(redOf(out.at(396, 200)), 255);   // 10 x 2 around (400, 200)
+    EXPECT_EQ(redOf(out.at(396, 200)), 255); // 10 x 2 around (400, 200)
     EXPECT_EQ(redOf(out.at(403, 200)), 255);
     EXPECT_EQ(redOf(out.at(405, 200)), 0);
 }

@@ -12,7 +12,7 @@
 namespace orvalis::platform::testing {
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         initPlatform(BackendKind::headless);
         headless_control::reset();
@@ -36,7 +36,7 @@ protected:
         return headless_control::presented();
     }
 
-private:
+  private:
     std::string scratch_;
 };
 

@@ -11,10 +11,12 @@ using headless_control::schedule;
 using headless_control::ScriptedEvent;
 
 class InputTest : public testing::HeadlessTest {
-protected:
+  protected:
     // Schedules at the next flip.
-    void now(EventKind kind, int x = 0, int y = 0, int vk = 0, std::string text = {}, bool repeat = false) {
-        schedule(ScriptedEvent{headless_control::frameNumber() + 1, kind, x, y, vk, std::move(text), repeat});
+    void now(EventKind kind, int x = 0, int y = 0, int vk = 0, std::string text = {},
+             bool repeat = false) {
+        schedule(ScriptedEvent{headless_control::frameNumber() + 1, kind, x, y, vk, std::move(text),
+                               repeat});
     }
 };
 
@@ -24,7 +26,7 @@ TEST_F(InputTest, PressesAreCountedAndClearedByReading) {
     now(EventKind::press, 1);
     now(EventKind::press, 2);
     now(EventKind::keyDown, 0, 0, 80);
-    now(EventKind::keyDown, 0, 0, 80, {}, true);   // auto-repeat: not a press
+    now(EventKind::keyDown, 0, 0, 80, {}, true); // auto-repeat: not a press
     now(EventKind::keyUp, 0, 0, 80);
     now(EventKind::keyDown, 0, 0, 80);
     flip(Sync::off);
@@ -72,7 +74,7 @@ TEST_F(InputTest, APressLandsWhereItHappened) {
     EXPECT_EQ(pointerX(), 640);
     EXPECT_EQ(pointerY(), 480);
     EXPECT_EQ(mouseHits(1), 1);
-    now(EventKind::press, 1);   // a scripted press keeps the pointer where it is
+    now(EventKind::press, 1); // a scripted press keeps the pointer where it is
     flip(Sync::off);
     EXPECT_EQ(pointerX(), 640);
     EXPECT_EQ(pointerY(), 480);
@@ -86,36 +88,44 @@ TEST_F(InputTest, PointerIsClampedToTheCanvas) {
 }
 
 TEST_F(InputTest, KeysGiveWindowsVirtualKeyCodes) {
-    const int codes[] = {vk::escape, 'P', 'F', vk::f12, vk::backspace, vk::del, vk::left, vk::right, vk::enter,
-                         '0', '9', 'A', 'Z', vk::f1, vk::shift, vk::space, 186, 222, 96, 111};
-    for (int code : codes) now(EventKind::keyDown, 0, 0, code);
+    const int codes[] = {vk::escape, 'P',      'F',       vk::f12,   vk::backspace,
+                         vk::del,    vk::left, vk::right, vk::enter, '0',
+                         '9',        'A',      'Z',       vk::f1,    vk::shift,
+                         vk::space,  186,      222,       96,        111};
+    for (int code : codes)
+        now(EventKind::keyDown, 0, 0, code);
     flip(Sync::off);
-    for (int code : codes) EXPECT_EQ(keyHits(code), 1) << code;
+    for (int code : codes)
+        EXPECT_EQ(keyHits(code), 1) << code;
 }
 
 TEST_F(InputTest, TypedCharactersWithControlCharacters) {
-    now(EventKind::text, 0, 0, 0, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z");   // a, é, €, an emoji, z
+    now(EventKind::text, 0, 0, 0, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"); // a, é, €, an emoji, z
     now(EventKind::keyDown, 0, 0, vk::enter);
-    now(EventKind::keyDown, 0, 0, vk::backspace, {}, true);   // repeats do type
+    now(EventKind::keyDown, 0, 0, vk::backspace, {}, true); // repeats do type
     now(EventKind::keyDown, 0, 0, vk::escape);
-    now(EventKind::keyDown, 0, 0, 'P');                      // types nothing by itself
+    now(EventKind::keyDown, 0, 0, 'P'); // types nothing by itself
     flip(Sync::off);
-    for (int expected : {int('a'), 0xE9, 0x20AC, int('z'), 13, 8, 27}) EXPECT_EQ(nextChar(), expected);
+    for (int expected : {int('a'), 0xE9, 0x20AC, int('z'), 13, 8, 27})
+        EXPECT_EQ(nextChar(), expected);
     EXPECT_EQ(nextChar(), 0);
 
-    now(EventKind::text, 0, 0, 0, std::string(100, 'x'));   // longer than one SDL text event
+    now(EventKind::text, 0, 0, 0, std::string(100, 'x')); // longer than one SDL text event
     flip(Sync::off);
     int count = 0;
-    while (nextChar() == 'x') ++count;
+    while (nextChar() == 'x')
+        ++count;
     EXPECT_EQ(count, 100);
 }
 
 TEST_F(InputTest, WindowEventsQueueIsSmallAndKeepsTheLatest) {
-    for (int i = 0; i < 20; ++i) now(i % 2 ? EventKind::leave : EventKind::enter);
+    for (int i = 0; i < 20; ++i)
+        now(i % 2 ? EventKind::leave : EventKind::enter);
     flip(Sync::off);
     int taken = 0;
     WindowEvent last = WindowEvent::none;
-    for (WindowEvent e; (e = pollWindowEvent()) != WindowEvent::none; ++taken) last = e;
+    for (WindowEvent e; (e = pollWindowEvent()) != WindowEvent::none; ++taken)
+        last = e;
     EXPECT_GT(taken, 0);
     EXPECT_LE(taken, 8);
     EXPECT_EQ(last, WindowEvent::pointerLeave);

@@ -22,16 +22,18 @@ class OsTest : public testing::HeadlessTest {};
 TEST_F(OsTest, ClockWrapsAsSignedAndFramesAdvanceIt) {
     hc::setClock(INT32_MAX - 20);
     int32_t before = clockMs();
-    for (int i = 0; i < 3; ++i) flip(Sync::on);   // 3 x 1000/60 ms = exactly 50
+    for (int i = 0; i < 3; ++i)
+        flip(Sync::on); // 3 x 1000/60 ms = exactly 50
     int32_t after = clockMs();
-    EXPECT_LT(after, 0);   // past 2^31 the signed reading goes negative
+    EXPECT_LT(after, 0); // past 2^31 the signed reading goes negative
     EXPECT_EQ(clockDiff(after, before), 50);
     EXPECT_EQ(clockDiff(before, after), -50);
     sleepMs(7);
     EXPECT_EQ(clockDiff(clockMs(), before), 57);
 
     hc::setClock(0);
-    for (int i = 0; i < 60; ++i) flip(Sync::off);
+    for (int i = 0; i < 60; ++i)
+        flip(Sync::off);
     EXPECT_EQ(clockMs(), 1000);
     hc::setFramePeriodMs(10);
     flip(Sync::off);
@@ -75,7 +77,7 @@ TEST_F(OsTest, DisplayModesDriversAndZoomFollowTheControls) {
     EXPECT_FALSE(isZoomed(activeWindow()));
     hc::setZoomed(true);
     EXPECT_TRUE(isZoomed(activeWindow()));
-    openGraphics(1024, 768, 32, 60);   // full screen is never "zoomed"
+    openGraphics(1024, 768, 32, 60); // full screen is never "zoomed"
     EXPECT_FALSE(isZoomed(activeWindow()));
     closeGraphics();
     EXPECT_EQ(activeWindow(), nullptr);
@@ -101,7 +103,10 @@ TEST_F(OsTest, AJustOpenedWindowIsActiveUntilItLosesTheFocus) {
 }
 
 TEST_F(OsTest, OpenGLThatCannotStartRunsOnTheStandardDriver) {
-    struct Case { bool available, starts; Driver inUse; };
+    struct Case {
+        bool available, starts;
+        Driver inUse;
+    };
     for (Case c : {Case{true, true, Driver::openGL}, Case{true, false, Driver::standard},
                    Case{false, true, Driver::standard}}) {
         hc::setOpenGLAvailable(c.available);
@@ -148,11 +153,16 @@ TEST_F(OsTest, NoticesAndOpensAreRecorded) {
 }
 
 TEST_F(OsTest, AnOpenThatCannotHappenIsToldOnStandardError) {
-    struct Case { const char* opener; const char* told; };
+    struct Case {
+        const char* opener;
+        const char* told;
+    };
     const std::string dir = scratch(), log = dir + "stderr.txt";
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    for (const Case& c : {Case{nullptr, "could not open file:///x.rtf: xdg-open did not start (No such file"},
-                          Case{"#!/bin/sh\nexit 3\n", "could not open file:///x.rtf: xdg-open ended with exit code 3"}}) {
+    for (const Case& c :
+         {Case{nullptr, "could not open file:///x.rtf: xdg-open did not start (No such file"},
+          Case{"#!/bin/sh\nexit 3\n",
+               "could not open file:///x.rtf: xdg-open ended with exit code 3"}}) {
         std::filesystem::remove_all(dir + "bin");
         std::filesystem::create_directory(dir + "bin");
         if (c.opener) {
@@ -180,16 +190,18 @@ TEST_F(OsTest, AnOpenThatCannotHappenIsToldOnStandardError) {
 }
 
 TEST_F(OsTest, AShortcutGivesOnlyAWholeHttpOrHttpsAddress) {
-    struct Case { const char* content; const char* url; };
+    struct Case {
+        const char* content;
+        const char* url;
+    };
     const std::string link = scratch() + "link.url";
-    for (Case c : {Case{"[InternetShortcut]\r\nURL=http://a.example/x?y=1\r\n", "http://a.example/x?y=1"},
-                   Case{"url = https://b.example/", ""},
-                   Case{"  URL=HTTPS://C.example/  \r\n", "HTTPS://C.example/"},
-                   Case{"URL=file:///etc/passwd\r\n", ""},
-                   Case{"URL=javascript:alert(1)\r\n", ""},
-                   Case{"URL=https://d.example/a b\r\n", ""},
-                   Case{"URL=https://e.example/\x01\n", ""},
-                   Case{"no link at all\r\n", ""}}) {
+    for (Case c :
+         {Case{"[InternetShortcut]\r\nURL=http://a.example/x?y=1\r\n", "http://a.example/x?y=1"},
+          Case{"url = https://b.example/", ""},
+          Case{"  URL=HTTPS://C.example/  \r\n", "HTTPS://C.example/"},
+          Case{"URL=file:///etc/passwd\r\n", ""}, Case{"URL=javascript:alert(1)\r\n", ""},
+          Case{"URL=https://d.example/a b\r\n", ""}, Case{"URL=https://e.example/\x01\n", ""},
+          Case{"no link at all\r\n", ""}}) {
         std::ofstream(link, std::ios::binary | std::ios::trunc) << c.content;
         EXPECT_EQ(shortcutUrl(link), c.url) << c.content;
     }

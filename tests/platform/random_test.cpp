@@ -12,15 +12,18 @@ namespace {
 std::vector<int> draws(uint32_t seed, int n) {
     seedRandom(seed);
     std::vector<int> out;
-    for (int i = 0; i < n; ++i) out.push_back(randomInt(0, 1000000));
+    for (int i = 0; i < n; ++i)
+        out.push_back(randomInt(0, 1000000));
     return out;
 }
 
 TEST(RandomTest, MatchesTheReferenceGenerator) {
     // The reference PCG32 demo (seed 42, sequence 54) prints these first outputs.
     seedRandom(42);
-    const uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e};
-    for (uint32_t e : expected) EXPECT_EQ(uint32_t(randomFraction() * 4294967296.0), e);
+    const uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330,
+                                 0x83d2f293, 0xbfa4784b, 0xcbed606e};
+    for (uint32_t e : expected)
+        EXPECT_EQ(uint32_t(randomFraction() * 4294967296.0), e);
 }
 
 TEST(RandomTest, FixedSeedRepeatsTheSequence) {
@@ -30,7 +33,9 @@ TEST(RandomTest, FixedSeedRepeatsTheSequence) {
 
 TEST(RandomTest, RangesAreInclusiveAndSwapped) {
     seedRandom(7);
-    struct Case { int lo, hi; };
+    struct Case {
+        int lo, hi;
+    };
     for (const Case c : {Case{1, 3}, Case{5, 1}, Case{-2, 2}, Case{9, 9}}) {
         const int lo = std::min(c.lo, c.hi), hi = std::max(c.lo, c.hi);
         std::vector<int> seen(size_t(hi - lo + 1));
@@ -40,7 +45,8 @@ TEST(RandomTest, RangesAreInclusiveAndSwapped) {
             ASSERT_LE(v, hi) << c.lo << ".." << c.hi;
             ++seen[size_t(v - lo)];
         }
-        for (size_t k = 0; k < seen.size(); ++k) EXPECT_GT(seen[k], 0) << "never drew " << lo + int(k);
+        for (size_t k = 0; k < seen.size(); ++k)
+            EXPECT_GT(seen[k], 0) << "never drew " << lo + int(k);
     }
     EXPECT_EQ(randomInt(0, 0), 0);
     EXPECT_EQ(randomInt(-0, 0), 0);
@@ -63,8 +69,10 @@ TEST(RandomTest, DrawsAreRoughlyUniform) {
     seedRandom(99);
     std::array<int, 10> counts{};
     const int n = 100000;
-    for (int i = 0; i < n; ++i) ++counts[size_t(randomInt(0, 9))];
-    for (int c : counts) EXPECT_NEAR(c, n / 10, n / 100);
+    for (int i = 0; i < n; ++i)
+        ++counts[size_t(randomInt(0, 9))];
+    for (int c : counts)
+        EXPECT_NEAR(c, n / 10, n / 100);
     std::array<int, 4> quarters{};
     for (int i = 0; i < n; ++i) {
         const double f = randomFraction();
@@ -72,7 +80,8 @@ TEST(RandomTest, DrawsAreRoughlyUniform) {
         ASSERT_LT(f, 1.0);
         ++quarters[size_t(f * 4)];
     }
-    for (int q : quarters) EXPECT_NEAR(q, n / 4, n / 50);
+    for (int q : quarters)
+        EXPECT_NEAR(q, n / 4, n / 50);
 }
 
 } // namespace

@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
 class StreamFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("orvalis-stream-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+              ("orvalis-stream-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(dir);
     }
     void TearDown() override {
@@ -33,7 +34,9 @@ protected:
         std::ifstream in(dir / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    size_t entries() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+    size_t entries() const {
+        return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
 
     fs::path dir;
 };
@@ -49,8 +52,8 @@ TEST(StreamTest, IntegersAreLittleEndian) {
     writeI32(*s, -2);
     writeI64(*s, -0x0102030405060708LL);
     writeU8(*s, 0x1FF);
-    const Bank expected = {0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xF8, 0xF8, 0xF9,
-                           0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
+    const Bank expected = {0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xF8,
+                           0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
     EXPECT_EQ(*bank, expected);
     ASSERT_TRUE(s->seek(0));
     EXPECT_EQ(readI32(*s), 0x12345678);
@@ -104,7 +107,8 @@ TEST(StreamTest, LinesEndAtLfNulOrEndAndDropEveryCr) {
     for (const auto& c : cases) {
         auto s = memory(c.bytes);
         std::vector<Text> lines;
-        while (!s->eof()) lines.push_back(readLine(*s));
+        while (!s->eof())
+            lines.push_back(readLine(*s));
         EXPECT_EQ(lines, c.lines) << c.name;
         EXPECT_FALSE(s->failed()) << c.name;
     }
@@ -141,7 +145,7 @@ TEST(StreamTest, BankStreamsShareAndGrowTheBank) {
     writeI32(*s, 0x04030201);
     EXPECT_EQ(*bank, (Bank{1, 2, 1, 2, 3, 4}));
     EXPECT_EQ(s->size(), 6);
-    bank->resize(1);   // shrunk by its other owner
+    bank->resize(1); // shrunk by its other owner
     EXPECT_EQ(readU8(*s), 0);
     EXPECT_TRUE(s->failed());
     EXPECT_TRUE(s->eof());
@@ -166,7 +170,8 @@ TEST_F(StreamFiles, OpenReadNeedsAnExistingFile) {
 
 TEST_F(StreamFiles, LargeFilesRoundTripWithSeeks) {
     std::string bytes(300000, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 251);
     {
         auto w = openWrite(path("big"));
         ASSERT_NE(w, nullptr);
@@ -255,7 +260,8 @@ TEST_F(StreamFiles, ReadWriteNeedsAnExistingFileAndKeepsIt) {
 TEST_F(StreamFiles, ReadWriteRefusesAReadOnlyFile) {
     put("ro.dat", "x");
     fs::permissions(dir / "ro.dat", fs::perms::owner_read);
-    if (std::ofstream(dir / "ro.dat", std::ios::app)) GTEST_SKIP() << "running with rights that ignore file modes";
+    if (std::ofstream(dir / "ro.dat", std::ios::app))
+        GTEST_SKIP() << "running with rights that ignore file modes";
     EXPECT_EQ(openReadWrite(path("ro.dat")), nullptr);
 }
 
@@ -272,7 +278,8 @@ TEST_F(StreamFiles, AReadOnlyFolderTakesNoReplacedFiles) {
     fs::create_directory(dir / "ro");
     put("ro/options.dat", "x");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::ofstream(dir / "ro" / "probe")) GTEST_SKIP() << "running with rights that ignore folder modes";
+    if (std::ofstream(dir / "ro" / "probe"))
+        GTEST_SKIP() << "running with rights that ignore folder modes";
     EXPECT_FALSE(canReplaceFilesIn(path("ro")));
     auto w = openWrite(path("ro/options.dat"));
     EXPECT_TRUE(w == nullptr || !w->commit()) << "and the writer indeed fails there";

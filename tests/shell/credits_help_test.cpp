@@ -8,7 +8,7 @@ namespace {
 constexpr uint32_t pageColour[5] = {0, 0xffc02020, 0xff20c020, 0xff2020c0, 0xffc0c020};
 
 class HelpScreenTest : public ScreensTest {
-protected:
+  protected:
     static constexpr int helpButtonX = 978 + 15, helpButtonY = 15 + 34 * 3 + 15;
 
     void writeHelpPages() {
@@ -25,7 +25,8 @@ protected:
         game = TGame::create(1, 0, 0, 0, 0);
         runUntilStatus(statusGameScreen);
         // The game's own fade-in, after which its buttons are drawn.
-        for (int i = 0; i < 400 && system->lockInput; ++i) runFrame();
+        for (int i = 0; i < 400 && system->lockInput; ++i)
+            runFrame();
         ASSERT_EQ(system->lockInput, 0);
         clickAndRun(helpButtonX, helpButtonY);
         ASSERT_EQ(system->transStatus, statusHelp);
@@ -45,14 +46,18 @@ TEST_F(HelpScreenTest, PrevAndNextPageThroughTheFourPagesAndWrapAround) {
     toHelpFromGame();
     EXPECT_EQ(system->tutNum, 1);
     EXPECT_EQ(pageShown(), 1);
-    struct Step { int x; int page; const char* what; };
+    struct Step {
+        int x;
+        int page;
+        const char* what;
+    };
     const Step steps[] = {
         {430, 4, "Prev on page 1 shows page 4"}, {430, 3, "Prev"}, {590, 4, "Next"},
         {590, 1, "Next on page 4 shows page 1"}, {590, 2, "Next"},
     };
     for (const Step& s : steps) {
         clickAndRun(s.x, 658);
-        frames(1);   // the page chosen in a frame is drawn from the next one
+        frames(1); // the page chosen in a frame is drawn from the next one
         EXPECT_EQ(system->tutNum, s.page) << s.what;
         EXPECT_EQ(pageShown(), s.page) << s.what;
         EXPECT_EQ(system->status, statusHelp);
@@ -105,7 +110,7 @@ TEST_F(HelpScreenTest, MissingPagesShowTheBackgroundAndTheButtonsStillWork) {
 using CreditsScreenTest = ScreensTest;
 
 TEST_F(CreditsScreenTest, TheCreditsShowTheirRowsAndMainMenuReturns) {
-    writeImage("gfx/bg_circle.jpg", 1024, 768, circleBg);   // whole, so any other pixel is text
+    writeImage("gfx/bg_circle.jpg", 1024, 768, circleBg); // whole, so any other pixel is text
     toMainMenu();
     clickAndRun(TSystem::menuX, menuOptionY(4));
     runUntilStatus(statusCredits);
@@ -117,7 +122,8 @@ TEST_F(CreditsScreenTest, TheCreditsShowTheirRowsAndMainMenuReturns) {
     auto ink = [](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += !near(pixel(x, y), circleBg);
+            for (int x = x0; x < x1; ++x)
+                n += !near(pixel(x, y), circleBg);
         return n;
     };
     for (int y : {255, 285, 315, 345, 375, 405, 430, 455, 480, 505}) {
@@ -134,7 +140,7 @@ using MainMenuScreensTest = ScreensTest;
 // Each screen reached from the main menu by clicks draws its background and its title.
 TEST_F(MainMenuScreensTest, EveryScreenOfTheMainMenuIsReachableAndDrawn) {
     struct Case {
-        std::vector<std::pair<int, int>> clicks;   // menu option, then a further button
+        std::vector<std::pair<int, int>> clicks; // menu option, then a further button
         int status;
         uint32_t background;
         int titleX, titleY;
@@ -156,7 +162,8 @@ TEST_F(MainMenuScreensTest, EveryScreenOfTheMainMenuIsReachableAndDrawn) {
         toMainMenu();
         for (auto [x, y] : c.clicks) {
             clickAndRun(x, y);
-            for (int i = 0; i < 100 && system->transInc != 0; ++i) runFrame();
+            for (int i = 0; i < 100 && system->transInc != 0; ++i)
+                runFrame();
         }
         ASSERT_EQ(system->status, c.status);
         frames(2);

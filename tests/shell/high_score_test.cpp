@@ -31,11 +31,13 @@ TEST_F(HighScoreTest, RecordLayoutIsExact) {
     size_t o = size_t(high_score_file::recordOffset(2, 3));
     EXPECT_EQ(o, 4u + 24u * 12u);
     EXPECT_EQ(bytes[o], 0xAB);
-    EXPECT_EQ(std::string(bytes.begin() + long(o) + 1, bytes.begin() + long(o) + 12), "Yang Player");
+    EXPECT_EQ(std::string(bytes.begin() + long(o) + 1, bytes.begin() + long(o) + 12),
+              "Yang Player");
     EXPECT_EQ(bytes[o + 12], 2);
     EXPECT_EQ(bytes[o + 13], 4);
     EXPECT_EQ(bytes[o + 14], 1);
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(bytes[o + 15 + size_t(k)], 8 - k);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(bytes[o + 15 + size_t(k)], 8 - k);
     HighScoreTable back;
     high_score_file::decode(bytes, back);
     EXPECT_EQ(back[2][3].score, 127);
@@ -63,7 +65,8 @@ TEST_F(HighScoreTest, EveryScoreUpTo127ComesBack) {
 
 TEST_F(HighScoreTest, AnyStoredFileIsWrittenBackAsRead) {
     std::vector<uint8_t> bytes(965);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 37 + 11);
     writeBytes("data.dat", bytes);
     start();
     system->saveOptions();
@@ -100,11 +103,12 @@ struct ResultCase {
     const char* what;
     int style, opponent, deck, duration, score;
     std::function<void(HighScoreTable&)> table;
-    int place;   // 0: no entry
+    int place; // 0: no entry
 };
 
 TEST_F(HighScoreTest, AResultTakesTheFirstPlaceItBeatsInEveryRespect) {
-    auto fill = [](HighScoreTable& t, int style, std::initializer_list<std::tuple<int, int, int, int>> rows) {
+    auto fill = [](HighScoreTable& t, int style,
+                   std::initializer_list<std::tuple<int, int, int, int>> rows) {
         int p = 1;
         for (auto [score, opponent, deck, duration] : rows) {
             THighScore& e = t[size_t(style)][size_t(p++)];
@@ -117,25 +121,44 @@ TEST_F(HighScoreTest, AResultTakesTheFirstPlaceItBeatsInEveryRespect) {
     };
     const std::vector<ResultCase> cases = {
         {"dragon 40 vs adept small", 1, 3, 0, 100, 40,
-         [&](HighScoreTable& t) { fill(t, 1, {{50, 0, 0, 1}, {40, 4, 0, 1}, {40, 3, 1, 1}}); }, 3},
+         [&](HighScoreTable& t) {
+             fill(t, 1, {{50, 0, 0, 1}, {40, 4, 0, 1}, {40, 3, 1, 1}});
+         },
+         3},
         {"higher score vs weaker opponent loses", 1, 1, 0, 100, 60,
-         [&](HighScoreTable& t) { fill(t, 1, {{30, 3, 0, 1}, {30, 3, 0, 1}}); }, 3},
+         [&](HighScoreTable& t) {
+             fill(t, 1, {{30, 3, 0, 1}, {30, 3, 0, 1}});
+         },
+         3},
         {"tie goes to the new result", 2, 2, 1, 100, 20,
-         [&](HighScoreTable& t) { fill(t, 2, {{21, 2, 1, 1}, {20, 2, 1, 1}}); }, 2},
+         [&](HighScoreTable& t) {
+             fill(t, 2, {{21, 2, 1, 1}, {20, 2, 1, 1}});
+         },
+         2},
         {"larger deck does not take a small-deck place", 3, 4, 1, 100, 99,
-         [&](HighScoreTable& t) { fill(t, 3, {{10, 0, 0, 1}}); }, 2},
+         [&](HighScoreTable& t) {
+             fill(t, 3, {{10, 0, 0, 1}});
+         },
+         2},
         {"solitaire 95 s equals place 3", 4, 0, 0, 95, 0,
-         [&](HighScoreTable& t) { fill(t, 4, {{0, 0, 0, 60}, {0, 0, 0, 90}, {0, 0, 0, 95}}); }, 3},
+         [&](HighScoreTable& t) {
+             fill(t, 4, {{0, 0, 0, 60}, {0, 0, 0, 90}, {0, 0, 0, 95}});
+         },
+         3},
         {"solitaire small deck never beats large", 4, 0, 0, 1, 0,
          [&](HighScoreTable& t) {
-             for (int p = 1; p <= 10; ++p) t[4][size_t(p)] = THighScore{u"L", 1, 0, 1, 5000, 0, -1};
-         }, 0},
+             for (int p = 1; p <= 10; ++p)
+                 t[4][size_t(p)] = THighScore{u"L", 1, 0, 1, 5000, 0, -1};
+         },
+         0},
         {"network opponent never enters", 1, -1, 0, 1, 127, [](HighScoreTable&) {}, 0},
         {"place 10 replaces only the last", 1, 0, 1, 100, 5,
          [&](HighScoreTable& t) {
-             for (int p = 1; p <= 10; ++p) t[1][size_t(p)] = THighScore{u"x", 1, 0, 1, 1, 9, -1};
+             for (int p = 1; p <= 10; ++p)
+                 t[1][size_t(p)] = THighScore{u"x", 1, 0, 1, 1, 9, -1};
              t[1][10].score = 5;
-         }, 10},
+         },
+         10},
     };
     for (const ResultCase& c : cases) {
         system = std::make_shared<TSystem>();
@@ -150,7 +173,8 @@ TEST_F(HighScoreTest, AResultTakesTheFirstPlaceItBeatsInEveryRespect) {
         if (c.place == 0) {
             EXPECT_EQ(system->updateScores, 0) << c.what;
             EXPECT_EQ(system->scoreSlot[1], u"0") << c.what;
-            for (int p = 1; p <= 10; ++p) EXPECT_EQ(rows[size_t(p)].name, before[size_t(c.style)][size_t(p)].name) << c.what;
+            for (int p = 1; p <= 10; ++p)
+                EXPECT_EQ(rows[size_t(p)].name, before[size_t(c.style)][size_t(p)].name) << c.what;
             continue;
         }
         EXPECT_EQ(system->updateScores, 1) << c.what;
@@ -202,7 +226,8 @@ TEST_F(HighScoreTest, AWinningResultIsNamedOnTheHighScoreScreenAndSaved) {
     system->saveOptions();
     auto bytes = fileBytes("data.dat");
     size_t o = size_t(high_score_file::recordOffset(3, 1));
-    EXPECT_EQ(std::string(bytes.begin() + long(o) + 1, bytes.begin() + long(o) + 12), "Mei        ");
+    EXPECT_EQ(std::string(bytes.begin() + long(o) + 1, bytes.begin() + long(o) + 12),
+              "Mei        ");
     auto lines = textLines("options.dat");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "lastYinName:\tMei\r"), lines.end());
 }
@@ -223,7 +248,7 @@ TEST_F(HighScoreTest, AnFTypedIntoTheNameIsALetterNotTheFrameRateKey) {
     frames(3);
     EXPECT_EQ(system->debugMode, 0) << "the box has the keyboard";
     EXPECT_EQ(system->hscore[3][1].name, u"Meif");
-    clickAndRun(590, 658);   // Next ends the name entry
+    clickAndRun(590, 658); // Next ends the name entry
     ASSERT_EQ(system->updateScores, 0);
     typeF();
     frames(3);
@@ -262,7 +287,7 @@ TEST_F(HighScoreTest, PrevAndNextWrapAroundTheFourStylesAndEndTheNameEntry) {
 }
 
 TEST_F(HighScoreTest, DamagedEntriesDrawWithoutFault) {
-    std::vector<uint8_t> bytes(965, 0xFF);   // opponents and decks 255, durations -1
+    std::vector<uint8_t> bytes(965, 0xFF); // opponents and decks 255, durations -1
     writeBytes("data.dat", bytes);
     toMainMenu();
     for (int style = 1; style <= 4; ++style) {

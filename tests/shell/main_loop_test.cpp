@@ -92,7 +92,7 @@ TEST_F(MainLoopTest, KeysThatDoNotActAreUsedUp) {
     runUntilStatus(statusGameScreen);
     settle();
     system->lockInput = 0;
-    hc::setFlipBudget(50);   // a pause screen would never end and run out of flips
+    hc::setFlipBudget(50); // a pause screen would never end and run out of flips
     frames(3);
     EXPECT_EQ(system->status, statusGameScreen) << "no pause screen from the P pressed elsewhere";
     tapKey('F');
@@ -148,7 +148,7 @@ TEST_F(MainLoopTest, LeavingTheScoreScreenForTheMenuReleasesTheGame) {
 }
 
 class PauseTest : public ShellTest {
-protected:
+  protected:
     void onGameScreen() {
         writeMediaPack();
         toMainMenu();
@@ -160,10 +160,10 @@ protected:
     // P, then the frame that shows the pause screen; the pause ends by `resume`.
     int64_t pauseUntil(const std::function<void()>& resume) {
         tapKey('P');
-        frames(1);   // P is delivered at this frame's flip
+        frames(1); // P is delivered at this frame's flip
         resume();
         int64_t before = hc::frameNumber();
-        runFrame();  // the pause screen runs inside this frame
+        runFrame(); // the pause screen runs inside this frame
         return hc::frameNumber() - before;
     }
 };
@@ -188,11 +188,12 @@ TEST_F(PauseTest, AClickEndsThePauseAndNothingRunsMeanwhile) {
 TEST_F(PauseTest, TheGameClockStandsStillWhilePaused) {
     onGameScreen();
     int s0 = timer->seconds;
-    for (int i = 0; i < 100 && timer->seconds == s0; ++i) runFrame();   // a second was just counted
+    for (int i = 0; i < 100 && timer->seconds == s0; ++i)
+        runFrame(); // a second was just counted
     int seconds = timer->seconds;
     pauseUntil([] {
         hc::ScriptedEvent e;
-        e.frame = hc::frameNumber() + 180;   // three seconds of pause
+        e.frame = hc::frameNumber() + 180; // three seconds of pause
         e.kind = hc::EventKind::press;
         e.x = 1;
         hc::schedule(e);
@@ -264,7 +265,7 @@ TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSave
     for (int signal : {SIGTERM, SIGINT}) {
         resetWorld();
         toMainMenu();
-        system->hostIp = u"10.1.2.3";   // a setting written only at exit
+        system->hostIp = u"10.1.2.3"; // a setting written only at exit
         system->lockInput = 1;
         std::raise(signal);
         frames(3);
@@ -275,7 +276,8 @@ TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSave
         EXPECT_EQ(system->exitgame, 1) << signal;
         EXPECT_EQ(exitProgram(), 0) << signal;
         const auto lines = textLines("options.dat");
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "hostIp:\t10.1.2.3\r"), lines.end()) << signal;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "hostIp:\t10.1.2.3\r"), lines.end())
+            << signal;
         EXPECT_FALSE(platform::takeStopSignal()) << signal << ": taken once";
     }
     std::signal(SIGTERM, SIG_DFL);
@@ -286,8 +288,9 @@ TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSave
 TEST_F(PauseTest, AStopSignalEndsANetworkGameWaitingOnItsDialog) {
     platform::catchStopSignals();
     onGameScreen();
-    game->mpType = 1;   // a network game whose link is down: "Opponent disconnected."
-    for (int i = 0; i < 300 && !game->netDialog; ++i) runFrame();
+    game->mpType = 1; // a network game whose link is down: "Opponent disconnected."
+    for (int i = 0; i < 300 && !game->netDialog; ++i)
+        runFrame();
     ASSERT_TRUE(game->netDialog);
     ASSERT_EQ(system->lockInput, 1);
     std::raise(SIGTERM);
@@ -342,7 +345,8 @@ TEST_F(MainLoopTest, DebugModeDrawsTheFrameRateOutsideTheMenu) {
     auto brightAround = [] {
         int bright = 0;
         for (int y = 735; y < 760; ++y)
-            for (int x = 900; x < 990; ++x) bright += platform::redOf(hc::presented().at(x, y)) > 200;
+            for (int x = 900; x < 990; ++x)
+                bright += platform::redOf(hc::presented().at(x, y)) > 200;
         return bright;
     };
     frames(1);

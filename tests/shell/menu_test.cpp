@@ -7,7 +7,9 @@ namespace {
 
 using MenuTest = ShellTest;
 
-constexpr int menuOptionY(int k) { return TSystem::menuY + 15 + 40 * k + 3; }
+constexpr int menuOptionY(int k) {
+    return TSystem::menuY + 15 + 40 * k + 3;
+}
 
 TEST_F(MenuTest, AClickOnTheIntroductionLeadsToTheMenuWithItsWelcome) {
     start();
@@ -98,8 +100,12 @@ TEST_F(MenuTest, ContinueGameNeedsAGameOrAReadableQuickSave) {
 }
 
 TEST_F(MenuTest, MenuOptionsLeadToTheirScreens) {
-    struct Case { int k; int status; };
-    for (Case c : {Case{0, statusGameSetup}, Case{2, statusHighScores}, Case{3, statusOptions}, Case{4, statusCredits}, Case{5, statusQuit}}) {
+    struct Case {
+        int k;
+        int status;
+    };
+    for (Case c : {Case{0, statusGameSetup}, Case{2, statusHighScores}, Case{3, statusOptions},
+                   Case{4, statusCredits}, Case{5, statusQuit}}) {
         resetWorld();
         toMainMenu();
         clickAndRun(TSystem::menuX, menuOptionY(c.k));
@@ -108,7 +114,7 @@ TEST_F(MenuTest, MenuOptionsLeadToTheirScreens) {
 }
 
 class SetUpScreenTest : public ShellTest {
-protected:
+  protected:
     void toSetUp(const std::string& options = "") {
         writeDropDownStrip();
         writeMediaPack();
@@ -135,16 +141,19 @@ TEST_F(SetUpScreenTest, TheTutorialStyleFromTheOptionsDisablesTheOtherMenus) {
     toSetUp("gameStyle:\t0\r\n");
     ASSERT_TRUE(system->ddmSet);
     EXPECT_TRUE(enabled(1));
-    for (int id = 2; id <= 5; ++id) EXPECT_FALSE(enabled(id)) << id;
+    for (int id = 2; id <= 5; ++id)
+        EXPECT_FALSE(enabled(id)) << id;
 }
 
 TEST_F(SetUpScreenTest, SolitaireEnablesOnlyTheDeckMenu) {
     toSetUp("gameStyle:\t1\r\n");
-    for (int id = 1; id <= 5; ++id) EXPECT_EQ(enabled(id), id != 5) << id << ": Yin is the Acolyte";
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(enabled(id), id != 5) << id << ": Yin is the Acolyte";
     choose(1, 4);
     EXPECT_EQ(system->gs, 4);
     EXPECT_TRUE(enabled(2));
-    for (int id = 3; id <= 5; ++id) EXPECT_FALSE(enabled(id)) << id;
+    for (int id = 3; id <= 5; ++id)
+        EXPECT_FALSE(enabled(id)) << id;
 }
 
 TEST_F(SetUpScreenTest, TwoHumansOverTheNetworkLeadToTheNetworkScreen) {
@@ -158,7 +167,7 @@ TEST_F(SetUpScreenTest, TwoHumansOverTheNetworkLeadToTheNetworkScreen) {
     EXPECT_EQ(system->mpType, 1) << "the choice is kept";
     choose(4, 0);
     EXPECT_TRUE(enabled(5));
-    clickAndRun(535, 483);   // "SETUP GAME"
+    clickAndRun(535, 483); // "SETUP GAME"
     EXPECT_EQ(system->transStatus, statusNetworkSetup);
     EXPECT_FALSE(game);
 }
@@ -176,7 +185,7 @@ TEST_F(SetUpScreenTest, PlayGameCreatesTheGameWithTheChoices) {
 
 TEST_F(SetUpScreenTest, AButtonClickInTheFrameOfAMenuChoiceIsDropped) {
     toSetUp("gameStyle:\t1\r\n");
-    clickAndRun(700, 304);   // open the style menu
+    clickAndRun(700, 304); // open the style menu
     // Its last row (Solitaire, 454 to 486) lies over "MAIN MENU" at (715, 480).
     clickAndRun(720, 482);
     EXPECT_EQ(system->gs, 4);
@@ -202,7 +211,8 @@ TEST_F(SetUpScreenTest, TheTipLineIsDrawnOnlyWithATip) {
     auto tipPixels = [] {
         int lit = 0;
         for (int y = 718; y < 740; ++y)
-            for (int x = 500; x < 850; ++x) lit += platform::redOf(hc::presented().at(x, y)) > 200;
+            for (int x = 500; x < 850; ++x)
+                lit += platform::redOf(hc::presented().at(x, y)) > 200;
         return lit;
     };
     writeText("tips.dat", "A tip that is long enough.\r\n");

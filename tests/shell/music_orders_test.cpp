@@ -11,16 +11,16 @@ namespace orvalis::testing {
 namespace {
 
 enum class Step {
-    game,            // a new game from the main menu: song 1 or 2
-    drawToScore,     // the game ends drawn: the music fades out and stays paused
-    winToScore,      // the same, won by Yang, the human: a high-score entry waits
-    scoreToMenu,     // "Continue" without an entry: the theme
-    scoreToEntry,    // "Continue" after a won game: the entry screen, still silent
-    entryToMenu,     // "Menu": the theme
-    pause,           // P and a key: the same song goes on
-    throughSongs,    // the game songs end one after another: the next one plays
-    scoreToNetwork,  // the network set-up screen after a game: still silent
-    networkToGame,   // a game from there: song 1 or 2 at the set volume
+    game,           // a new game from the main menu: song 1 or 2
+    drawToScore,    // the game ends drawn: the music fades out and stays paused
+    winToScore,     // the same, won by Yang, the human: a high-score entry waits
+    scoreToMenu,    // "Continue" without an entry: the theme
+    scoreToEntry,   // "Continue" after a won game: the entry screen, still silent
+    entryToMenu,    // "Menu": the theme
+    pause,          // P and a key: the same song goes on
+    throughSongs,   // the game songs end one after another: the next one plays
+    scoreToNetwork, // the network set-up screen after a game: still silent
+    networkToGame,  // a game from there: song 1 or 2 at the set volume
 };
 
 struct MusicOrder {
@@ -28,28 +28,34 @@ struct MusicOrder {
     std::vector<Step> steps;
 };
 
-void PrintTo(const MusicOrder& o, std::ostream* os) { *os << o.name; }
+void PrintTo(const MusicOrder& o, std::ostream* os) {
+    *os << o.name;
+}
 
 const MusicOrder musicOrders[] = {
     {"GameScoreMenu", {Step::game, Step::drawToScore, Step::scoreToMenu}},
     {"GameScoreEntryMenu", {Step::game, Step::winToScore, Step::scoreToEntry, Step::entryToMenu}},
     {"ThreeGamesInARow",
-     {Step::game, Step::drawToScore, Step::scoreToMenu, Step::game, Step::winToScore, Step::scoreToEntry,
-      Step::entryToMenu, Step::game, Step::drawToScore, Step::scoreToMenu}},
-    {"PauseAndResume", {Step::game, Step::pause, Step::pause, Step::drawToScore, Step::scoreToMenu}},
-    {"LongGame", {Step::game, Step::throughSongs, Step::pause, Step::winToScore, Step::scoreToEntry,
-                  Step::entryToMenu}},
-    {"ScoreNetworkGame", {Step::game, Step::drawToScore, Step::scoreToNetwork, Step::networkToGame}},
+     {Step::game, Step::drawToScore, Step::scoreToMenu, Step::game, Step::winToScore,
+      Step::scoreToEntry, Step::entryToMenu, Step::game, Step::drawToScore, Step::scoreToMenu}},
+    {"PauseAndResume",
+     {Step::game, Step::pause, Step::pause, Step::drawToScore, Step::scoreToMenu}},
+    {"LongGame",
+     {Step::game, Step::throughSongs, Step::pause, Step::winToScore, Step::scoreToEntry,
+      Step::entryToMenu}},
+    {"ScoreNetworkGame",
+     {Step::game, Step::drawToScore, Step::scoreToNetwork, Step::networkToGame}},
 };
 
 constexpr float setVolume = 0.75f;
 
 class MusicOrderTest : public ScreensTest, public ::testing::WithParamInterface<MusicOrder> {
-protected:
+  protected:
     static TMusic& music() { return *sfx->music; }
     static bool audible() {
         const auto& ch = music().songChannel;
-        return platform::channelPlaying(ch) && !platform::channelPaused(ch) && platform::channelVolume(ch) > 0.0f;
+        return platform::channelPlaying(ch) && !platform::channelPaused(ch) &&
+               platform::channelVolume(ch) > 0.0f;
     }
     void expectPlaying(bool theme, const char* where) {
         EXPECT_TRUE(audible()) << where;
@@ -60,7 +66,8 @@ protected:
             EXPECT_TRUE(music().currentSong == 1 || music().currentSong == 2) << where;
         const int64_t before = platform::channelPosition(music().songChannel);
         frames(10);
-        EXPECT_GT(platform::channelPosition(music().songChannel), before) << where << ": it plays on";
+        EXPECT_GT(platform::channelPosition(music().songChannel), before)
+            << where << ": it plays on";
     }
     void expectSilent(const char* where) {
         EXPECT_FALSE(audible()) << where;
@@ -75,10 +82,10 @@ protected:
     void run(Step step) {
         switch (step) {
         case Step::game:
-            system->gs = 1;   // Dragon, Yang the human against the computer
-            clickAndRun(TSystem::menuX, menuOptionY(0));   // NEW GAME
+            system->gs = 1; // Dragon, Yang the human against the computer
+            clickAndRun(TSystem::menuX, menuOptionY(0)); // NEW GAME
             enter(statusGameSetup);
-            clickAndRun(535, 483);                        // PLAY GAME
+            clickAndRun(535, 483); // PLAY GAME
             enter(statusGameScreen);
             expectPlaying(false, "game");
             break;
@@ -116,7 +123,7 @@ protected:
             key.text = "x";
             hc::schedule(key);
             const int64_t before = hc::frameNumber();
-            runFrame();   // the pause screen runs inside this frame until the key
+            runFrame(); // the pause screen runs inside this frame until the key
             ASSERT_GE(hc::frameNumber() - before, 5) << "the pause screen was shown";
             EXPECT_EQ(music().songSound, song) << "not restarted";
             expectPlaying(false, "after the pause");
@@ -192,7 +199,7 @@ TEST_F(EndFadeTest, EndsWhereTheMainMenuSetsItsVolume) {
     system->lockInput = 0;
     system->musicVol = sfx->playEndTune();
     tapKey(platform::vk::escape);
-    float fadeLeft = 0.0f;   // the volume still to fade away in the frame before the menu
+    float fadeLeft = 0.0f; // the volume still to fade away in the frame before the menu
     for (int i = 0; i < 200 && system->status != statusMainMenu; ++i) {
         if (sfx->music->volumeFade < 0.0f) fadeLeft = sfx->music->getVolume();
         runFrame();

@@ -19,7 +19,7 @@ namespace orvalis::testing {
 namespace {
 
 class NetworkScreen : public ShellTest {
-protected:
+  protected:
     void SetUp() override {
         ShellTest::SetUp();
         writeMediaPack();
@@ -61,10 +61,12 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     bool framesUntil(const std::function<bool()>& done, int limit = 500) {
-        for (int i = 0; i < limit && !done(); ++i) frame();
+        for (int i = 0; i < limit && !done(); ++i)
+            frame();
         return done();
     }
     void clickAt(int x, int y, int button = 1) {
@@ -91,7 +93,7 @@ protected:
 
     // The screen hosts; the peer joins it.
     void hostAndBeJoined() {
-        clickAt(670, 310);   // HOST GAME
+        clickAt(670, 310); // HOST GAME
         ASSERT_EQ(multiplayer->getConnectionType(), 1);
         beJoined();
     }
@@ -102,10 +104,10 @@ protected:
     // The peer hosts; the screen joins it with the address it holds.
     void joinThePeer() {
         peer.startHost();
-        clickAt(670, 350);   // JOIN GAME
+        clickAt(670, 350); // JOIN GAME
         ASSERT_EQ(multiplayer->getConnectionType(), -1);
         startPumping();
-        clickAt(545, 390);   // Connect
+        clickAt(545, 390); // Connect
         stopPumping();
         ASSERT_TRUE(framesUntil([&] { return bothConnected(); }));
     }
@@ -128,7 +130,7 @@ TEST_F(NetworkScreen, HostWaitsWithPlayGameDisabledUntilJoined) {
     EXPECT_EQ(system->plr1, 0);
     EXPECT_EQ(system->plr2, -1);
     EXPECT_EQ(multiplayer->getInternetIp(), u"Unknown") << "no look-up service is set";
-    clickAt(545, 485);   // PLAY GAME
+    clickAt(545, 485); // PLAY GAME
     EXPECT_FALSE(game);
     EXPECT_EQ(multiplayer->localObj->GetInt(netind_start), 0);
 }
@@ -137,17 +139,17 @@ TEST_F(NetworkScreen, HostSwapsTheSidesAndStartsTheGame) {
     system->gs = 3;
     system->ds = 1;
     hostAndBeJoined();
-    clickAt(560, 305);   // "Yang Player:", left click
+    clickAt(560, 305); // "Yang Player:", left click
     EXPECT_EQ(system->plr1, -1);
     EXPECT_EQ(system->plr2, 0);
-    clickAt(560, 335, 2);   // "Yin Player:", right click
+    clickAt(560, 335, 2); // "Yin Player:", right click
     EXPECT_EQ(system->plr1, 0);
     EXPECT_EQ(system->plr2, -1);
     clickAt(560, 305, 2);
     EXPECT_EQ(system->plr1, -1);
     EXPECT_EQ(system->plr2, 0);
 
-    clickAt(545, 485);   // PLAY GAME
+    clickAt(545, 485); // PLAY GAME
     ASSERT_TRUE(game);
     EXPECT_EQ(game->mpType, 1);
     EXPECT_EQ(game->style, 3);
@@ -157,7 +159,8 @@ TEST_F(NetworkScreen, HostSwapsTheSidesAndStartsTheGame) {
     EXPECT_EQ(game->plrMe, 2);
     EXPECT_EQ(system->transStatus, statusGameScreen);
 
-    ASSERT_TRUE(framesUntil([&] { return peer.remoteObj && peer.remoteObj->GetInt(netind_start) == 1; }));
+    ASSERT_TRUE(
+        framesUntil([&] { return peer.remoteObj && peer.remoteObj->GetInt(netind_start) == 1; }));
     const ReplixObject& sent = *peer.remoteObj;
     EXPECT_EQ(sent.GetInt(netind_style), 3);
     EXPECT_EQ(sent.GetInt(netind_deck), 1);
@@ -216,7 +219,7 @@ TEST_F(NetworkScreen, ClientCreatesItsGameFromTheHostsValues) {
 TEST_F(NetworkScreen, UnusableHostValuesEndTheConnectionWithAnError) {
     system->hostIp = u"127.0.0.1";
     joinThePeer();
-    peerStarts(4, 0, 0, -1);   // Solitaire is no network style
+    peerStarts(4, 0, 0, -1); // Solitaire is no network style
     ASSERT_TRUE(framesUntil([&] { return !system->netMessage.empty(); }));
     EXPECT_FALSE(game);
     EXPECT_EQ(system->netMessage, u"Connect failed");
@@ -228,16 +231,16 @@ TEST_F(NetworkScreen, UnusableHostValuesEndTheConnectionWithAnError) {
 TEST_F(NetworkScreen, LinkErrorsShowUntilContinue) {
     ReplixHost squatter(makeEnetTransport());
     ASSERT_TRUE(squatter.Listen(multiplayer->getPort()));
-    clickAt(670, 310);   // HOST GAME on a taken port
-    frame();             // the error is taken in the frame after the click
+    clickAt(670, 310); // HOST GAME on a taken port
+    frame();           // the error is taken in the frame after the click
     EXPECT_EQ(multiplayer->getConnectionType(), 0);
     EXPECT_EQ(system->netMessage, u"Listen failed");
 
-    clickAt(670, 370);   // CONTINUE
+    clickAt(670, 370); // CONTINUE
     EXPECT_TRUE(system->netMessage.empty());
     EXPECT_GT(multiplayer->restartHost, 0) << "the link is rebuilt afresh";
 
-    system->hostIp = u"1.2.3";   // digits and points, but no address: fails at once
+    system->hostIp = u"1.2.3"; // digits and points, but no address: fails at once
     clickAt(670, 350);
     clickAt(545, 390);
     frame();
@@ -258,9 +261,9 @@ TEST_F(NetworkScreen, ACopyTurnedAwayByABusyHostShowsConnectFailed) {
     }
     ASSERT_TRUE(peer.isConnected());
     system->hostIp = u"127.0.0.1";
-    clickAt(670, 350);   // JOIN GAME
+    clickAt(670, 350); // JOIN GAME
     startPumping();
-    clickAt(545, 390);   // Connect: the transport lets it in, the host turns it away
+    clickAt(545, 390); // Connect: the transport lets it in, the host turns it away
     stopPumping();
     ASSERT_TRUE(framesUntil([&] { return !system->netMessage.empty(); }));
     EXPECT_EQ(system->netMessage, u"Connect failed");
@@ -273,22 +276,23 @@ TEST_F(NetworkScreen, HostGameRightAfterADisconnectListensAgain) {
     peer.disconnect();
     ASSERT_TRUE(framesUntil([&] { return multiplayer->getConnectionType() == 0; }));
     ASSERT_GT(multiplayer->restartHost, 0) << "the old host still holds the port";
-    clickAt(670, 310);   // HOST GAME
+    clickAt(670, 310); // HOST GAME
     EXPECT_EQ(multiplayer->getConnectionType(), 1);
     frame();
     EXPECT_TRUE(system->netMessage.empty());
-    frames(5);   // the peer's own rebuild
+    frames(5); // the peer's own rebuild
     beJoined();
 }
 
 TEST_F(NetworkScreen, NetworkHelpOpensTheDocumentFromEitherPlace) {
-    clickAt(670, 470);   // idle: y 465
+    clickAt(670, 470); // idle: y 465
     ASSERT_EQ(hc::record().opened.size(), 1u);
-    EXPECT_TRUE(hc::record().opened[0].ends_with("/docs/Network%20Help.rtf")) << hc::record().opened[0];
-    clickAt(670, 310);   // HOST GAME
+    EXPECT_TRUE(hc::record().opened[0].ends_with("/docs/Network%20Help.rtf"))
+        << hc::record().opened[0];
+    clickAt(670, 310); // HOST GAME
     clickAt(670, 470);
     EXPECT_EQ(hc::record().opened.size(), 1u);
-    clickAt(670, 440);   // hosting: y 435
+    clickAt(670, 440); // hosting: y 435
     EXPECT_EQ(hc::record().opened.size(), 2u);
     EXPECT_EQ(system->status, statusNetworkSetup);
 }

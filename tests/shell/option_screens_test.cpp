@@ -9,12 +9,21 @@ namespace {
 using OptionScreensTest = ScreensTest;
 
 TEST_F(OptionScreensTest, ButtonsLeadToTheirScreens) {
-    struct Case { int sub; int x, y; int status; const char* what; };
+    struct Case {
+        int sub;
+        int x, y;
+        int status;
+        const char* what;
+    };
     const Case cases[] = {
-        {0, 545, 323, statusAudioOptions, "Audio Settings"},  {0, 545, 363, statusVideoOptions, "Video Settings"},
-        {0, 545, 403, statusGameOptions, "Game Settings"},   {0, 695, 483, statusMainMenu, "MAIN MENU at x 690"},
-        {statusAudioOptions, 535, 483, statusOptions, "audio: OPTIONS"},  {statusVideoOptions, 720, 483, statusMainMenu, "video: MAIN MENU at x 715"},
-        {statusGameOptions, 535, 483, statusOptions, "game: OPTIONS"},   {statusAudioOptions, 695, 483, statusAudioOptions, "audio: nothing at x 695"},
+        {0, 545, 323, statusAudioOptions, "Audio Settings"},
+        {0, 545, 363, statusVideoOptions, "Video Settings"},
+        {0, 545, 403, statusGameOptions, "Game Settings"},
+        {0, 695, 483, statusMainMenu, "MAIN MENU at x 690"},
+        {statusAudioOptions, 535, 483, statusOptions, "audio: OPTIONS"},
+        {statusVideoOptions, 720, 483, statusMainMenu, "video: MAIN MENU at x 715"},
+        {statusGameOptions, 535, 483, statusOptions, "game: OPTIONS"},
+        {statusAudioOptions, 695, 483, statusAudioOptions, "audio: nothing at x 695"},
     };
     for (const Case& c : cases) {
         resetWorld();
@@ -28,12 +37,22 @@ TEST_F(OptionScreensTest, ButtonsLeadToTheirScreens) {
 // Every channel of the set carries the set's volume.
 void expectChannels(const TSounds& set, float volume, const char* what) {
     ASSERT_FALSE(set.soundList.empty()) << what;
-    for (const auto& fx : set.soundList) EXPECT_FLOAT_EQ(platform::channelVolume(fx->channel), volume) << what;
+    for (const auto& fx : set.soundList)
+        EXPECT_FLOAT_EQ(platform::channelVolume(fx->channel), volume) << what;
 }
 
 TEST_F(OptionScreensTest, AVolumeLevelReachesItsChannels) {
-    struct Case { int id; int item; float volume; };
-    for (Case c : {Case{1, 0, 0.0f}, {1, 2, 0.5f}, {2, 4, 1.0f}, {2, 1, 0.25f}, {3, 3, 0.75f}, {3, 0, 0.0f}}) {
+    struct Case {
+        int id;
+        int item;
+        float volume;
+    };
+    for (Case c : {Case{1, 0, 0.0f},
+                   {1, 2, 0.5f},
+                   {2, 4, 1.0f},
+                   {2, 1, 0.25f},
+                   {3, 3, 0.75f},
+                   {3, 0, 0.0f}}) {
         resetWorld();
         toOptions();
         toSubScreen(statusAudioOptions);
@@ -95,8 +114,12 @@ TEST_F(OptionScreensTest, TheAudioScreenShowsTheLevelBelowAndTakesTheClampedVolu
 }
 
 TEST_F(OptionScreensTest, FullScreenChoiceReopensTheGraphicsOnlyWhenItChanges) {
-    struct Case { std::vector<hc::DisplayMode> modes; int best; };
-    for (const Case& c : {Case{{{1024, 768, 32}, {1024, 768, 16}}, 32}, Case{{{1024, 768, 24}}, 24}}) {
+    struct Case {
+        std::vector<hc::DisplayMode> modes;
+        int best;
+    };
+    for (const Case& c :
+         {Case{{{1024, 768, 32}, {1024, 768, 16}}, 32}, Case{{{1024, 768, 24}}, 24}}) {
         resetWorld();
         hc::setDisplayModes(c.modes);
         toOptions();
@@ -108,7 +131,8 @@ TEST_F(OptionScreensTest, FullScreenChoiceReopensTheGraphicsOnlyWhenItChanges) {
         calls.clear();
         choose(1, 0);
         EXPECT_EQ(system->screenD, 0);
-        EXPECT_NE(std::find(calls.begin(), calls.end(), "open 1024x768x0"), calls.end()) << "a window";
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "open 1024x768x0"), calls.end())
+            << "a window";
         EXPECT_TRUE(platform::graphicsOpen());
 
         calls.clear();
@@ -118,18 +142,28 @@ TEST_F(OptionScreensTest, FullScreenChoiceReopensTheGraphicsOnlyWhenItChanges) {
         choose(1, 1);
         EXPECT_EQ(system->screenD, c.best);
         std::string open = "open 1024x768x" + std::to_string(c.best);
-        EXPECT_NE(std::find(calls.begin(), calls.end(), open), calls.end()) << "full screen at the best depth";
+        EXPECT_NE(std::find(calls.begin(), calls.end(), open), calls.end())
+            << "full screen at the best depth";
         EXPECT_EQ(platform::graphicsWidth(), 1024);
         EXPECT_EQ(platform::graphicsHeight(), 768);
     }
 }
 
 TEST_F(OptionScreensTest, GameAndVideoSwitchesSetTheirFields) {
-    struct Case { int screen; int id; int item; int TSystem::*field; int value; };
+    struct Case {
+        int screen;
+        int id;
+        int item;
+        int TSystem::*field;
+        int value;
+    };
     const Case cases[] = {
-        {statusVideoOptions, 2, 0, &TSystem::vsync, 0},        {statusVideoOptions, 2, 1, &TSystem::vsync, 1},
-        {statusGameOptions, 1, 0, &TSystem::toolTips, 0},     {statusGameOptions, 1, 1, &TSystem::toolTips, 1},
-        {statusGameOptions, 2, 0, &TSystem::playerPrompt, 0}, {statusGameOptions, 2, 1, &TSystem::playerPrompt, 1},
+        {statusVideoOptions, 2, 0, &TSystem::vsync, 0},
+        {statusVideoOptions, 2, 1, &TSystem::vsync, 1},
+        {statusGameOptions, 1, 0, &TSystem::toolTips, 0},
+        {statusGameOptions, 1, 1, &TSystem::toolTips, 1},
+        {statusGameOptions, 2, 0, &TSystem::playerPrompt, 0},
+        {statusGameOptions, 2, 1, &TSystem::playerPrompt, 1},
     };
     for (const Case& c : cases) {
         resetWorld();
@@ -145,7 +179,8 @@ TEST_F(OptionScreensTest, TheVSyncChoiceReachesTheMainLoopsFlip) {
     toSubScreen(statusVideoOptions);
     frames(1);
     ASSERT_EQ(hc::lastFlipSync(), platform::Sync::on);
-    const std::pair<int, platform::Sync> steps[] = {{0, platform::Sync::off}, {1, platform::Sync::on}};
+    const std::pair<int, platform::Sync> steps[] = {{0, platform::Sync::off},
+                                                    {1, platform::Sync::on}};
     for (auto [item, sync] : steps) {
         choose(2, item);
         frames(1);
@@ -176,11 +211,11 @@ TEST_F(OptionScreensTest, ToolTipsOffHidesTheItemTipsFromTheNextFrame) {
     toOptions();
     toSubScreen(statusGameOptions);
     auto tipShown = [&](int id) {
-        clickAndRun(700, headerY(id) + 10);   // open
-        moveTo(700, headerY(id) + 32 + 10);   // over the first item
+        clickAndRun(700, headerY(id) + 10); // open
+        moveTo(700, headerY(id) + 32 + 10); // over the first item
         frames(3);
         bool shown = near(pixel(520, 700), tipBoxBg);
-        clickAndRun(100, 100);                // close without a choice
+        clickAndRun(100, 100); // close without a choice
         return shown;
     };
     EXPECT_TRUE(tipShown(2));
@@ -240,10 +275,10 @@ TEST_F(OptionScreensTest, ChoicesSurviveTheExitAndTheNextStart) {
     toSubScreen(statusGameOptions);
     choose(1, 0);
     choose(2, 0);
-    tapKey(platform::vk::escape);   // to the main menu
+    tapKey(platform::vk::escape); // to the main menu
     runUntilStatus(statusMainMenu);
     settle();
-    clickAndRun(TSystem::menuX, menuOptionY(5));   // QUIT
+    clickAndRun(TSystem::menuX, menuOptionY(5)); // QUIT
     for (int i = 0; i < 100 && runFrame(); ++i) {
     }
     ASSERT_EQ(system->exitgame, 1);
@@ -259,7 +294,8 @@ TEST_F(OptionScreensTest, ChoicesSurviveTheExitAndTheNextStart) {
     EXPECT_FLOAT_EQ(sfx->clicks->getVolume(), 0.0f);
     EXPECT_EQ(system->screenD, 0);
     auto& calls = hc::record().windowCalls;
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "open 1024x768x0"), calls.end()) << "opened as a window";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "open 1024x768x0"), calls.end())
+        << "opened as a window";
     EXPECT_EQ(system->vsync, 0);
     EXPECT_EQ(system->toolTips, 0);
     EXPECT_EQ(system->playerPrompt, 0);

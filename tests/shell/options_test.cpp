@@ -8,14 +8,38 @@ namespace {
 using OptionsTest = ShellTest;
 
 const std::vector<std::string> defaultLines = {
-    "glDriver:\t0\r",      "gfxDepth:\t32\r",      "vsync:\t1\r",          "\r",
-    "musicVol:\t0.500000000\r", "soundVol:\t0.750000000\r", "clickVol:\t0.500000000\r", "\r",
-    "yangPlayer:\t0\r",    "yinPlayer:\t2\r",      "multiplayer:\t0\r",    "gameStyle:\t0\r",
-    "deckSize:\t0\r",      "\r",                   "hostIp:\t127.0.0.1\r", "port:\t8086\r",
-    "timeout:\t10000\r",   "\r",                   "toolTips:\t1\r",       "playerPrompt:\t1\r",
-    "\r",                  "lastYinName:\tYin Player\r", "lastYangName:\tYang Player\r", "\r",
-    "played:\t1\r",        "\r",                   "info0:\t0\r",          "info1:\t0\r",
-    "info2:\t0\r",         "info3:\t0\r",          "info4:\t0\r",          "\r",
+    "glDriver:\t0\r",
+    "gfxDepth:\t32\r",
+    "vsync:\t1\r",
+    "\r",
+    "musicVol:\t0.500000000\r",
+    "soundVol:\t0.750000000\r",
+    "clickVol:\t0.500000000\r",
+    "\r",
+    "yangPlayer:\t0\r",
+    "yinPlayer:\t2\r",
+    "multiplayer:\t0\r",
+    "gameStyle:\t0\r",
+    "deckSize:\t0\r",
+    "\r",
+    "hostIp:\t127.0.0.1\r",
+    "port:\t8086\r",
+    "timeout:\t10000\r",
+    "\r",
+    "toolTips:\t1\r",
+    "playerPrompt:\t1\r",
+    "\r",
+    "lastYinName:\tYin Player\r",
+    "lastYangName:\tYang Player\r",
+    "\r",
+    "played:\t1\r",
+    "\r",
+    "info0:\t0\r",
+    "info1:\t0\r",
+    "info2:\t0\r",
+    "info3:\t0\r",
+    "info4:\t0\r",
+    "\r",
 };
 
 TEST_F(OptionsTest, FreshRunWritesTheThirtyTwoDefaultLinesWithPlayedSet) {
@@ -27,9 +51,16 @@ TEST_F(OptionsTest, FreshRunWritesTheThirtyTwoDefaultLinesWithPlayedSet) {
 }
 
 TEST_F(OptionsTest, FloatsUseNineSignificantDigitsWithThePointShown) {
-    struct Case { float v; const char16_t* text; };
-    for (Case c : {Case{0.5f, u"0.500000000"}, {0.75f, u"0.750000000"}, {1.0f, u"1.00000000"},
-                   {0.0f, u"0.00000000"}, {1.5f, u"1.50000000"}, {0.6f, u"0.600000024"}})
+    struct Case {
+        float v;
+        const char16_t* text;
+    };
+    for (Case c : {Case{0.5f, u"0.500000000"},
+                   {0.75f, u"0.750000000"},
+                   {1.0f, u"1.00000000"},
+                   {0.0f, u"0.00000000"},
+                   {1.5f, u"1.50000000"},
+                   {0.6f, u"0.600000024"}})
         EXPECT_EQ(options_format::formatFloat(c.v), c.text) << c.v;
 }
 
@@ -96,18 +127,25 @@ struct LineCase {
 
 TEST_F(OptionsTest, ReadingRulesOfSingleLines) {
     const std::vector<LineCase> cases = {
-        {"gfxDepth:\t-1", [](const TSystem& s) { return s.screenD == s.bestDepth; }, "negative depth is the best depth"},
+        {"gfxDepth:\t-1", [](const TSystem& s) { return s.screenD == s.bestDepth; },
+         "negative depth is the best depth"},
         {"gfxDepth:\t0", [](const TSystem& s) { return s.screenD == 0; }, "depth 0 is a window"},
         {"gameStyle:\t7", [](const TSystem& s) { return s.gs == 0; }, "style out of range ignored"},
         {"deckSize:\t-1", [](const TSystem& s) { return s.ds == 0; }, "deck out of range ignored"},
-        {"yinPlayer:\t5", [](const TSystem& s) { return s.p2 == 2; }, "player out of range ignored"},
+        {"yinPlayer:\t5", [](const TSystem& s) { return s.p2 == 2; },
+         "player out of range ignored"},
         {"yinPlayer:\tabc", [](const TSystem& s) { return s.p2 == 0; }, "no number reads as 0"},
         {"gameStyle:2", [](const TSystem& s) { return s.gs == 0; }, "the 2 is the separator"},
-        {"musicVol:\t1.5", [](const TSystem& s) { return s.musicVol == 1.5f; }, "volume without range check"},
-        {"musicVol:\tnan", [](const TSystem& s) { return s.musicVol == 0.5f; }, "a volume that is no number keeps its default"},
-        {"soundVol:\tinf", [](const TSystem& s) { return s.soundVol == 0.75f; }, "an infinite volume keeps its default"},
-        {"lastYangName:\tAl ; comment", [](const TSystem& s) { return s.lastName[1] == u"Al"; }, "cut at the semicolon"},
-        {"lastYangName:\t  Spaced  ", [](const TSystem& s) { return s.lastName[1] == u"Spaced"; }, "trimmed"},
+        {"musicVol:\t1.5", [](const TSystem& s) { return s.musicVol == 1.5f; },
+         "volume without range check"},
+        {"musicVol:\tnan", [](const TSystem& s) { return s.musicVol == 0.5f; },
+         "a volume that is no number keeps its default"},
+        {"soundVol:\tinf", [](const TSystem& s) { return s.soundVol == 0.75f; },
+         "an infinite volume keeps its default"},
+        {"lastYangName:\tAl ; comment", [](const TSystem& s) { return s.lastName[1] == u"Al"; },
+         "cut at the semicolon"},
+        {"lastYangName:\t  Spaced  ", [](const TSystem& s) { return s.lastName[1] == u"Spaced"; },
+         "trimmed"},
         {"GameStyle:\t2", [](const TSystem& s) { return s.gs == 0; }, "keys compare with case"},
         {"info3:\t 1 ", [](const TSystem& s) { return s.info[3] == 1; }, "info value trimmed"},
         {"info3:\t01", [](const TSystem& s) { return s.info[3] == 0; }, "info needs exactly 1"},
@@ -126,7 +164,11 @@ TEST_F(OptionsTest, ReadingRulesOfSingleLines) {
 }
 
 TEST_F(OptionsTest, NetworkValuesOutsideTheirSenseAreReplacedByDefaults) {
-    struct Case { const char* text; int port; int timeout; };
+    struct Case {
+        const char* text;
+        int port;
+        int timeout;
+    };
     for (Case c : {Case{"port:\t0\r\ntimeout:\t0\r\n", 8086, 10000},
                    Case{"port:\t70000\r\ntimeout:\t-5\r\n", 8086, 10000},
                    Case{"port:\tx\r\ntimeout:\tx\r\n", 8086, 10000},
@@ -148,7 +190,8 @@ TEST_F(OptionsTest, DebugModeIsNeverWrittenBack) {
     start();
     EXPECT_EQ(system->debugMode, 1);
     system->saveOptions();
-    for (const std::string& l : textLines("options.dat")) EXPECT_EQ(l.find("debugMode"), std::string::npos);
+    for (const std::string& l : textLines("options.dat"))
+        EXPECT_EQ(l.find("debugMode"), std::string::npos);
 }
 
 TEST_F(OptionsTest, OptionsChooseTheDepthAndTheDriver) {
@@ -193,7 +236,7 @@ TEST_F(OptionsTest, OpenGLFromA1024WideSplashIsCheckedToo) {
 
 TEST_F(OptionsTest, AnUnwritableOptionsFileStillWritesTheHighScores) {
     start();
-    fs::create_directory("options.dat");   // cannot be replaced by a file
+    fs::create_directory("options.dat"); // cannot be replaced by a file
     system->hscore[1][1].name = u"Written";
     EXPECT_EQ(system->saveOptions(), 1);
     EXPECT_EQ(fileBytes("data.dat")[5], 'W');

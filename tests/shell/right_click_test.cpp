@@ -8,19 +8,29 @@ namespace {
 
 struct RightClickCase {
     const char* name;
-    int status;   // the screen; statusStartUp the first-run welcome of the main menu
-    int x, y;     // a point on the option
+    int status; // the screen; statusStartUp the first-run welcome of the main menu
+    int x, y;   // a point on the option
     int (*observed)();
     int expected;
 };
 
-void PrintTo(const RightClickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RightClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-int nextStatus() { return system->transStatus; }
-int playedFlag() { return system->played; }
-int helpPage() { return system->tutNum; }
+int nextStatus() {
+    return system->transStatus;
+}
+int playedFlag() {
+    return system->played;
+}
+int helpPage() {
+    return system->tutNum;
+}
 
-constexpr int menuOptionY(int k) { return TSystem::menuY + 15 + 40 * k + 3; }
+constexpr int menuOptionY(int k) {
+    return TSystem::menuY + 15 + 40 * k + 3;
+}
 
 const RightClickCase rightClickCases[] = {
     {"WelcomeMainMenu", statusStartUp, 666, 488, playedFlag, 1},
@@ -35,7 +45,7 @@ const RightClickCase rightClickCases[] = {
 };
 
 class RightClickTest : public ShellTest, public ::testing::WithParamInterface<RightClickCase> {
-protected:
+  protected:
     static void rightClick(int x, int y) {
         schedule(hc::EventKind::move, x, y);
         schedule(hc::EventKind::press, 2);

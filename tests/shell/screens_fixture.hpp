@@ -21,22 +21,38 @@ inline void writeSong(const std::string& path, int seconds) {
     fs::create_directories(fs::path(path).parent_path());
     const uint32_t rate = 8000, data = rate * uint32_t(seconds);
     std::vector<uint8_t> b;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
     auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF"); u32(36 + data); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate); u16(1); u16(8);
-    tag("data"); u32(data);
+    tag("RIFF");
+    u32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    tag("data");
+    u32(data);
     b.insert(b.end(), data, uint8_t(128));
     writeBytes(path, b);
 }
 
 class ScreensTest : public ShellTest {
-protected:
+  protected:
     static constexpr int menuOptionY(int k) { return TSystem::menuY + 15 + 40 * k + 3; }
 
     void writeBackgrounds() {
-        writeImage("gfx/bg_menu.jpg", 64, 64, menuBg);   // only its corner is looked at
+        writeImage("gfx/bg_menu.jpg", 64, 64, menuBg); // only its corner is looked at
         writeImage("gfx/bg_circle.jpg", 64, 64, circleBg);
     }
     void writeSongs() {
@@ -82,7 +98,8 @@ protected:
     // JPEG colours are near, not exact.
     static bool near(uint32_t a, uint32_t b) {
         auto close = [](int u, int v) { return u - v < 24 && v - u < 24; };
-        return close(platform::redOf(a), platform::redOf(b)) && close(platform::greenOf(a), platform::greenOf(b)) &&
+        return close(platform::redOf(a), platform::redOf(b)) &&
+               close(platform::greenOf(a), platform::greenOf(b)) &&
                close(platform::blueOf(a), platform::blueOf(b));
     }
     // Bright, nearly white pixels in a rectangle: drawn text in style 1.
@@ -91,7 +108,8 @@ protected:
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 uint32_t p = pixel(x, y);
-                n += platform::redOf(p) > 200 && platform::greenOf(p) > 200 && platform::blueOf(p) > 200;
+                n += platform::redOf(p) > 200 && platform::greenOf(p) > 200 &&
+                     platform::blueOf(p) > 200;
             }
         return n;
     }

@@ -76,12 +76,13 @@ inline std::vector<std::string> textLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
     std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
+    while (std::getline(in, line))
+        lines.push_back(line);
     return lines;
 }
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/orvalis-shell-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -108,7 +109,8 @@ protected:
         // With the 2 ms sleep of every frame, a frame lasts one target frame.
         hc::setFramePeriodMs(1000.0 / 60.0 - 2.0);
         hc::setFlipBudget(20000);
-        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir_))
+            fs::remove_all(entry.path());
         writeBytes("data.dat", high_score_file::encode(easyTable(), [] { return 7; }));
     }
 
@@ -127,7 +129,8 @@ protected:
     // The board backgrounds a game needs, in a media pack.
     void writeMediaPack() {
         std::vector<std::string> files;
-        for (const char* name : {"bg_dragon.jpg", "bg_snake.jpg", "bg_tiger.jpg", "bg_solitaire.jpg"}) {
+        for (const char* name :
+             {"bg_dragon.jpg", "bg_snake.jpg", "bg_tiger.jpg", "bg_solitaire.jpg"}) {
             std::string path = "packsrc/" + std::string(name);
             writeImage(path, 16, 16, 0xff204060);
             files.push_back(path);
@@ -140,7 +143,8 @@ protected:
 
     void start() { startUp(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) runFrame();
+        for (int i = 0; i < n; ++i)
+            runFrame();
     }
     // Runs frames until no screen fade runs; false when it never ends.
     bool settle(int limit = 200) {
@@ -151,12 +155,14 @@ protected:
         return system->transInc == 0;
     }
     void runUntilStatus(int status, int limit = 600) {
-        for (int i = 0; i < limit && system->status != status && !system->exitgame; ++i) runFrame();
+        for (int i = 0; i < limit && system->status != status && !system->exitgame; ++i)
+            runFrame();
         ASSERT_EQ(system->status, status);
     }
 
     // Events are delivered at the pump of the current frame's flip.
-    static void schedule(hc::EventKind kind, int x = 0, int y = 0, int vk = 0, std::string text = {}) {
+    static void schedule(hc::EventKind kind, int x = 0, int y = 0, int vk = 0,
+                         std::string text = {}) {
         hc::ScriptedEvent e;
         e.frame = hc::frameNumber();
         e.kind = kind;
@@ -200,7 +206,7 @@ protected:
         } catch (const platform::ProgramExit& e) {
             return e.code;
         }
-        return -100;   // no exit
+        return -100; // no exit
     }
 
     std::string dir_;

@@ -15,7 +15,8 @@ TEST_F(StartUpTest, EndsOnTheIntroductionWithEveryObjectCreated) {
     writeText("tips.dat", "short\r\nThis tip is long enough.\r\n");
     start();
     EXPECT_EQ(platform::appTitle(), u"Orvalis: The Veve Radorovo");
-    EXPECT_TRUE(sfx && timer && mouse && gfx && gameText && multiplayer && system && toolTip && velomar);
+    EXPECT_TRUE(sfx && timer && mouse && gfx && gameText && multiplayer && system && toolTip &&
+                velomar);
     EXPECT_FALSE(game);
     EXPECT_EQ(system->status, statusIntro);
     EXPECT_FLOAT_EQ(system->transition, 1.0f);
@@ -37,8 +38,8 @@ TEST_F(StartUpTest, EndsOnTheIntroductionWithEveryObjectCreated) {
 }
 
 TEST_F(StartUpTest, TipsOfTenCharactersOrFewerAreSkipped) {
-    writeText("tips.dat", std::string("0123456789\n\n\r\n") + "0123456789A\r\n" + "x\r" + std::string(1, '\0') +
-                              "Another usable tip");
+    writeText("tips.dat", std::string("0123456789\n\n\r\n") + "0123456789A\r\n" + "x\r" +
+                              std::string(1, '\0') + "Another usable tip");
     start();
     EXPECT_EQ(system->tipCount, 2);
     EXPECT_EQ(tips.at(1), u"0123456789A");
@@ -52,10 +53,18 @@ TEST_F(StartUpTest, FatalMessagesEndWithExitCodeOne) {
         const char16_t* message;
     };
     const std::vector<Case> cases = {
-        {"no high-score file", [] { fs::remove("data.dat"); }, u"ERROR: Missing data file. Please reinstall."},
-        {"high-score file is a folder", [] { fs::remove("data.dat"); fs::create_directory("data.dat"); },
+        {"no high-score file", [] { fs::remove("data.dat"); },
          u"ERROR: Missing data file. Please reinstall."},
-        {"no usable display mode", [] { hc::setDisplayModes({{800, 600, 32}, {1024, 768, 8}}); },
+        {"high-score file is a folder",
+         [] {
+             fs::remove("data.dat");
+             fs::create_directory("data.dat");
+         },
+         u"ERROR: Missing data file. Please reinstall."},
+        {"no usable display mode",
+         [] {
+             hc::setDisplayModes({{800, 600, 32}, {1024, 768, 8}});
+         },
          u"Error: Your graphics card is not sufficient to run the game!"},
     };
     for (const Case& c : cases) {
@@ -76,7 +85,8 @@ TEST_F(StartUpTest, AFolderThatRefusesNewFilesEndsTheStartUpNamingIt) {
     EXPECT_EQ(exitCodeOf([&] { requireWritableFolder(folder); }), 1);
     ASSERT_EQ(hc::record().notices.size(), 1u);
     const Text& message = hc::record().notices[0].first;
-    EXPECT_NE(message.find(platform::fromUtf8(dir_ + "/no-such-folder. Please")), Text::npos) << "no trailing /.";
+    EXPECT_NE(message.find(platform::fromUtf8(dir_ + "/no-such-folder. Please")), Text::npos)
+        << "no trailing /.";
     EXPECT_EQ(message.find(u"Missing data file"), Text::npos) << "the file itself is there";
     hc::record().notices.clear();
     EXPECT_EQ(exitCodeOf([&] { requireWritableFolder(dir_); }), -100) << "a writable folder passes";
@@ -88,12 +98,13 @@ TEST_F(StartUpTest, AFileThatCannotBeWrittenAtExitIsReportedAndFailsTheExit) {
         resetWorld();
         start();
         fs::remove(blocked);
-        fs::create_directory(blocked);   // cannot be replaced by a file, whatever the rights
+        fs::create_directory(blocked); // cannot be replaced by a file, whatever the rights
         EXPECT_EQ(exitProgram(), 1) << blocked;
         const auto& errors = hc::record().errors;
         ASSERT_EQ(errors.size(), 1u) << blocked;
         EXPECT_NE(errors[0].find(platform::fromUtf8(blocked)), Text::npos) << blocked;
-        EXPECT_NE(errors[0].find(platform::fromUtf8(platform::currentDir())), Text::npos) << blocked;
+        EXPECT_NE(errors[0].find(platform::fromUtf8(platform::currentDir())), Text::npos)
+            << blocked;
         const char* other = std::string(blocked) == "data.dat" ? "options.dat" : "data.dat";
         EXPECT_TRUE(fs::is_regular_file(other)) << "the other file is still written";
     }
@@ -106,7 +117,7 @@ TEST_F(StartUpTest, TheReopenedWindowGetsItsIconAndMaximiseBoxWithoutTheFocus) {
     runFrame();
     ASSERT_EQ(platform::activeWindow(), nullptr);
     hc::record().windowCalls.clear();
-    system->screenD = 0;   // as the video options' "No"
+    system->screenD = 0; // as the video options' "No"
     system->setRes(1, 1024, 768);
     EXPECT_TRUE(called("open 1024x768x0"));
     EXPECT_TRUE(called("icon"));
@@ -114,8 +125,12 @@ TEST_F(StartUpTest, TheReopenedWindowGetsItsIconAndMaximiseBoxWithoutTheFocus) {
 }
 
 TEST_F(StartUpTest, TheBestDepthFallsBackTo24And16) {
-    struct Case { std::vector<hc::DisplayMode> modes; int depth; };
-    for (const Case& c : {Case{{{1024, 768, 24}, {1024, 768, 16}}, 24}, Case{{{1024, 768, 16}}, 16}}) {
+    struct Case {
+        std::vector<hc::DisplayMode> modes;
+        int depth;
+    };
+    for (const Case& c :
+         {Case{{{1024, 768, 24}, {1024, 768, 16}}, 24}, Case{{{1024, 768, 16}}, 16}}) {
         resetWorld();
         hc::setDisplayModes(c.modes);
         start();
@@ -153,7 +168,8 @@ TEST_F(StartUpTest, AWindowStartGetsItsIconAndMaximiseBox) {
 TEST_F(StartUpTest, TheOrderlyExitSavesBothFilesAndKeepsCodeZero) {
     start();
     system->setStatus(statusQuit);
-    for (int i = 0; i < 100 && !system->exitgame; ++i) runFrame();
+    for (int i = 0; i < 100 && !system->exitgame; ++i)
+        runFrame();
     EXPECT_EQ(system->exitgame, 1);
     EXPECT_FALSE(runFrame());
     fs::remove("data.dat");

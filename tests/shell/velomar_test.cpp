@@ -6,7 +6,9 @@ namespace {
 
 using VelomarTest = ShellTest;
 
-const std::vector<std::string>& opened() { return hc::record().opened; }
+const std::vector<std::string>& opened() {
+    return hc::record().opened;
+}
 
 TEST_F(VelomarTest, WithoutItsFilesItShowsDrawsAndOpensNothing) {
     start();
@@ -39,7 +41,9 @@ TEST_F(VelomarTest, TwoSplashesOfOneWidthShareTheGraphicsAndA1024WideOneStays) {
     writeImage("fsdata/splash1.jpg", 1024, 768, 0xff404040);
     start();
     const auto& calls = hc::record().windowCalls;
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.starts_with("open"); }), 1);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& c) { return c.starts_with("open"); }),
+              1);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "open 1024x700x32"), calls.end());
     EXPECT_EQ(platform::graphicsHeight(), 700) << "the splash's graphics stay as the game's";
     EXPECT_NE(std::find(calls.begin(), calls.end(), "maximiseBox"), calls.end());
@@ -60,7 +64,8 @@ TEST_F(VelomarTest, TheLogoReactsOnlyOverItsOpaquePixelsAndWithAWebsiteFile) {
     fs::create_directories("fsdata");
     platform::Pixmap on(40, 20, 0xffff0000);
     for (int y = 0; y < 20; ++y)
-        for (int x = 20; x < 40; ++x) on.at(x, y) = 0;   // the right half is transparent
+        for (int x = 20; x < 40; ++x)
+            on.at(x, y) = 0; // the right half is transparent
     ASSERT_TRUE(platform::savePng(on, "fsdata/logo_a.png"));
     writeImage("fsdata/logo_na.png", 40, 20, 0xff0000ff);
     writeText("website.url", "[InternetShortcut]\r\nURL=https://publisher.example/\r\n");
@@ -69,7 +74,7 @@ TEST_F(VelomarTest, TheLogoReactsOnlyOverItsOpaquePixelsAndWithAWebsiteFile) {
     EXPECT_EQ(velomar->logoW, 40);
     EXPECT_EQ(velomar->logoH, 20);
     int x = 1012 - 40, y = 756 - 20;
-    moveTo(x + 30, y + 5);   // over a transparent pixel of the hover image
+    moveTo(x + 30, y + 5); // over a transparent pixel of the hover image
     frames(2);
     EXPECT_EQ(platform::blueOf(hc::presented().at(x + 2, y + 2)), 255) << "the logo at rest";
     clickAndRun(x + 30, y + 5);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "platform/backend.hpp"
 #include "search_timing.hpp"
 #include "seeded_match.hpp"
-#include "platform/backend.hpp"
 
 namespace orvalis {
 namespace {
@@ -33,15 +33,19 @@ struct Options {
 
 const char* styleName(int style) {
     switch (style) {
-    case styleDragon: return "Dragon";
-    case styleSnake: return "Snake";
-    case styleTiger: return "Tiger";
-    default: return "?";
+    case styleDragon:
+        return "Dragon";
+    case styleSnake:
+        return "Snake";
+    case styleTiger:
+        return "Tiger";
+    default:
+        return "?";
     }
 }
 
-void playPair(const Options& o, int style, StrengthPair p, int& yangWins, int& games, SearchTiming* timing,
-              ChoiceDigest& digest) {
+void playPair(const Options& o, int style, StrengthPair p, int& yangWins, int& games,
+              SearchTiming* timing, ChoiceDigest& digest) {
     int aWins = 0, bWins = 0, draws = 0, unfinished = 0;
     long aTotal = 0, bTotal = 0;
     SearchHook search;
@@ -52,14 +56,17 @@ void playPair(const Options& o, int style, StrengthPair p, int& yangWins, int& g
         if (!r.finished) ++unfinished;
         aTotal += r.a;
         bTotal += r.b;
-        if (r.a > r.b) ++aWins;
-        else if (r.b > r.a) ++bWins;
-        else ++draws;
+        if (r.a > r.b)
+            ++aWins;
+        else if (r.b > r.a)
+            ++bWins;
+        else
+            ++draws;
         yangWins += r.yangWon;
         ++games;
     }
-    std::printf("%-8s %-8s %6d %6d %6d %8.2f %8.2f", levelNames[p.a], levelNames[p.b], aWins, bWins, draws,
-                double(aTotal) / o.games, double(bTotal) / o.games);
+    std::printf("%-8s %-8s %6d %6d %6d %8.2f %8.2f", levelNames[p.a], levelNames[p.b], aWins, bWins,
+                draws, double(aTotal) / o.games, double(bTotal) / o.games);
     if (unfinished) std::printf("   %d unfinished", unfinished);
     std::printf("\n");
 }
@@ -74,15 +81,22 @@ bool parse(int argc, char** argv, Options& o) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value) return false;
         ++i;
-        if (arg == "--games") o.games = std::atoi(value);
-        else if (arg == "--size") o.size = std::atoi(value) == 1 ? deckLarge : deckSmall;
-        else if (arg == "--seed") o.seed = uint32_t(std::strtoul(value, nullptr, 10));
+        if (arg == "--games")
+            o.games = std::atoi(value);
+        else if (arg == "--size")
+            o.size = std::atoi(value) == 1 ? deckLarge : deckSmall;
+        else if (arg == "--seed")
+            o.seed = uint32_t(std::strtoul(value, nullptr, 10));
         else if (arg == "--style") {
             const std::string s = value;
-            if (s == "dragon") o.styles = {styleDragon};
-            else if (s == "snake") o.styles = {styleSnake};
-            else if (s == "tiger") o.styles = {styleTiger};
-            else if (s != "all") return false;
+            if (s == "dragon")
+                o.styles = {styleDragon};
+            else if (s == "snake")
+                o.styles = {styleSnake};
+            else if (s == "tiger")
+                o.styles = {styleTiger};
+            else if (s != "all")
+                return false;
         } else {
             return false;
         }
@@ -97,8 +111,10 @@ int main(int argc, char** argv) {
     using namespace orvalis;
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: ai_match [--games N] [--style dragon|snake|tiger|all] [--size 0|1] [--seed S] "
-                             "[--timing]\n");
+        std::fprintf(
+            stderr,
+            "usage: ai_match [--games N] [--style dragon|snake|tiger|all] [--size 0|1] [--seed S] "
+            "[--timing]\n");
         return 2;
     }
     platform::initPlatform(platform::BackendKind::headless);
@@ -107,14 +123,17 @@ int main(int argc, char** argv) {
     ChoiceDigest digest;
     const auto start = std::chrono::steady_clock::now();
     for (int style : o.styles) {
-        std::printf("%s, %s decks, %d games per pair, sides alternating, seed %u\n", styleName(style),
-                    o.size == deckLarge ? "large" : "small", o.games, o.seed);
-        std::printf("%-8s %-8s %6s %6s %6s %8s %8s\n", "A", "B", "A won", "B won", "draws", "A avg", "B avg");
+        std::printf("%s, %s decks, %d games per pair, sides alternating, seed %u\n",
+                    styleName(style), o.size == deckLarge ? "large" : "small", o.games, o.seed);
+        std::printf("%-8s %-8s %6s %6s %6s %8s %8s\n", "A", "B", "A won", "B won", "draws", "A avg",
+                    "B avg");
         int yangWins = 0, games = 0;
-        for (const StrengthPair& p : strengthPairs()) playPair(o, style, p, yangWins, games, timed, digest);
+        for (const StrengthPair& p : strengthPairs())
+            playPair(o, style, p, yangWins, games, timed, digest);
         std::printf("Yang (moving first) won %d of %d games\n\n", yangWins, games);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (timed) timing.report();
     std::printf("Choice digest of %d choices and their survivors: %016llx\n", digest.choices(),
                 static_cast<unsigned long long>(digest.value()));

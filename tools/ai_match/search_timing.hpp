@@ -19,21 +19,21 @@ struct SearchPosition {
     int style = 0;
     int size = 0;
     int plr = 0;
-    int64_t ns = 0;   // the search's time in its game
+    int64_t ns = 0; // the search's time in its game
 };
 
 class SearchTiming {
-public:
+  public:
     // Runs the computer's search frame of g (cpuTurn(1) with cpuActive 1).
     void search(TGame& g);
     // The distribution and the slowest positions timed again.
     void report() const;
 
-private:
-    static constexpr std::size_t kept = 40;   // slowest positions timed again
+  private:
+    static constexpr std::size_t kept = 40; // slowest positions timed again
 
     std::vector<int64_t> times;
-    std::vector<SearchPosition> slowest;   // at most `kept`, any order
+    std::vector<SearchPosition> slowest; // at most `kept`, any order
     std::array<std::vector<int64_t>, 3> timesByMoveTiles;
 
     void keep(const SearchPosition& p);

@@ -23,8 +23,8 @@ struct MatchResult {
 // search frame.
 using SearchHook = std::function<void(TGame&)>;
 using ChoiceHook = std::function<void(const TGame&)>;
-MatchResult playGame(int style, int size, int levelYang, int levelYin, uint32_t seed, const SearchHook& search = {},
-                     const ChoiceHook& chosen = {});
+MatchResult playGame(int style, int size, int levelYang, int levelYin, uint32_t seed,
+                     const SearchHook& search = {}, const ChoiceHook& chosen = {});
 
 // The pairs of strengths Novice..Master, each pair once, weaker first.
 struct StrengthPair {
@@ -35,20 +35,20 @@ std::vector<StrengthPair> strengthPairs();
 // Game i of a pair in a style, from the seed: sides alternate, a playing
 // Yang in the even games and Yin in the odd.
 struct PairResult {
-    int a = 0, b = 0;   // their scores
+    int a = 0, b = 0; // their scores
     bool yangWon = false, finished = false;
 };
-PairResult playPairGame(int style, int size, StrengthPair p, int i, uint32_t seed, const SearchHook& search = {},
-                        const ChoiceHook& chosen = {});
+PairResult playPairGame(int style, int size, StrengthPair p, int i, uint32_t seed,
+                        const SearchHook& search = {}, const ChoiceHook& chosen = {});
 
 // Every choice with the survivors it was drawn from, in one FNV-1a digest.
 class ChoiceDigest {
-public:
+  public:
     void add(const TGame& g);
     uint64_t value() const { return digest; }
     int choices() const { return count; }
 
-private:
+  private:
     uint64_t digest = 14695981039346656037ull;
     int count = 0;
     void mix(int v);

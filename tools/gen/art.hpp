@@ -9,10 +9,10 @@ namespace orvalis::gen {
 // 5..9 Wood..Water. Owner 1 Yang, 2 Yin. Drawn centred on (cx, cy) at 102 x 118.
 void drawTile(cairo_t* cr, double cx, double cy, int owner, int kind, int value);
 
-RgbaImage tileStrip();        // 30 cells of 102 x 118, 15 per row
-RgbaImage pointerStrip();     // 2 cells of 40 x 43, hot spot (21, 4)
-RgbaImage gameButtonStrip();  // 16 cells of 30 x 30, pressed = rest + 8
-RgbaImage dropDownStrip();    // 7 cells of 161 x 32
+RgbaImage tileStrip();       // 30 cells of 102 x 118, 15 per row
+RgbaImage pointerStrip();    // 2 cells of 40 x 43, hot spot (21, 4)
+RgbaImage gameButtonStrip(); // 16 cells of 30 x 30, pressed = rest + 8
+RgbaImage dropDownStrip();   // 7 cells of 161 x 32
 RgbaImage scoreSymbols();
 RgbaImage arrowImage();
 RgbaImage sparkImage();
@@ -27,6 +27,6 @@ RgbaImage circleBackground();
 RgbaImage scoreOverlay();
 // style 1 Dragon, 2 Snake, 3 Tiger, 4 Solitaire
 RgbaImage boardBackground(int style);
-RgbaImage helpPage(int page);   // 1..4
+RgbaImage helpPage(int page); // 1..4
 
 } // namespace orvalis::gen

@@ -21,13 +21,13 @@ int Noise::below(int n) {
 namespace {
 
 struct Partial {
-    double ratio, gain, decay;   // decay per second of the partial's own envelope
+    double ratio, gain, decay; // decay per second of the partial's own envelope
 };
 
 // A sine kept by rotating a phasor: cheap, and exact enough for a few seconds.
 struct Oscillator {
-    double re = 0, im = 1;   // sine and cosine of the phase
-    double cr, sr;           // the step's rotation
+    double re = 0, im = 1; // sine and cosine of the phase
+    double cr, sr;         // the step's rotation
     explicit Oscillator(double freq)
         : cr(std::cos(2 * M_PI * freq / sampleRate)), sr(std::sin(2 * M_PI * freq / sampleRate)) {}
     double step() {
@@ -41,17 +41,22 @@ struct Oscillator {
 
 struct VoiceShape {
     std::vector<Partial> partials;
-    double attack;    // seconds
-    double release;   // seconds after the note's length
-    bool sustains;    // holds its level until the release
+    double attack;  // seconds
+    double release; // seconds after the note's length
+    bool sustains;  // holds its level until the release
 };
 
 VoiceShape shapeOf(Voice v) {
     switch (v) {
-    case Voice::bell: return {{{1, 1.0, 1.3}, {2, 0.32, 2.4}, {3, 0.12, 3.6}, {4.16, 0.06, 5.0}}, 0.004, 2.2, false};
-    case Voice::mallet: return {{{1, 1.0, 3.2}, {4, 0.22, 11}, {9.9, 0.04, 24}}, 0.003, 0.9, false};
-    case Voice::pad: return {{{0.997, 0.5, 0}, {1.003, 0.5, 0}, {2.0, 0.12, 0}}, 0.6, 1.2, true};
-    case Voice::bass: return {{{1, 1.0, 1.0}, {2, 0.12, 2.0}}, 0.012, 0.25, false};
+    case Voice::bell:
+        return {
+            {{1, 1.0, 1.3}, {2, 0.32, 2.4}, {3, 0.12, 3.6}, {4.16, 0.06, 5.0}}, 0.004, 2.2, false};
+    case Voice::mallet:
+        return {{{1, 1.0, 3.2}, {4, 0.22, 11}, {9.9, 0.04, 24}}, 0.003, 0.9, false};
+    case Voice::pad:
+        return {{{0.997, 0.5, 0}, {1.003, 0.5, 0}, {2.0, 0.12, 0}}, 0.6, 1.2, true};
+    case Voice::bass:
+        return {{{1, 1.0, 1.0}, {2, 0.12, 2.0}}, 0.012, 0.25, false};
     }
     return {};
 }
@@ -66,7 +71,8 @@ void addNote(Pcm& pcm, double start, double midiNote, double length, Voice voice
     const size_t frames = pcm.frames();
     const size_t first = size_t(std::lround(start * sampleRate));
     const size_t count = size_t(total * sampleRate);
-    const double left = std::cos((pan + 1) * M_PI / 4) * gain, right = std::sin((pan + 1) * M_PI / 4) * gain;
+    const double left = std::cos((pan + 1) * M_PI / 4) * gain,
+                 right = std::sin((pan + 1) * M_PI / 4) * gain;
     std::vector<Oscillator> osc;
     std::vector<double> decayStep, level;
     for (const Partial& p : shape.partials) {
@@ -129,15 +135,18 @@ void addEcho(Pcm& pcm, bool circular) {
 
 void normalisePeak(Pcm& pcm, double peak) {
     float top = 0;
-    for (float s : pcm.samples) top = std::max(top, std::fabs(s));
+    for (float s : pcm.samples)
+        top = std::max(top, std::fabs(s));
     if (top <= 0) return;
     const float k = float(peak / top);
-    for (float& s : pcm.samples) s *= k;
+    for (float& s : pcm.samples)
+        s *= k;
 }
 
 void normaliseRms(Pcm& pcm, double rms, double peakLimit) {
     double sum = 0;
-    for (float s : pcm.samples) sum += double(s) * s;
+    for (float s : pcm.samples)
+        sum += double(s) * s;
     const double now = std::sqrt(sum / double(std::max<size_t>(1, pcm.samples.size())));
     if (now <= 0) return;
     const double k = rms / now;
@@ -152,7 +161,8 @@ void fadeTail(Pcm& pcm, double seconds) {
     const size_t frames = pcm.frames(), n = std::min(frames, size_t(seconds * sampleRate));
     for (size_t i = 0; i < n; ++i) {
         const float g = float(i) / float(n);
-        for (int c = 0; c < pcm.channels; ++c) pcm.samples[(frames - 1 - i) * pcm.channels + c] *= g;
+        for (int c = 0; c < pcm.channels; ++c)
+            pcm.samples[(frames - 1 - i) * pcm.channels + c] *= g;
     }
 }
 
@@ -183,7 +193,8 @@ Bytes encodeVorbis(const Pcm& pcm, float quality, int serial) {
     ogg_stream_packetin(&os, &header);
     ogg_stream_packetin(&os, &comments);
     ogg_stream_packetin(&os, &codebooks);
-    while (ogg_stream_flush(&os, &page) != 0) writePage(page);
+    while (ogg_stream_flush(&os, &page) != 0)
+        writePage(page);
 
     const size_t frames = pcm.frames();
     const size_t block = 4096;
@@ -192,7 +203,8 @@ Bytes encodeVorbis(const Pcm& pcm, float quality, int serial) {
         if (n > 0) {
             float** buf = vorbis_analysis_buffer(&vd, int(n));
             for (size_t i = 0; i < n; ++i)
-                for (int c = 0; c < pcm.channels; ++c) buf[c][i] = pcm.samples[(pos + i) * pcm.channels + c];
+                for (int c = 0; c < pcm.channels; ++c)
+                    buf[c][i] = pcm.samples[(pos + i) * pcm.channels + c];
         }
         vorbis_analysis_wrote(&vd, int(n));
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
@@ -201,12 +213,14 @@ Bytes encodeVorbis(const Pcm& pcm, float quality, int serial) {
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
                 ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0) writePage(page);
+                while (ogg_stream_pageout(&os, &page) != 0)
+                    writePage(page);
             }
         }
         if (n == 0) break;
     }
-    while (ogg_stream_flush(&os, &page) != 0) writePage(page);
+    while (ogg_stream_flush(&os, &page) != 0)
+        writePage(page);
 
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);
@@ -220,19 +234,28 @@ Bytes encodeWav(const Pcm& mono) {
     const uint32_t dataSize = uint32_t(mono.frames() * 2);
     Bytes out(44 + dataSize);
     size_t at = 0;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out[at++] = uint8_t(v >> (8 * i)); };
-    auto u16 = [&](uint16_t v) { out[at++] = uint8_t(v); out[at++] = uint8_t(v >> 8); };
-    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out[at++] = uint8_t(t[i]); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out[at++] = uint8_t(v >> (8 * i));
+    };
+    auto u16 = [&](uint16_t v) {
+        out[at++] = uint8_t(v);
+        out[at++] = uint8_t(v >> 8);
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out[at++] = uint8_t(t[i]);
+    };
     tag("RIFF");
     u32(36 + dataSize);
     tag("WAVE");
     tag("fmt ");
     u32(16);
-    u16(1);                 // PCM
-    u16(1);                 // mono
+    u16(1); // PCM
+    u16(1); // mono
     u32(sampleRate);
-    u32(sampleRate * 2);    // byte rate
-    u16(2);                 // block align
+    u32(sampleRate * 2); // byte rate
+    u16(2);              // block align
     u16(16);
     tag("data");
     u32(dataSize);

@@ -21,10 +21,10 @@ struct Pcm {
 };
 
 enum class Voice {
-    bell,     // bright strike, long ring
-    mallet,   // soft wooden marimba
-    pad,      // slow swell of detuned sines
-    bass,     // round low sine
+    bell,   // bright strike, long ring
+    mallet, // soft wooden marimba
+    pad,    // slow swell of detuned sines
+    bass,   // round low sine
 };
 
 // Adds one note; with wrap set, whatever rings past the end comes back at the
@@ -40,21 +40,21 @@ void fadeTail(Pcm& pcm, double seconds);
 
 // A seeded generator for noise and for the composer's choices.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed) {}
-    double next();   // -1..1
+    double next(); // -1..1
     int below(int n);
 
-private:
+  private:
     uint32_t state_;
 };
 
 Bytes encodeVorbis(const Pcm& pcm, float quality, int serial);
-Bytes encodeWav(const Pcm& mono);   // 16-bit mono 44.1 kHz, the canonical 44-byte header
+Bytes encodeWav(const Pcm& mono); // 16-bit mono 44.1 kHz, the canonical 44-byte header
 
 // The pieces, by their file names without extension.
-Pcm clickSound(int number);   // 4 click_menu .. 8 click_tile_place
-Pcm effectSound(int number);  // 0 end, 1 fx_seng, 2 fx_ko, 3 fx_transform
-Pcm song(int number);         // 0 theme_loop, 1 game1, 2 game2
+Pcm clickSound(int number);  // 4 click_menu .. 8 click_tile_place
+Pcm effectSound(int number); // 0 end, 1 fx_seng, 2 fx_ko, 3 fx_transform
+Pcm song(int number);        // 0 theme_loop, 1 game1, 2 game2
 
 } // namespace orvalis::gen

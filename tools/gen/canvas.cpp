@@ -11,13 +11,17 @@
 
 namespace orvalis::gen {
 
-Rgb rgb255(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+Rgb rgb255(int r, int g, int b) {
+    return {r / 255.0, g / 255.0, b / 255.0};
+}
 
 Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-void setColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColour(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height),
@@ -44,7 +48,9 @@ RgbaImage Canvas::image() const {
             const uint32_t p = row[x];
             const int a = int(p >> 24);
             // Cairo keeps premultiplied colour; files want it straight.
-            auto un = [a](uint32_t c) { return a == 0 ? 0 : int(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+            auto un = [a](uint32_t c) {
+                return a == 0 ? 0 : int(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+            };
             dst[0] = uint8_t(un((p >> 16) & 255));
             dst[1] = uint8_t(un((p >> 8) & 255));
             dst[2] = uint8_t(un(p & 255));
@@ -120,9 +126,12 @@ double textWidth(cairo_t* cr, const std::string& text) {
 
 static double alignedX(cairo_t* cr, const std::string& text, double x, Align align) {
     switch (align) {
-    case Align::left: return x;
-    case Align::centre: return x - textWidth(cr, text) / 2;
-    case Align::right: return x - textWidth(cr, text);
+    case Align::left:
+        return x;
+    case Align::centre:
+        return x - textWidth(cr, text) / 2;
+    case Align::right:
+        return x - textWidth(cr, text);
     }
     return x;
 }

@@ -22,11 +22,11 @@ struct Rgb {
     double r, g, b;
 };
 Rgb rgb255(int r, int g, int b);
-Rgb mix(Rgb a, Rgb b, double t);   // t = 0 gives a
+Rgb mix(Rgb a, Rgb b, double t); // t = 0 gives a
 void setColour(cairo_t* cr, Rgb c, double alpha = 1.0);
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -39,7 +39,7 @@ public:
     // The pixels of an image drawn at (x, y) with its alpha.
     void paintImage(const RgbaImage& img, double x, double y, double alpha = 1.0);
 
-private:
+  private:
     int width_, height_;
     cairo_surface_t* surface_;
     cairo_t* cr_;

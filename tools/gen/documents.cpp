@@ -10,7 +10,9 @@ namespace orvalis::gen {
 
 namespace {
 
-void append(Bytes& out, const std::string& s) { out.insert(out.end(), s.begin(), s.end()); }
+void append(Bytes& out, const std::string& s) {
+    out.insert(out.end(), s.begin(), s.end());
+}
 
 // Each is shown as "Tip: " + the line in one row of the set-up screen, so
 // lines stay short; the game skips lines of ten characters or fewer.
@@ -51,9 +53,9 @@ const HelpSection networkHelp[] = {
     {"What you need",
      "Two computers with the game, on a local network or the internet. Network games are for two "
      "human players; the styles are Dragon, Snake or Tiger."},
-    {"Setting up",
-     "Choose NEW GAME, pick the style and the deck, set both players to \"Human\" and Multiplayer to "
-     "\"Network\", then click SETUP GAME. The host's style and deck are used."},
+    {"Setting up", "Choose NEW GAME, pick the style and the deck, set both players to \"Human\" "
+                   "and Multiplayer to "
+                   "\"Network\", then click SETUP GAME. The host's style and deck are used."},
     {"Hosting",
      "Click HOST GAME. The screen shows your \"Local IP address\" (give it to a player on the same "
      "network) and your \"Internet IP address\" (for play over the internet; it may read "
@@ -62,13 +64,15 @@ const HelpSection networkHelp[] = {
      "Click JOIN GAME, type the host's address (digits and points, up to 15 characters) and click "
      "Connect. The game waits up to 10 seconds (\"Connecting, please wait...\"), then shows "
      "\"Waiting for host to start...\"."},
-    {"Sides and start",
-     "The host clicks \"Yang Player:\" or \"Yin Player:\" to swap \"You\" and \"Opponent\". The ping "
-     "is shown. When the host clicks PLAY GAME, both games start."},
+    {"Sides and start", "The host clicks \"Yang Player:\" or \"Yin Player:\" to swap \"You\" and "
+                        "\"Opponent\". The ping "
+                        "is shown. When the host clicks PLAY GAME, both games start."},
     {"During the game",
      "Turns travel automatically: the opponent's tile flies into place. The fourth side button "
-     "switches between the score table and the chat; type a line and press Enter, and the opponent's "
-     "lines open the chat. Pause (P) and F are disabled. Network games cannot be saved: leaving asks "
+     "switches between the score table and the chat; type a line and press Enter, and the "
+     "opponent's "
+     "lines open the chat. Pause (P) and F are disabled. Network games cannot be saved: leaving "
+     "asks "
      "\"Do you really want to end this game?\"."},
     {"Disconnection",
      "If the opponent leaves, or nothing arrives for longer than the time-out (10 seconds), "
@@ -76,12 +80,15 @@ const HelpSection networkHelp[] = {
     {"After the game",
      "\"Play Again\" takes both players back to the network set-up screen; \"Main Menu\" ends the "
      "connection. Network results never enter the high-score tables."},
-    {"Troubleshooting",
-     "The game uses UDP port 8086: allow it in your firewall, and on a router forward UDP port 8086 "
-     "to the host's local address. Both players must use the same port. \"Listen failed\" means the "
-     "port is in use or you are already hosting. \"Connect failed\" means a wrong address, no host, "
-     "or a firewall. Advanced: the lines port: and timeout: (in milliseconds) of options.dat can be "
-     "edited while the game is closed."},
+    {"Troubleshooting", "The game uses UDP port 8086: allow it in your firewall, and on a router "
+                        "forward UDP port 8086 "
+                        "to the host's local address. Both players must use the same port. "
+                        "\"Listen failed\" means the "
+                        "port is in use or you are already hosting. \"Connect failed\" means a "
+                        "wrong address, no host, "
+                        "or a firewall. Advanced: the lines port: and timeout: (in milliseconds) "
+                        "of options.dat can be "
+                        "edited while the game is closed."},
 };
 
 std::string rtfEscape(const std::string& s) {
@@ -116,7 +123,8 @@ Bytes tipsFile() {
 Bytes networkHelpRtf() {
     Bytes out;
     append(out, "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n");
-    append(out, "\\f0\\fs32\\b Orvalis: The Veve Radorovo \\endash  Network Help\\b0\\par\r\n\\fs22\\par\r\n");
+    append(out, "\\f0\\fs32\\b Orvalis: The Veve Radorovo \\endash  Network "
+                "Help\\b0\\par\r\n\\fs22\\par\r\n");
     int n = 1;
     for (const HelpSection& s : networkHelp) {
         append(out, "\\b " + std::to_string(n++) + ". " + rtfEscape(s.heading) + "\\b0\\par\r\n");
@@ -127,11 +135,11 @@ Bytes networkHelpRtf() {
 }
 
 Bytes highScoreFile() {
-    static const std::array<const char*, 10> names = {"Jade",  "Lotus", "Crane",  "Willow", "Ember",
-                                                      "Pebble", "River", "Bamboo", "Cloud",  "Iron"};
+    static const std::array<const char*, 10> names = {
+        "Jade", "Lotus", "Crane", "Willow", "Ember", "Pebble", "River", "Bamboo", "Cloud", "Iron"};
     static const std::array<int, 10> scores = {20, 18, 16, 14, 12, 10, 8, 6, 4, 2};
     static const std::array<int64_t, 10> solitaireTimes = {240, 300, 360, 420, 480,
-                                                          600, 720, 840, 960, 1200};
+                                                           600, 720, 840, 960, 1200};
     HighScoreTable table;
     for (int style = 1; style <= 4; ++style) {
         const bool solitaire = style == 4;
@@ -140,8 +148,8 @@ Bytes highScoreFile() {
             // The names rotate from one table to the next.
             e.name = platform::fromUtf8(names[size_t((place + (style - 1) * 3) % 10)]);
             e.colour = yang;
-            e.opponent = levelHuman;                  // against a human: any winner may enter
-            e.deck = solitaire ? deckSmall : deckLarge;   // any deck may enter
+            e.opponent = levelHuman;                    // against a human: any winner may enter
+            e.deck = solitaire ? deckSmall : deckLarge; // any deck may enter
             e.duration = solitaire ? solitaireTimes[size_t(place)] : 600;
             e.score = solitaire ? 0 : scores[size_t(place)];
         }

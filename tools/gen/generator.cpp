@@ -12,8 +12,8 @@
 #include "art.hpp"
 #include "audio.hpp"
 #include "documents.hpp"
-#include "image_files.hpp"
 #include "game/game.hpp"
+#include "image_files.hpp"
 #include "kit/media_pack.hpp"
 #include "kit/sfx.hpp"
 
@@ -27,8 +27,12 @@ constexpr int jpegQuality = 88;
 constexpr float musicQuality = 0.3f, effectQuality = 0.4f;
 
 // The names are the game's own, so a file the game looks for is the file written.
-std::string soundName(int n) { return platform::toBytes(soundNames[size_t(n)]); }
-std::string songName(int n) { return platform::toBytes(musicNames[size_t(n)]); }
+std::string soundName(int n) {
+    return platform::toBytes(soundNames[size_t(n)]);
+}
+std::string songName(int n) {
+    return platform::toBytes(musicNames[size_t(n)]);
+}
 
 void writeFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -52,8 +56,9 @@ std::vector<Job> audioJobs() {
         jobs.push_back({"sfx/" + songName(n) + ".ogg",
                         [n] { return encodeVorbis(song(n), musicQuality, 0x4f52'5300 + n); }});
     for (int n = 0; n < 4; ++n)
-        jobs.push_back({"sfx/" + soundName(n) + ".ogg",
-                        [n] { return encodeVorbis(effectSound(n), effectQuality, 0x4f52'4600 + n); }});
+        jobs.push_back({"sfx/" + soundName(n) + ".ogg", [n] {
+                            return encodeVorbis(effectSound(n), effectQuality, 0x4f52'4600 + n);
+                        }});
     return jobs;
 }
 
@@ -82,16 +87,19 @@ std::vector<Picture> pictures() {
         {"gfx/score_overlay.png", scoreOverlay, false},
     };
     for (int page = 1; page <= 4; ++page)
-        list.push_back({"gfx/help_" + std::to_string(page) + ".png", [page] { return helpPage(page); }, false});
+        list.push_back({"gfx/help_" + std::to_string(page) + ".png",
+                        [page] { return helpPage(page); }, false});
     return list;
 }
 
-Bytes encode(const RgbaImage& img, bool jpeg) { return jpeg ? encodeJpeg(img, jpegQuality) : encodePng(img); }
+Bytes encode(const RgbaImage& img, bool jpeg) {
+    return jpeg ? encodeJpeg(img, jpegQuality) : encodePng(img);
+}
 
 // The pack builder takes files named as its entries; they wait in a folder of
 // their own, removed again whatever happens.
 class StagingFolder {
-public:
+  public:
     StagingFolder() {
         std::string pattern = (fs::temp_directory_path() / "orvalis-gen-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a staging folder");
@@ -103,7 +111,7 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -115,15 +123,18 @@ void buildMediaPack(const fs::path& folder, const Sources& sources) {
         files.push_back((staging.path() / name).string());
     };
     stage("font.ttf", readFile(sources.fontFile));
-    for (int n = 4; n <= 8; ++n) stage(soundName(n) + ".wav", encodeWav(clickSound(n)));
-    for (int s = 1; s <= 4; ++s) stage(backgroundEntry(s), encode(boardBackground(s), true));
+    for (int n = 4; n <= 8; ++n)
+        stage(soundName(n) + ".wav", encodeWav(clickSound(n)));
+    for (int s = 1; s <= 4; ++s)
+        stage(backgroundEntry(s), encode(boardBackground(s), true));
     if (!buildPack(passPhrase(), 1, (folder / "data2.dat").string(), files))
         throw std::runtime_error("cannot build the media pack");
 }
 
 Bytes licenceFile(const Sources& sources) {
     const std::string preface =
-        "The game's font (font.ttf inside data2.dat) is DejaVu Sans Condensed Bold from the DejaVu\n"
+        "The game's font (font.ttf inside data2.dat) is DejaVu Sans Condensed Bold from the "
+        "DejaVu\n"
         "fonts, a derivative of the Bitstream Vera fonts. Its copyright and licence follow.\n\n";
     Bytes out(preface.begin(), preface.end());
     const Bytes licence = readFile(sources.licenceFile);
@@ -133,14 +144,18 @@ Bytes licenceFile(const Sources& sources) {
 
 } // namespace
 
-Sources defaultSources() { return {ORVALIS_GEN_FONT, ORVALIS_GEN_FONT_LICENCE}; }
+Sources defaultSources() {
+    return {ORVALIS_GEN_FONT, ORVALIS_GEN_FONT_LICENCE};
+}
 
 const std::vector<std::string>& programFiles() {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> f = {"data.dat", "data2.dat", "tips.dat", "docs/Network Help.rtf",
                                       "docs/font-licence.txt"};
-        for (const Picture& p : pictures()) f.push_back(p.name);
-        for (const Job& j : audioJobs()) f.push_back(j.first);
+        for (const Picture& p : pictures())
+            f.push_back(p.name);
+        for (const Job& j : audioJobs())
+            f.push_back(j.first);
         return f;
     }();
     return files;
@@ -149,8 +164,10 @@ const std::vector<std::string>& programFiles() {
 const std::vector<std::string>& packEntries() {
     static const std::vector<std::string> entries = [] {
         std::vector<std::string> e = {"font.ttf"};
-        for (int n = 4; n <= 8; ++n) e.push_back(soundName(n) + ".wav");
-        for (int s = 1; s <= 4; ++s) e.push_back(backgroundEntry(s));
+        for (int n = 4; n <= 8; ++n)
+            e.push_back(soundName(n) + ".wav");
+        for (int s = 1; s <= 4; ++s)
+            e.push_back(backgroundEntry(s));
         return e;
     }();
     return entries;
@@ -158,20 +175,25 @@ const std::vector<std::string>& packEntries() {
 
 void generateGameData(const std::string& folderName, const Sources& sources) {
     const fs::path folder(folderName);
-    for (const char* sub : {"gfx", "sfx", "docs"}) fs::create_directories(folder / sub);
+    for (const char* sub : {"gfx", "sfx", "docs"})
+        fs::create_directories(folder / sub);
     loadFont(sources.fontFile);
 
     std::vector<std::pair<std::string, std::future<Bytes>>> pending;
-    for (Job& job : audioJobs()) pending.emplace_back(job.first, std::async(std::launch::async, job.second));
+    for (Job& job : audioJobs())
+        pending.emplace_back(job.first, std::async(std::launch::async, job.second));
     // Drawing stays on this thread, which owns the font; encoding runs beside it.
     for (const Picture& p : pictures())
-        pending.emplace_back(p.name, std::async(std::launch::async, [img = p.draw(), jpeg = p.jpeg] { return encode(img, jpeg); }));
+        pending.emplace_back(
+            p.name, std::async(std::launch::async,
+                               [img = p.draw(), jpeg = p.jpeg] { return encode(img, jpeg); }));
     buildMediaPack(folder, sources);
     writeFile(folder / "data.dat", highScoreFile());
     writeFile(folder / "tips.dat", tipsFile());
     writeFile(folder / "docs/Network Help.rtf", networkHelpRtf());
     writeFile(folder / "docs/font-licence.txt", licenceFile(sources));
-    for (auto& [name, bytes] : pending) writeFile(folder / name, bytes.get());
+    for (auto& [name, bytes] : pending)
+        writeFile(folder / name, bytes.get());
 }
 
 } // namespace orvalis::gen

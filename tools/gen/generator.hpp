@@ -8,8 +8,8 @@
 namespace orvalis::gen {
 
 struct Sources {
-    std::string fontFile;      // DejaVu Sans Condensed Bold, shipped as the pack's font.ttf
-    std::string licenceFile;   // its licence, shipped as docs/font-licence.txt
+    std::string fontFile;    // DejaVu Sans Condensed Bold, shipped as the pack's font.ttf
+    std::string licenceFile; // its licence, shipped as docs/font-licence.txt
 };
 
 // The font and licence files found when the generator was built.

@@ -20,10 +20,10 @@ struct Block {
     using Draw = std::function<void(cairo_t*, double y)>;
     Block(std::string t, double in = 0, double ph = 0, Draw d = {})
         : text(std::move(t)), indent(in), pictureHeight(ph), draw(std::move(d)) {}
-    std::string text;      // a bullet point, or empty
-    double indent;         // room left of the text for a picture
-    double pictureHeight;  // a picture above the text
-    Draw draw;             // draws at the block's top
+    std::string text;     // a bullet point, or empty
+    double indent;        // room left of the text for a picture
+    double pictureHeight; // a picture above the text
+    Draw draw;            // draws at the block's top
 };
 
 struct Page {
@@ -55,13 +55,17 @@ std::vector<Page> pages() {
         {"Yang (white) always moves first; Yin is black. The board has 45 slots in 6 rows."},
         {"Each side holds 3 tiles, refilled at random from its own deck at the start of its turn."},
         {"Decks: the small deck has 20 tiles (per element two 1-point tiles and one 2-point tile, "
-         "plus 1 Orvalis, 2 Yin Yang and 2 Move tiles); the large deck has 25 (three 1-point tiles per "
+         "plus 1 Orvalis, 2 Yin Yang and 2 Move tiles); the large deck has 25 (three 1-point tiles "
+         "per "
          "element). First hands hold no special tiles."},
         {"Your turn: click a hand tile, then a free slot. Click the top band to put it back."},
-        {"Styles: Dragon \u2013 next to any tile; Snake \u2013 next to your own tiles; Tiger \u2013 "
+        {"Styles: Dragon \u2013 next to any tile; Snake \u2013 next to your own tiles; Tiger "
+         "\u2013 "
          "anywhere. If no slot qualifies, any free slot will do."},
-        {"The game ends when Yang starts a turn with no tiles. The higher total wins; equal totals draw."},
-        {"Solitaire: you alone, as Yang, against 12 Yin tiles. Remove them (destroy them or turn them "
+        {"The game ends when Yang starts a turn with no tiles. The higher total wins; equal totals "
+         "draw."},
+        {"Solitaire: you alone, as Yang, against 12 Yin tiles. Remove them (destroy them or turn "
+         "them "
          "to Yang) as fast as you can. There are no special tiles."},
     };
     p[1].title = "Seng \u2013 Creating (2/4)";
@@ -74,10 +78,13 @@ std::vector<Page> pages() {
          }},
         {"Creation runs round the circle: Wood \u2192 Fire \u2192 Earth \u2192 Metal \u2192 Water "
          "\u2192 Wood."},
-        {"Three tiles of your colour, all touching each other: two of one element and the third of the "
-         "element they create. The third is created: you score its value (1 or 2), and it leaves the "
+        {"Three tiles of your colour, all touching each other: two of one element and the third of "
+         "the "
+         "element they create. The third is created: you score its value (1 or 2), and it leaves "
+         "the "
          "board after a moment. Above, two Wood tiles create a Fire."},
-        {"An Orvalis tile counts as any element: an element tile and an Orvalis tile make a pair, and "
+        {"An Orvalis tile counts as any element: an element tile and an Orvalis tile make a pair, "
+         "and "
          "two Orvalis tiles create any tile touching both. An Orvalis tile cannot be created."},
         {"The score table shows Seng and Ko per element for each side."},
     };
@@ -89,31 +96,40 @@ std::vector<Page> pages() {
              int kinds[3] = {9, 9, 6}, owners[3] = {1, 1, 2};
              tileTriangle(cr, 640, y + 75, kinds, owners);
          }},
-        {"Water destroys Fire, Fire destroys Metal, Metal destroys Wood, Wood destroys Earth, Earth "
+        {"Water destroys Fire, Fire destroys Metal, Metal destroys Wood, Wood destroys Earth, "
+         "Earth "
          "destroys Water."},
-        {"Two touching tiles of one colour and one element destroy an opponent tile touching both, when "
-         "their element destroys it; their owner scores its value. Above, two Water tiles destroy a Fire."},
+        {"Two touching tiles of one colour and one element destroy an opponent tile touching both, "
+         "when "
+         "their element destroys it; their owner scores its value. Above, two Water tiles destroy "
+         "a Fire."},
         {"Beware: a tile you place between two opponent tiles that destroy it is lost, and your "
          "opponent scores."},
         {"Two Orvalis tiles destroy any tile. Any pair destroys an Orvalis tile, for no points."},
-        {"Transforming: three touching tiles of one element (or two and an Orvalis), two of them of one "
-         "colour, turn the odd tile to that colour. No points; it can chain. Orvalis tiles are never "
+        {"Transforming: three touching tiles of one element (or two and an Orvalis), two of them "
+         "of one "
+         "colour, turn the odd tile to that colour. No points; it can chain. Orvalis tiles are "
+         "never "
          "transformed. Transforms are resolved first, then creating and destroying."},
     };
     auto special = [](int kind) {
-        return [kind](cairo_t* cr, double y) { smallTile(cr, left + 26, y + 24, 1, kind, 0, 0.42); };
+        return
+            [kind](cairo_t* cr, double y) { smallTile(cr, left + 26, y + 24, 1, kind, 0, 0.42); };
     };
     p[3].title = "Special tiles and scoring (4/4)";
     p[3].blocks = {
         {"Orvalis: stands for any element.", 62, 0, special(2)},
         {"Yin Yang: place it on any tile on the board to change its colour.", 62, 0, special(3)},
-        {"Move: place it on one of your own tiles, then place that tile elsewhere (or click the top "
+        {"Move: place it on one of your own tiles, then place that tile elsewhere (or click the "
+         "top "
          "band to put it back).",
          62, 0, special(4)},
-        {"Score: Seng + Ko points. Bonus: +1 for each element with both Seng and Ko; +2 for Seng in all "
+        {"Score: Seng + Ko points. Bonus: +1 for each element with both Seng and Ko; +2 for Seng "
+         "in all "
          "five; +2 for Ko in all five; +1 more for both."},
         {"Side buttons: Main Menu, show placement slots, highlight last move, Help."},
-        {"Keys: P pause, Esc main menu (the game is kept and saved: CONTINUE GAME), F12 screenshot."},
+        {"Keys: P pause, Esc main menu (the game is kept and saved: CONTINUE GAME), F12 "
+         "screenshot."},
     };
     return p;
 }
@@ -159,7 +175,8 @@ RgbaImage helpPage(int page) {
     setFontSize(cr, 25);
     drawOutlinedText(cr, p.title, 512, top + 30, rgb255(255, 255, 255), ink, Align::centre);
     double body = 18;
-    while (body > 13 && layout(cr, p, body, false) > bottom - top) body -= 0.5;
+    while (body > 13 && layout(cr, p, body, false) > bottom - top)
+        body -= 0.5;
     layout(cr, p, body, true);
     return canvas.image();
 }

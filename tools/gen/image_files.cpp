@@ -51,7 +51,9 @@ Bytes encodeJpeg(const RgbaImage& img, int quality) {
     jpeg_compress_struct cinfo;
     JpegErrors errors;
     cinfo.err = jpeg_std_error(&errors.mgr);
-    errors.mgr.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegErrors*>(c->err)->jump, 1); };
+    errors.mgr.error_exit = [](j_common_ptr c) {
+        std::longjmp(reinterpret_cast<JpegErrors*>(c->err)->jump, 1);
+    };
     unsigned char* mem = nullptr;
     unsigned long memSize = 0;
     std::vector<JSAMPLE> row(size_t(img.width) * 3);
@@ -72,7 +74,8 @@ Bytes encodeJpeg(const RgbaImage& img, int quality) {
     while (cinfo.next_scanline < cinfo.image_height) {
         const uint8_t* src = &img.rgba[size_t(cinfo.next_scanline) * img.width * 4];
         for (int x = 0; x < img.width; ++x)
-            for (int c = 0; c < 3; ++c) row[size_t(x) * 3 + c] = std::max<uint8_t>(12, src[x * 4 + c]);
+            for (int c = 0; c < 3; ++c)
+                row[size_t(x) * 3 + c] = std::max<uint8_t>(12, src[x * 4 + c]);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }

@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvalis-gen: %s\n", e.what());
         return 1;
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::printf("orvalis-gen: %zu files in %s (%lld ms)\n", orvalis::gen::programFiles().size(), argv[1],
-                static_cast<long long>(ms.count()));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::printf("orvalis-gen: %zu files in %s (%lld ms)\n", orvalis::gen::programFiles().size(),
+                argv[1], static_cast<long long>(ms.count()));
     return 0;
 }

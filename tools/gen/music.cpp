@@ -10,14 +10,14 @@ namespace orvalis::gen {
 namespace {
 
 struct SongPlan {
-    int key;            // MIDI note of the tonic in the bass octave
-    bool minor;         // minor or major pentatonic
+    int key;    // MIDI note of the tonic in the bass octave
+    bool minor; // minor or major pentatonic
     double bpm;
     int bars;
     bool loop;
     uint32_t seed;
     Voice lead;
-    int progression[4];   // scale degree of each bar's chord, repeating
+    int progression[4]; // scale degree of each bar's chord, repeating
 };
 
 int pitch(const SongPlan& plan, int degree) {
@@ -29,11 +29,8 @@ int pitch(const SongPlan& plan, int degree) {
 
 // Rhythms of two bars, in beats.
 const std::vector<std::vector<double>> phrases = {
-    {1, 1, 2, 1, 1, 2},
-    {1.5, 0.5, 1, 1, 3, 1},
-    {2, 1, 1, 2, 2},
-    {1, 0.5, 0.5, 2, 1, 1, 2},
-    {3, 1, 1, 1, 2},
+    {1, 1, 2, 1, 1, 2},        {1.5, 0.5, 1, 1, 3, 1}, {2, 1, 1, 2, 2},
+    {1, 0.5, 0.5, 2, 1, 1, 2}, {3, 1, 1, 1, 2},
 };
 
 Pcm compose(const SongPlan& plan) {
@@ -45,17 +42,21 @@ Pcm compose(const SongPlan& plan) {
     for (int b = 0; b < plan.bars; ++b) {
         const double t = b * bar;
         const int root = plan.progression[b % 4];
-        for (int k = 0; k < 3; ++k) addNote(pcm, t, pitch(plan, 10 + root + 2 * k), bar * 0.92, Voice::pad, 0.075, -0.3 + 0.3 * k, wrap);
+        for (int k = 0; k < 3; ++k)
+            addNote(pcm, t, pitch(plan, 10 + root + 2 * k), bar * 0.92, Voice::pad, 0.075,
+                    -0.3 + 0.3 * k, wrap);
         addNote(pcm, t, pitch(plan, 5 + root), beat * 1.8, Voice::bass, 0.22, 0, wrap);
-        addNote(pcm, t + 2 * beat, pitch(plan, 5 + root + (b % 2 ? 2 : 0)), beat * 1.6, Voice::bass, 0.16, 0, wrap);
+        addNote(pcm, t + 2 * beat, pitch(plan, 5 + root + (b % 2 ? 2 : 0)), beat * 1.6, Voice::bass,
+                0.16, 0, wrap);
         // A high bell answers every other bar, on the chord.
-        if (b % 2 == 1) addNote(pcm, t + 3 * beat, pitch(plan, 17 + root), beat, Voice::bell, 0.05, 0.5, wrap);
+        if (b % 2 == 1)
+            addNote(pcm, t + 3 * beat, pitch(plan, 17 + root), beat, Voice::bell, 0.05, 0.5, wrap);
     }
     // The melody walks the scale two bars at a time and rests on a chord tone.
     int degree = 12;
     for (int b = 0; b < plan.bars; b += 2) {
         const std::vector<double>& rhythm = phrases[size_t(choose.below(int(phrases.size())))];
-        const bool rest = b % 8 == 6;   // every fourth phrase breathes
+        const bool rest = b % 8 == 6; // every fourth phrase breathes
         double at = b * bar;
         for (size_t i = 0; i < rhythm.size(); ++i) {
             const bool last = i + 1 == rhythm.size();
@@ -71,13 +72,15 @@ Pcm compose(const SongPlan& plan) {
     }
     if (!plan.loop) {
         const int root = plan.progression[0];
-        for (int k = 0; k < 3; ++k) addNote(pcm, body, pitch(plan, 10 + root + 2 * k), 1.6, Voice::pad, 0.08, -0.3 + 0.3 * k);
+        for (int k = 0; k < 3; ++k)
+            addNote(pcm, body, pitch(plan, 10 + root + 2 * k), 1.6, Voice::pad, 0.08,
+                    -0.3 + 0.3 * k);
         addNote(pcm, body, pitch(plan, 5 + root), 1.6, Voice::bass, 0.2, 0);
         addNote(pcm, body, pitch(plan, 15 + root), 1.0, Voice::bell, 0.1, 0);
     }
     addEcho(pcm, plan.loop);
     if (!plan.loop) fadeTail(pcm, 1.2);
-    normaliseRms(pcm, 0.126, 0.9);   // about -18 dBFS
+    normaliseRms(pcm, 0.126, 0.9); // about -18 dBFS
     return pcm;
 }
 
@@ -86,9 +89,9 @@ Pcm compose(const SongPlan& plan) {
 Pcm song(int number) {
     // Keys, tempi and seeds make three related but distinct pieces.
     static const SongPlan plans[3] = {
-        {38, false, 90, 12, true, 1101u, Voice::mallet, {0, 3, 1, 4}},    // theme: D major pentatonic
-        {43, false, 76, 12, false, 2202u, Voice::bell, {0, 2, 3, 1}},     // game1: G major pentatonic
-        {45, true, 84, 14, false, 3303u, Voice::mallet, {0, 3, 2, 4}},    // game2: A minor pentatonic
+        {38, false, 90, 12, true, 1101u, Voice::mallet, {0, 3, 1, 4}}, // theme: D major pentatonic
+        {43, false, 76, 12, false, 2202u, Voice::bell, {0, 2, 3, 1}},  // game1: G major pentatonic
+        {45, true, 84, 14, false, 3303u, Voice::mallet, {0, 3, 2, 4}}, // game2: A minor pentatonic
     };
     if (number < 0 || number > 2) throw std::invalid_argument("no such song");
     return compose(plans[number]);

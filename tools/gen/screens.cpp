@@ -24,7 +24,8 @@ const Rgb panelEdge = rgb255(98, 114, 130);
 const Rgb light = rgb255(240, 236, 224);
 
 // From a to b; with hold, a lasts that fraction of the way before turning.
-void gradient(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b, double hold = 0) {
+void gradient(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b,
+              double hold = 0) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
     if (hold > 0) cairo_pattern_add_color_stop_rgb(p, hold, a.r, a.g, a.b);
@@ -51,8 +52,7 @@ void insetPanel(cairo_t* cr, double x, double y, double w, double h, Rgb fill, d
 }
 
 // The board's slots row by row, with their centres.
-template <class F>
-void forEachSlot(F f) {
+template <class F> void forEachSlot(F f) {
     for (int row = 1; row <= boardRows; ++row)
         for (int col = 1; col <= boardColumns; ++col)
             if (isBoardSlot(col, row))
@@ -168,7 +168,8 @@ RgbaImage scoreOverlay() {
     const char* sides[2] = {"YANG", "YIN"};
     for (int s = 0; s < 2; ++s) {
         double c[4];
-        for (int i = 0; i < 4; ++i) c[i] = columnEdges[size_t(i)] + sideLeft(s + 1);
+        for (int i = 0; i < 4; ++i)
+            c[i] = columnEdges[size_t(i)] + sideLeft(s + 1);
         cairo_rectangle(cr, c[0], top, c[3] - c[0], bottom - top);
         setColour(cr, panelDark, 0.35);
         cairo_fill(cr);
@@ -219,7 +220,7 @@ void boardPattern(cairo_t* cr, int style, Rgb c) {
     cairo_set_line_width(cr, 3);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     switch (style) {
-    case 1:   // Dragon: drifting cloud scrolls
+    case 1: // Dragon: drifting cloud scrolls
         for (int i = 0; i < 9; ++i) {
             const double x = 80 + (i * 331) % 900, y = 200 + (i * 197) % 540;
             for (int k = 0; k < 3; ++k) {
@@ -228,7 +229,7 @@ void boardPattern(cairo_t* cr, int style, Rgb c) {
             }
         }
         break;
-    case 2:   // Snake: long slow waves
+    case 2: // Snake: long slow waves
         for (int i = 0; i < 12; ++i) {
             const double y = 190 + i * 50;
             cairo_move_to(cr, 0, y);
@@ -237,7 +238,7 @@ void boardPattern(cairo_t* cr, int style, Rgb c) {
             cairo_stroke(cr);
         }
         break;
-    case 3:   // Tiger: soft diagonal stripes
+    case 3: // Tiger: soft diagonal stripes
         cairo_set_line_width(cr, 18);
         for (int i = -8; i < 22; ++i) {
             const double x = i * 70;
@@ -246,7 +247,7 @@ void boardPattern(cairo_t* cr, int style, Rgb c) {
             cairo_stroke(cr);
         }
         break;
-    default:   // Solitaire: one quiet brush circle
+    default: // Solitaire: one quiet brush circle
         cairo_set_line_width(cr, 26);
         cairo_arc(cr, 512, 468, 250, -M_PI * 0.35, M_PI * 1.5);
         cairo_stroke(cr);
@@ -260,10 +261,14 @@ void boardPattern(cairo_t* cr, int style, Rgb c) {
 RgbaImage boardBackground(int style) {
     static const BoardTheme themes[5] = {
         {},
-        {rgb255(30, 72, 62), rgb255(14, 38, 36), rgb255(160, 220, 190), rgb255(10, 28, 26), rgb255(92, 150, 128)},
-        {rgb255(26, 48, 78), rgb255(12, 24, 44), rgb255(150, 190, 230), rgb255(8, 16, 32), rgb255(88, 120, 168)},
-        {rgb255(84, 56, 30), rgb255(42, 28, 18), rgb255(240, 190, 120), rgb255(28, 18, 10), rgb255(160, 118, 72)},
-        {rgb255(80, 82, 84), rgb255(46, 48, 50), rgb255(220, 220, 210), rgb255(30, 31, 33), rgb255(140, 142, 140)},
+        {rgb255(30, 72, 62), rgb255(14, 38, 36), rgb255(160, 220, 190), rgb255(10, 28, 26),
+         rgb255(92, 150, 128)},
+        {rgb255(26, 48, 78), rgb255(12, 24, 44), rgb255(150, 190, 230), rgb255(8, 16, 32),
+         rgb255(88, 120, 168)},
+        {rgb255(84, 56, 30), rgb255(42, 28, 18), rgb255(240, 190, 120), rgb255(28, 18, 10),
+         rgb255(160, 118, 72)},
+        {rgb255(80, 82, 84), rgb255(46, 48, 50), rgb255(220, 220, 210), rgb255(30, 31, 33),
+         rgb255(140, 142, 140)},
     };
     const BoardTheme& t = themes[style];
     Canvas canvas(screenW, screenH);

@@ -5,7 +5,8 @@
 
 namespace orvalis::gen {
 
-const std::array<const char*, elementCount> elementNames = {"Wood", "Fire", "Earth", "Metal", "Water"};
+const std::array<const char*, elementCount> elementNames = {"Wood", "Fire", "Earth", "Metal",
+                                                            "Water"};
 
 Rgb elementColour(int element) {
     static const std::array<Rgb, elementCount> colours = {
@@ -26,7 +27,8 @@ void hexagonPath(cairo_t* cr, double cx, double cy, double scale) {
     static const double vx[6] = {0, 51, 51, 0, -51, -51};
     static const double vy[6] = {-59, -29.5, 29.5, 59, 29.5, -29.5};
     cairo_move_to(cr, cx + vx[0] * scale, cy + vy[0] * scale);
-    for (int i = 1; i < 6; ++i) cairo_line_to(cr, cx + vx[i] * scale, cy + vy[i] * scale);
+    for (int i = 1; i < 6; ++i)
+        cairo_line_to(cr, cx + vx[i] * scale, cy + vy[i] * scale);
     cairo_close_path(cr);
 }
 
@@ -76,9 +78,12 @@ void drawWood(cairo_t* cr, double cx, double cy, double r, Rgb c) {
 
 void flamePath(cairo_t* cr, double cx, double cy, double r) {
     cairo_move_to(cr, cx, cy + r);
-    cairo_curve_to(cr, cx - 0.9 * r, cy + r, cx - 0.8 * r, cy - 0.1 * r, cx - 0.25 * r, cy - 0.55 * r);
-    cairo_curve_to(cr, cx - 0.1 * r, cy - 0.7 * r, cx + 0.05 * r, cy - 0.85 * r, cx + 0.1 * r, cy - r);
-    cairo_curve_to(cr, cx + 0.5 * r, cy - 0.6 * r, cx + 0.9 * r, cy - 0.2 * r, cx + 0.78 * r, cy + 0.4 * r);
+    cairo_curve_to(cr, cx - 0.9 * r, cy + r, cx - 0.8 * r, cy - 0.1 * r, cx - 0.25 * r,
+                   cy - 0.55 * r);
+    cairo_curve_to(cr, cx - 0.1 * r, cy - 0.7 * r, cx + 0.05 * r, cy - 0.85 * r, cx + 0.1 * r,
+                   cy - r);
+    cairo_curve_to(cr, cx + 0.5 * r, cy - 0.6 * r, cx + 0.9 * r, cy - 0.2 * r, cx + 0.78 * r,
+                   cy + 0.4 * r);
     cairo_curve_to(cr, cx + 0.68 * r, cy + 0.85 * r, cx + 0.35 * r, cy + r, cx, cy + r);
     cairo_close_path(cr);
 }
@@ -150,11 +155,21 @@ void drawElementSymbol(cairo_t* cr, int element, double cx, double cy, double r)
     cairo_save(cr);
     const Rgb c = elementColour(element);
     switch (element) {
-    case 0: drawWood(cr, cx, cy, r, c); break;
-    case 1: drawFire(cr, cx, cy, r, c); break;
-    case 2: drawEarth(cr, cx, cy, r, c); break;
-    case 3: drawMetal(cr, cx, cy, r, c); break;
-    default: drawWater(cr, cx, cy, r, c); break;
+    case 0:
+        drawWood(cr, cx, cy, r, c);
+        break;
+    case 1:
+        drawFire(cr, cx, cy, r, c);
+        break;
+    case 2:
+        drawEarth(cr, cx, cy, r, c);
+        break;
+    case 3:
+        drawMetal(cr, cx, cy, r, c);
+        break;
+    default:
+        drawWater(cr, cx, cy, r, c);
+        break;
     }
     cairo_restore(cr);
 }
@@ -198,8 +213,10 @@ void drawMoveArrows(cairo_t* cr, double cx, double cy, double r, Rgb fill, Rgb o
                 x = nx;
                 y = ny;
             }
-            if (first) cairo_move_to(cr, cx + x, cy + y);
-            else cairo_line_to(cr, cx + x, cy + y);
+            if (first)
+                cairo_move_to(cr, cx + x, cy + y);
+            else
+                cairo_line_to(cr, cx + x, cy + y);
             first = false;
         }
     }
@@ -278,8 +295,9 @@ void drawCycleDiagram(cairo_t* cr, double cx, double cy, double radius, bool cre
             cairo_arc(cr, cx, cy, radius, a0, a1 - head * 0.6 / radius);
             cairo_stroke(cr);
             const double ex = cx + radius * std::cos(a1), ey = cy + radius * std::sin(a1);
-            const double tx = -std::sin(a1), ty = std::cos(a1);   // clockwise tangent
-            drawArrowLine(cr, ex - tx * head * 1.2, ey - ty * head * 1.2, ex, ey, green, width, head);
+            const double tx = -std::sin(a1), ty = std::cos(a1); // clockwise tangent
+            drawArrowLine(cr, ex - tx * head * 1.2, ey - ty * head * 1.2, ex, ey, green, width,
+                          head);
         }
     }
     if (destruction) {

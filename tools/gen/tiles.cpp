@@ -43,9 +43,15 @@ void drawTile(cairo_t* cr, double cx, double cy, int owner, int kind, int value)
     const bool yang = owner == 1;
     const Rgb mark = yang ? ink : ivory;
     switch (kind) {
-    case 2: drawOrvalisMark(cr, cx, cy, 34, yang ? yangRim : yinRim); break;
-    case 3: drawTaijitu(cr, cx, cy, 30, ivory, charcoalShade, yang ? ink : yinRim); break;
-    case 4: drawMoveArrows(cr, cx, cy, 32, yang ? rgb255(120, 112, 98) : rgb255(190, 186, 176), ink); break;
+    case 2:
+        drawOrvalisMark(cr, cx, cy, 34, yang ? yangRim : yinRim);
+        break;
+    case 3:
+        drawTaijitu(cr, cx, cy, 30, ivory, charcoalShade, yang ? ink : yinRim);
+        break;
+    case 4:
+        drawMoveArrows(cr, cx, cy, 32, yang ? rgb255(120, 112, 98) : rgb255(190, 186, 176), ink);
+        break;
     default: {
         drawElementSymbol(cr, kind - 5, cx, cy - 9, 25);
         setFontSize(cr, 23);

@@ -27,8 +27,10 @@ void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts, 
              double dy = 0) {
     bool first = true;
     for (auto [x, y] : pts) {
-        if (first) cairo_move_to(cr, x + dx, y + dy);
-        else cairo_line_to(cr, x + dx, y + dy);
+        if (first)
+            cairo_move_to(cr, x + dx, y + dy);
+        else
+            cairo_line_to(cr, x + dx, y + dy);
         first = false;
     }
     cairo_close_path(cr);
@@ -53,7 +55,8 @@ double grain(int x, int y) {
 RgbaImage panel(int w, int h, Rgb base, Rgb border, double grainAmount) {
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
-    verticalGradient(cr, 0, h, mix(base, rgb255(255, 255, 255), 0.25), mix(base, rgb255(120, 100, 70), 0.12));
+    verticalGradient(cr, 0, h, mix(base, rgb255(255, 255, 255), 0.25),
+                     mix(base, rgb255(120, 100, 70), 0.12));
     cairo_paint(cr);
     cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
     setColour(cr, border);
@@ -68,7 +71,8 @@ RgbaImage panel(int w, int h, Rgb base, Rgb border, double grainAmount) {
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &img.rgba[(size_t(y) * w + x) * 4];
             const double g = grain(x, y) * grainAmount;
-            for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(p[c] + g, 40.0, 255.0));
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t(std::clamp(p[c] + g, 40.0, 255.0));
         }
     return img;
 }
@@ -80,36 +84,52 @@ void buttonIcon(cairo_t* cr, int icon, double ox, double oy, Rgb c) {
     cairo_set_line_width(cr, 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     switch (icon) {
-    case 0:   // main menu: a house
-        polygon(cr, {{15, 6}, {24, 14}, {22, 14}, {22, 23}, {17, 23}, {17, 18}, {13, 18}, {13, 23},
-                     {8, 23}, {8, 14}, {6, 14}},
+    case 0: // main menu: a house
+        polygon(cr,
+                {{15, 6},
+                 {24, 14},
+                 {22, 14},
+                 {22, 23},
+                 {17, 23},
+                 {17, 18},
+                 {13, 18},
+                 {13, 23},
+                 {8, 23},
+                 {8, 14},
+                 {6, 14}},
                 ox, oy);
         cairo_fill(cr);
         break;
-    case 1:   // placement slots: a hexagon outline
+    case 1: // placement slots: a hexagon outline
         hexagonPath(cr, cx, cy, 0.16);
         cairo_stroke(cr);
         break;
-    case 2:   // last move: a hexagon with a yellow dot
+    case 2: // last move: a hexagon with a yellow dot
         hexagonPath(cr, cx, cy, 0.16);
         cairo_stroke(cr);
         cairo_arc(cr, cx, cy, 3.5, 0, 2 * M_PI);
         setColour(cr, rgb255(255, 224, 0));
         cairo_fill(cr);
         break;
-    case 3:   // help
+    case 3: // help
         setFontSize(cr, 21);
         drawText(cr, "?", cx, cy + 8, c, Align::centre);
         break;
-    case 4:   // chat: a speech bubble
+    case 4: // chat: a speech bubble
         roundedRect(cr, ox + 6, oy + 7, 18, 12, 3);
         cairo_fill(cr);
         polygon(cr, {{10, 18}, {15, 18}, {9, 24}}, ox, oy);
         cairo_fill(cr);
         break;
-    case 5: polygon(cr, {{15, 8}, {23, 20}, {7, 20}}, ox, oy); cairo_fill(cr); break;
-    case 6: polygon(cr, {{7, 10}, {23, 10}, {15, 22}}, ox, oy); cairo_fill(cr); break;
-    default:   // to the newest line
+    case 5:
+        polygon(cr, {{15, 8}, {23, 20}, {7, 20}}, ox, oy);
+        cairo_fill(cr);
+        break;
+    case 6:
+        polygon(cr, {{7, 10}, {23, 10}, {15, 22}}, ox, oy);
+        cairo_fill(cr);
+        break;
+    default: // to the newest line
         polygon(cr, {{7, 8}, {23, 8}, {15, 18}}, ox, oy);
         cairo_fill(cr);
         cairo_rectangle(cr, ox + 7, oy + 20, 16, 3);
@@ -147,16 +167,20 @@ RgbaImage gameButtonStrip() {
         cairo_clip(cr);
         // Every cell has the same opaque rounded square, so any cell serves as the hit mask.
         roundedRect(cr, ox, oy, 30, 30, 6);
-        if (pressed) verticalGradient(cr, oy, oy + 30, rgb255(176, 190, 202), rgb255(222, 228, 232));
-        else verticalGradient(cr, oy, oy + 30, rgb255(84, 102, 122), slateDeep);
+        if (pressed)
+            verticalGradient(cr, oy, oy + 30, rgb255(176, 190, 202), rgb255(222, 228, 232));
+        else
+            verticalGradient(cr, oy, oy + 30, rgb255(84, 102, 122), slateDeep);
         cairo_fill(cr);
         roundedRect(cr, ox + 1.5, oy + 1.5, 27, 27, 5);
         setColour(cr, pressed ? rgb255(96, 108, 120) : rgb255(150, 168, 186), 0.9);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
         const int icon = cell % 8;
-        if (pressed) buttonIcon(cr, icon, ox, oy + 1, ink);
-        else buttonIcon(cr, icon, ox, oy, rgb255(240, 236, 224));
+        if (pressed)
+            buttonIcon(cr, icon, ox, oy + 1, ink);
+        else
+            buttonIcon(cr, icon, ox, oy, rgb255(240, 236, 224));
         cairo_restore(cr);
     }
     return canvas.image();
@@ -197,8 +221,10 @@ RgbaImage dropDownStrip() {
     for (int cell = 4; cell <= 5; ++cell) {
         const double ox = cell * w;
         cairo_rectangle(cr, ox, 0, w, h);
-        if (cell == 4) setColour(cr, rgb255(40, 48, 60));
-        else verticalGradient(cr, 0, h, rgb255(58, 128, 140), rgb255(38, 96, 108));
+        if (cell == 4)
+            setColour(cr, rgb255(40, 48, 60));
+        else
+            verticalGradient(cr, 0, h, rgb255(58, 128, 140), rgb255(38, 96, 108));
         cairo_fill(cr);
         cairo_move_to(cr, ox + 8, h - 0.5);
         cairo_line_to(cr, ox + w - 8, h - 0.5);
@@ -261,9 +287,13 @@ RgbaImage sparkImage() {
     return img;
 }
 
-RgbaImage dialogImage() { return panel(430, 245, paper, rgb255(128, 106, 72), 10); }
+RgbaImage dialogImage() {
+    return panel(430, 245, paper, rgb255(128, 106, 72), 10);
+}
 
-RgbaImage dialogSmallImage() { return panel(360, 130, rgb255(244, 241, 230), rgb255(150, 140, 120), 6); }
+RgbaImage dialogSmallImage() {
+    return panel(360, 130, rgb255(244, 241, 230), rgb255(150, 140, 120), 6);
+}
 
 namespace {
 

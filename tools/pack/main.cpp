@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
     if (verb == "extract" && args.size() == 4) {
         const bool ok = extractPackEntry(platform::fromBytes(args[2]), platform::fromUtf8(args[1]),
                                          passPhrase(), args[3]);
-        if (!ok) std::cerr << "orvalis-pack: " << args[2] << " could not be extracted from " << args[1] << "\n";
+        if (!ok)
+            std::cerr << "orvalis-pack: " << args[2] << " could not be extracted from " << args[1]
+                      << "\n";
         return ok ? 0 : 1;
     }
     if (verb == "build" && args.size() >= 3) {
