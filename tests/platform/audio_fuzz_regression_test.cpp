@@ -34,7 +34,10 @@ Bytes silentWav(uint32_t rate, uint32_t frames) {
             b.push_back(uint8_t(v >> (8 * i)));
     };
     auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(t[i]));
+    };
     tag("RIFF"), u32(36 + frames + (frames & 1)), tag("WAVE");
     tag("fmt "), u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
     tag("data"), u32(frames);
