@@ -175,6 +175,9 @@ class TGame final {
     int humanTurn();
     int networkTurn();
     int quitGame(int status);
+    // The game buttons down the right edge, top first. A button's number is
+    // also its first frame in gfx->gameButImg and its tip in gameMenuItems.
+    enum GameButton { mainMenuButton, slotsButton, lastMoveButton, helpButton };
 
     // The end of the game (end_game.cpp) and the score screen
     // (score_screen.cpp); getPlayerType names a side's kind on it.

@@ -274,26 +274,28 @@ void TGame::drawTurnLine(int level) const {
 
 // The four game buttons react whatever the locks say.
 void TGame::updateGameButtons() {
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = mainMenuButton; i <= helpButton; ++i) {
         const int y = 15 + 34 * i;
         const bool over = mouse->imageCollide(gfx->gameButImg, buttonX, static_cast<float>(y), i);
-        const bool network = i == 3 && mpType == mpNetwork;
+        const bool network = i == helpButton && mpType == mpNetwork;
         const int frame = gameButtonFrame(i, over && mouse->down[1] != 0, network);
         platform::drawImage(gfx->gameButImg, buttonX, static_cast<float>(y), frame);
         if (over && mouse->clicked[1]) pressGameButton(i, network);
         const int tip = network ? 4 : i;
-        const int mode = i == 0 ? TToolTip::first : i == 3 ? TToolTip::last : TToolTip::inbetween;
+        const int mode = i == mainMenuButton ? TToolTip::first
+                         : i == helpButton   ? TToolTip::last
+                                             : TToolTip::inbetween;
         if (toolTip) toolTip->update(gameMenuItems[tip], buttonX, y, buttonSize, buttonSize, mode);
     }
 }
 
 int TGame::gameButtonFrame(int i, bool pressed, bool network) const {
     switch (i) {
-    case 0:
+    case mainMenuButton:
         return pressed ? 8 : 0;
-    case 1:
+    case slotsButton:
         return pressed || showSlots ? 9 : 1;
-    case 2:
+    case lastMoveButton:
         return pressed || showLast ? 10 : 2;
     default:
         return network ? (chatMode ? 12 : 4) : (pressed ? 11 : 3);
@@ -303,13 +305,13 @@ int TGame::gameButtonFrame(int i, bool pressed, bool network) const {
 void TGame::pressGameButton(int i, bool network) {
     playClick(clickButton);
     switch (i) {
-    case 0:
+    case mainMenuButton:
         gameShell->setStatus(statusMainMenu);
         break;
-    case 1:
+    case slotsButton:
         showSlots = 1 - showSlots;
         break;
-    case 2:
+    case lastMoveButton:
         showLast = 1 - showLast;
         break;
     default:

@@ -52,7 +52,7 @@ int TGame::setUpGame() {
     if (mpType == mpNetwork) {
         scoreXOffset = -25;
         gameShell->disableKeys = 1;
-        if (multiplayer->getConnectionType() == -1) {
+        if (multiplayer->getConnectionType() == conClient) {
             // The joining copy sees itself as 0 and the host as -1.
             plrLevel[1] = limitValue(plrLevel[1] + 1, -1, 0, true, false);
             plrLevel[2] = limitValue(plrLevel[2] + 1, -1, 0, true, false);

@@ -110,7 +110,7 @@ void TGame::drawScoreSheet() const {
 // the main menu, with the chat while the link holds.
 void TGame::updateNetworkScoreOptions() {
     if (optionClicked(u"Play Again", 655)) {
-        if (multiplayer->getConnectionType() == -1) {
+        if (multiplayer->getConnectionType() == conClient) {
             gameShell->plr1 = levelHuman;
             gameShell->plr2 = levelHuman;
         }

@@ -60,10 +60,10 @@ void TMultiplayer::rebuildHost() {
 
 int TMultiplayer::startHost() {
     if (restartHost > 0) rebuildHost();
-    conType = 1;
+    conType = conHost;
     createObjectIndexes();
     if (!host->Listen(port)) {
-        conType = 0;
+        conType = conNone;
         messageQ.add(u"Listen failed");
     }
     return 0;
@@ -71,20 +71,20 @@ int TMultiplayer::startHost() {
 
 int TMultiplayer::startClient() {
     if (restartHost > 0) rebuildHost();
-    conType = -1;
+    conType = conClient;
     createObjectIndexes();
     return 0;
 }
 
 int TMultiplayer::connectToHost(const Text& address) {
-    if (conType != -1) return 0;
+    if (conType != conClient) return 0;
     host->setPeerLimit(1);
     if (host->Connect(platform::toUtf8(address), port, timeout)) {
         const auto peers = host->peerHandles();
         opponent_ = peers.empty() ? nullptr : peers.front();
         setInt(netind_connect, 1);
     } else {
-        conType = 0;
+        conType = conNone;
         messageQ.add(u"Connect failed");
     }
     return 0;
@@ -107,7 +107,7 @@ int TMultiplayer::createObjectIndexes() {
 }
 
 int TMultiplayer::clearConnection() {
-    conType = 0;
+    conType = conNone;
     connected = 0;
     ping = 0;
     lastPing = 0;
@@ -160,7 +160,7 @@ bool TMultiplayer::opponentLeft() const {
 bool TMultiplayer::fromOpponent(const ReplixObject& o) const {
     const PeerHandle from = o.ownerHandle();
     if (!from) return false;
-    if (conType == -1 || connected) return from == opponent_;
+    if (conType == conClient || connected) return from == opponent_;
     const auto peers = host->peerHandles();
     return !peers.empty() && from == peers.back();
 }
@@ -168,7 +168,7 @@ bool TMultiplayer::fromOpponent(const ReplixObject& o) const {
 // One change of the peer's object, read while it holds what that message
 // carried. Once the connection has ended, the rest of the Sync is not read.
 void TMultiplayer::readChange(const ReplixObjectRef& o) {
-    if (conType == 0 || !o || !fromOpponent(*o)) return;
+    if (conType == conNone || !o || !fromOpponent(*o)) return;
     remoteObj = o;
     if (o->GetInt(netind_connect) != 0 && !connected) {
         setInt(netind_connect, 1);
@@ -176,7 +176,7 @@ void TMultiplayer::readChange(const ReplixObjectRef& o) {
         // Count from the handshake, so a peer that stops before its first
         // clock value still times out.
         lastPing = platform::clockMs();
-        if (conType == 1) {
+        if (conType == conHost) {
             opponent_ = o->ownerHandle();
             host->setPeerLimit(1);
         }
@@ -192,17 +192,17 @@ void TMultiplayer::readChange(const ReplixObjectRef& o) {
 
 int TMultiplayer::update() {
     if (restartHost > 0 && --restartHost == 0) rebuildHost();
-    if (conType == 0) return 0;
+    if (conType == conNone) return 0;
 
     host->Sync(); // the opponent's changes are read as they come (readChange)
     objList = host->ObjectsModified();
     if (opponentLeft()) {
         // A joining copy let in by the transport but turned away by the host.
-        if (conType == -1 && !connected) messageQ.add(u"Connect failed");
+        if (conType == conClient && !connected) messageQ.add(u"Connect failed");
         disconnect();
         return 0;
     }
-    if (conType == 1) keepOneOpponent();
+    if (conType == conHost) keepOneOpponent();
 
     if (connected) {
         const int now = platform::clockMs();

@@ -27,6 +27,11 @@ class TNetMessageQueue {
     Text getFirst();
 };
 
+// What this copy does on the network (TMultiplayer::conType).
+inline constexpr int conNone = 0;
+inline constexpr int conHost = 1;
+inline constexpr int conClient = -1;
+
 // Makes the carrier of each new replication host; ENet's by default.
 using TransportFactory = std::function<std::unique_ptr<ReplixTransport>()>;
 
@@ -43,7 +48,7 @@ class TMultiplayer {
     ReplixList objList;
     int port = 8086;
     int timeout = 10000;
-    int conType = 0; // 0 none, 1 host, -1 client
+    int conType = conNone;
     int connected = 0;
     int ping = 0;
     int lastPing = 0;

@@ -60,10 +60,10 @@ int TSystem::networkScreen() {
     const int conType = multiplayer->getConnectionType();
     const bool connected = multiplayer->isConnected() != 0;
 
-    if (conType == 0) {
+    if (conType == conNone) {
         helpOffset = 160;
         networkChoiceScreen();
-    } else if (conType == 1) {
+    } else if (conType == conHost) {
         networkHostScreen(connected);
     } else {
         networkJoinScreen(connected);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/file_option.hpp"
+#include "kit/text_utils.hpp"
 #include "net/multiplayer.hpp"
 #include "platform/os.hpp"
 #include "platform/stream.hpp"
@@ -46,10 +47,6 @@ Text formatFloat(float v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%#.9g", double(v));
     return platform::fromBytes(buf);
-}
-
-Text formatInt(int v) {
-    return platform::fromBytes(std::to_string(v));
 }
 
 } // namespace options_format
@@ -150,26 +147,26 @@ int TSystem::saveOptions() {
             platform::writeLine(*s, l);
         };
         auto blank = [&] { platform::writeLine(*s, u""); };
-        line(u"glDriver", formatInt(ogl));
-        line(u"gfxDepth", formatInt(screenD));
-        line(u"vsync", formatInt(vsync));
+        line(u"glDriver", number(ogl));
+        line(u"gfxDepth", number(screenD));
+        line(u"vsync", number(vsync));
         blank();
         line(u"musicVol", formatFloat(musicVol));
         line(u"soundVol", formatFloat(soundVol));
         line(u"clickVol", formatFloat(clickVol));
         blank();
-        line(u"yangPlayer", formatInt(p1));
-        line(u"yinPlayer", formatInt(p2));
-        line(u"multiplayer", formatInt(mpType));
-        line(u"gameStyle", formatInt(gs));
-        line(u"deckSize", formatInt(ds));
+        line(u"yangPlayer", number(p1));
+        line(u"yinPlayer", number(p2));
+        line(u"multiplayer", number(mpType));
+        line(u"gameStyle", number(gs));
+        line(u"deckSize", number(ds));
         blank();
         line(u"hostIp", hostIp);
-        line(u"port", formatInt(multiplayer ? multiplayer->getPort() : 8086));
-        line(u"timeout", formatInt(multiplayer ? multiplayer->getTimeout() : 10000));
+        line(u"port", number(multiplayer ? multiplayer->getPort() : 8086));
+        line(u"timeout", number(multiplayer ? multiplayer->getTimeout() : 10000));
         blank();
-        line(u"toolTips", formatInt(toolTips));
-        line(u"playerPrompt", formatInt(playerPrompt));
+        line(u"toolTips", number(toolTips));
+        line(u"playerPrompt", number(playerPrompt));
         blank();
         line(u"lastYinName", lastName[2]);
         line(u"lastYangName", lastName[1]);
@@ -177,7 +174,7 @@ int TSystem::saveOptions() {
         line(u"played", u"1");
         blank();
         for (int i = 0; i < 5; ++i)
-            line(infoKey(i), formatInt(info[size_t(i)]));
+            line(infoKey(i), number(info[size_t(i)]));
         blank();
         optionsWritten = s->commit();
     }

@@ -54,8 +54,8 @@ void runSubScreen(TSystem& s, const SubScreen& screen) {
         y += 40;
     }
     int next = 0;
-    if (gameText->menuClicked(u"OPTIONS", 530, 480, false)) next = 4;
-    if (gameText->menuClicked(u"MAIN MENU", 715, 480, false)) next = 1;
+    if (gameText->menuClicked(u"OPTIONS", 530, 480, false)) next = statusOptions;
+    if (gameText->menuClicked(u"MAIN MENU", 715, 480, false)) next = statusMainMenu;
 
     gameText->setFont(1);
     std::shared_ptr<TDdmMenu> changed;

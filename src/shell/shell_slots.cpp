@@ -15,7 +15,7 @@ namespace {
 // The host's start values, taken by a client that has no game yet.
 // False when they were unusable and the connection has been ended.
 bool readSetUp(TMultiplayer& link, const ReplixObject& o) {
-    if (link.getConnectionType() != -1 || o.GetInt(netind_start) == 0 || game) return true;
+    if (link.getConnectionType() != conClient || o.GetInt(netind_start) == 0 || game) return true;
     const int style = o.GetInt(netind_style), deck = o.GetInt(netind_deck);
     const int yang = o.GetInt(netind_yang), yin = o.GetInt(netind_yin);
     if (!validSetUp(style, deck, yang, yin)) {

@@ -148,13 +148,13 @@ TEST_F(GameScreenTest, TheButtonsToggleTheMarkersAndLeadToTheMenuAndBack) {
     startTiger();
     std::shared_ptr<TGame> played = game;
     EXPECT_EQ(played->showSlots, 0) << "Tiger starts without the markers";
-    tapButton(1);
+    tapButton(TGame::slotsButton);
     EXPECT_EQ(played->showSlots, 1);
-    tapButton(2);
+    tapButton(TGame::lastMoveButton);
     EXPECT_EQ(played->showLast, 1);
-    tapButton(2);
+    tapButton(TGame::lastMoveButton);
     EXPECT_EQ(played->showLast, 0);
-    tapButton(0);
+    tapButton(TGame::mainMenuButton);
     runUntilStatus(statusMainMenu);
     clickOption(u"CONTINUE GAME", TSystem::menuX, TSystem::menuY + 55, true);
     runUntilStatus(statusGameScreen);
