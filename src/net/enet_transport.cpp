@@ -71,6 +71,7 @@ class EnetTransport final : public ReplixTransport {
             return Serviced::event;
         }
         letInExpired();
+        if (!takeNetworkError()) return Serviced::failed;
         ENetEvent event;
         servicing = this;
         errno = 0;
@@ -115,7 +116,7 @@ class EnetTransport final : public ReplixTransport {
     void disconnectNow(PeerHandle peer) override { enet_peer_disconnect_now(enetPeer(peer), 0); }
 
     void flush() override {
-        if (host_) enet_host_flush(host_);
+        if (host_ && takeNetworkError()) enet_host_flush(host_);
     }
 
     void close() override {
@@ -170,6 +171,18 @@ class EnetTransport final : public ReplixTransport {
 
     static ENetPeer* enetPeer(PeerHandle peer) {
         return static_cast<ENetPeer*>(const_cast<void*>(peer));
+    }
+
+    // A connected socket keeps the last ICMP error for its next call, which
+    // fails with it: a send then loses its datagram, and at a forger's rate
+    // nearly every send would. Taken before ENet's calls; false when the
+    // socket holds another error.
+    bool takeNetworkError() const {
+        if (!socketConnected_) return true;
+        int error = 0;
+        socklen_t size = sizeof error;
+        return getsockopt(host_->socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+               (error == 0 || networkError(error));
     }
 
     void connectSocket(const ENetAddress* to) {
