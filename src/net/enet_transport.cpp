@@ -1,9 +1,11 @@
 #include "net/enet_transport.hpp"
 
 #include <enet/enet.h>
+#include <linux/filter.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 
 namespace orvalis {
@@ -17,6 +19,23 @@ thread_local EnetTransport* servicing = nullptr;
 
 bool sameAddress(const ENetAddress& a, const ENetAddress& b) {
     return a.host == b.host && a.port == b.port;
+}
+
+// The errors a connected socket reports for an ICMP message about a datagram
+// it sent: they are the network's word, or anyone's, never the socket's fault.
+bool networkError(int error) {
+    switch (error) {
+    case ECONNREFUSED:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case ENONET:
+    case ENOPROTOOPT:
+    case EPROTO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // One ENet host at a time; the peers are ENet's own peer records.
@@ -42,20 +61,26 @@ class EnetTransport final : public ReplixTransport {
         return enet_host_connect(host_, &address, enetChannels, 0);
     }
 
-    int service(TransportEvent& out) override {
-        if (!host_) return 0;
+    Serviced service(TransportEvent& out) override {
+        if (!host_) return Serviced::nothing;
         if (heardHangUp()) {
             out.kind = TransportEvent::Kind::disconnect;
             out.peer = hungUp_;
             out.data.clear();
             hungUp_ = nullptr;
-            return 1;
+            return Serviced::event;
         }
+        letInExpired();
+        if (!takeNetworkError()) return Serviced::failed;
         ENetEvent event;
         servicing = this;
-        int r = enet_host_service(host_, &event, 0);
+        errno = 0;
+        const int r = enet_host_service(host_, &event, 0);
+        const int error = errno;
         servicing = nullptr;
-        if (r <= 0) return r < 0 ? -1 : 0;
+        // Reading the error cleared it; the kernel keeps no more than one.
+        if (r < 0) return networkError(error) ? Serviced::note : Serviced::failed;
+        if (r == 0) return Serviced::nothing;
         out.peer = event.peer;
         out.data.clear();
         switch (event.type) {
@@ -74,7 +99,7 @@ class EnetTransport final : public ReplixTransport {
             out.kind = TransportEvent::Kind::other;
             break;
         }
-        return 1;
+        return Serviced::event;
     }
 
     bool send(PeerHandle peer, const uint8_t* data, size_t size) override {
@@ -91,7 +116,7 @@ class EnetTransport final : public ReplixTransport {
     void disconnectNow(PeerHandle peer) override { enet_peer_disconnect_now(enetPeer(peer), 0); }
 
     void flush() override {
-        if (host_) enet_host_flush(host_);
+        if (host_ && takeNetworkError()) enet_host_flush(host_);
     }
 
     void close() override {
@@ -132,9 +157,32 @@ class EnetTransport final : public ReplixTransport {
         uint64_t order = 0;
         enet_uint32 since = 0;
     };
+    // An address that sent datagrams no ENet would send: how many in the
+    // second since `since`.
+    struct Stranger {
+        enet_uint32 host = 0;
+        enet_uint32 since = 0;
+        int junk = 0;
+    };
+    struct ShutOut {
+        enet_uint32 host = 0;
+        enet_uint32 until = 0;
+    };
 
     static ENetPeer* enetPeer(PeerHandle peer) {
         return static_cast<ENetPeer*>(const_cast<void*>(peer));
+    }
+
+    // A connected socket keeps the last ICMP error for its next call, which
+    // fails with it: a send then loses its datagram, and at a forger's rate
+    // nearly every send would. Taken before ENet's calls; false when the
+    // socket holds another error.
+    bool takeNetworkError() const {
+        if (!socketConnected_) return true;
+        int error = 0;
+        socklen_t size = sizeof error;
+        return getsockopt(host_->socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+               (error == 0 || networkError(error));
     }
 
     void connectSocket(const ENetAddress* to) {
@@ -159,14 +207,92 @@ class EnetTransport final : public ReplixTransport {
             std::none_of(admitted_.begin(), admitted_.end(),
                          [&](const ENetAddress& a) { return sameAddress(a, from); }))
             return true;
+        const bool lobby = bound_ && admitted_.empty();
+        if (lobby && !enetCouldTake()) {
+            noteJunk();
+            return true; // ENet would have ignored it, at greater cost
+        }
         holdBackHangUp();
-        if (!admitted_.empty()) return false;
+        if (!lobby) return false;
         // Only a connect command names no peer of ours.
-        if (bound_ && host_->receivedDataLength >= 2 &&
-            ((host_->receivedData[0] << 8 | host_->receivedData[1]) & 0x0FFF) ==
-                ENET_PROTOCOL_MAXIMUM_PEER_ID)
-            makeRoomForAttempt();
-        return false;
+        return peerIdOf(host_->receivedData) == ENET_PROTOCOL_MAXIMUM_PEER_ID &&
+               !makeRoomForAttempt();
+    }
+
+    static size_t peerIdOf(const enet_uint8* data) { return (data[0] << 8 | data[1]) & 0x0FFF; }
+
+    // A connect command, or a datagram for a slot that its sender holds.
+    bool enetCouldTake() const {
+        const size_t size = host_->receivedDataLength;
+        const enet_uint8* data = host_->receivedData;
+        if (!data || size < 2) return false;
+        const size_t peerID = peerIdOf(data);
+        if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+            const size_t at = (data[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8))
+                                  ? sizeof(ENetProtocolHeader)
+                                  : offsetof(ENetProtocolHeader, sentTime);
+            return size >= at + sizeof(ENetProtocolConnect) &&
+                   (data[at] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+        }
+        return peerID < host_->peerCount &&
+               host_->peers[peerID].state != ENET_PEER_STATE_DISCONNECTED &&
+               sameAddress(host_->peers[peerID].address, host_->receivedAddress);
+    }
+
+    // A flood from one address would crowd an honest joiner's datagrams out
+    // of the socket's queue however fast they are read, so once an address has
+    // sent enough that no ENet sends, the kernel drops its datagrams for a while.
+    void noteJunk() {
+        const enet_uint32 now = enet_time_get(), from = host_->receivedAddress.host;
+        auto it = std::find_if(strangers_.begin(), strangers_.end(),
+                               [&](const Stranger& s) { return s.host == from; });
+        if (it == strangers_.end()) {
+            if (strangers_.size() < size_t(enetStrangersKept))
+                it = strangers_.insert(strangers_.end(), Stranger{from, now, 0});
+            else
+                it = std::min_element(
+                    strangers_.begin(), strangers_.end(),
+                    [](const Stranger& a, const Stranger& b) { return a.since < b.since; });
+            *it = {from, now, 0};
+        } else if (enet_uint32(now - it->since) >= 1000) {
+            *it = {from, now, 0};
+        }
+        if (++it->junk < enetJunkToShutOut) return;
+        it->junk = 0;
+        if (shutOut_.size() >= size_t(enetShutOutAddresses))
+            shutOut_.erase(std::min_element(
+                shutOut_.begin(), shutOut_.end(),
+                [](const ShutOut& a, const ShutOut& b) { return a.until < b.until; }));
+        shutOut_.push_back({from, now + enet_uint32(enetShutOutMs)});
+        fitFilter();
+    }
+
+    void letInExpired() {
+        if (shutOut_.empty()) return;
+        const enet_uint32 now = enet_time_get();
+        if (std::erase_if(shutOut_, [&](const ShutOut& s) {
+                return enet_uint32(now - s.until) < 0x80000000u;
+            }) > 0)
+            fitFilter();
+    }
+
+    // The socket's filter: the addresses shut out are dropped, all else taken.
+    void fitFilter() {
+        if (shutOut_.empty()) {
+            int none = 0;
+            setsockopt(host_->socket, SOL_SOCKET, SO_DETACH_FILTER, &none, sizeof none);
+            return;
+        }
+        const auto n = static_cast<enet_uint8>(shutOut_.size());
+        std::vector<sock_filter> code;
+        code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, __u32(SKF_NET_OFF + 12))); // IPv4 source
+        for (enet_uint8 i = 0; i < n; ++i)
+            code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K,
+                                    ENET_NET_TO_HOST_32(shutOut_[i].host), enet_uint8(n - i), 0));
+        code.push_back(BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu));
+        code.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
+        sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
+        setsockopt(host_->socket, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program);
     }
 
     // ENet forgets a peer's received but undelivered packets when it reads the
@@ -248,11 +374,14 @@ class EnetTransport final : public ReplixTransport {
     }
 
     // Attempts that never finish would fill the slots and keep everyone out:
-    // old ones expire, and the oldest gives way to a newcomer that finds no room.
-    void makeRoomForAttempt() {
+    // old ones expire, and an address with its share of attempts gives up its
+    // oldest to its newest, so that a storm replaces only its own. False: no
+    // room, and the newcomer is turned away rather than anyone else's attempt.
+    bool makeRoomForAttempt() {
         const enet_uint32 now = enet_time_get();
         ENetPeer* oldest = nullptr;
         uint64_t oldestOrder = 0;
+        int own = 0;
         bool room = false;
         for (size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& peer = host_->peers[i];
@@ -267,12 +396,17 @@ class EnetTransport final : public ReplixTransport {
             if (enet_uint32(now - a.since) >= enet_uint32(enetHalfOpenMs)) {
                 enet_peer_reset(&peer);
                 room = true;
-            } else if (!oldest || a.order < oldestOrder) {
-                oldest = &peer;
-                oldestOrder = a.order;
+            } else if (peer.address.host == host_->receivedAddress.host) {
+                ++own;
+                if (!oldest || a.order < oldestOrder) {
+                    oldest = &peer;
+                    oldestOrder = a.order;
+                }
             }
         }
-        if (!room && oldest) enet_peer_reset(oldest);
+        if (own < enetAttemptsPerAddress) return room;
+        enet_peer_reset(oldest);
+        return true;
     }
 
     bool create(const ENetAddress* address, int peers) {
@@ -285,6 +419,8 @@ class EnetTransport final : public ReplixTransport {
         host_->intercept = &EnetTransport::intercept;
         bound_ = address != nullptr;
         attempts_.assign(host_->peerCount, Attempt{});
+        strangers_.clear();
+        shutOut_.clear();
         hungUp_ = nullptr;
         admitted_.clear();
         socketConnected_ = false;
@@ -300,6 +436,8 @@ class EnetTransport final : public ReplixTransport {
     bool bound_ = false;
     std::vector<ENetAddress> admitted_; // empty: everyone is heard
     std::vector<Attempt> attempts_;     // by peer slot
+    std::vector<Stranger> strangers_;   // at most enetStrangersKept
+    std::vector<ShutOut> shutOut_;      // at most enetShutOutAddresses, in the socket's filter
     uint64_t arrivals_ = 0;
     ENetPeer* hungUp_ = nullptr; // its disconnect read while its packets waited
     enet_uint32 hungUpID_ = 0;

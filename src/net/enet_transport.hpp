@@ -18,6 +18,15 @@ namespace orvalis {
 // is all there is.
 inline constexpr int enetListenPeers = 256;
 inline constexpr int enetHalfOpenMs = 2000;
+// Unfinished attempts one address may hold: a joiner that tries again has room.
+inline constexpr int enetAttemptsPerAddress = 4;
+// Datagrams in one second, none of which ENet could take, after which a
+// listening copy's kernel drops the sender's datagrams for enetShutOutMs. The
+// addresses counted and those shut out are bounded; the oldest gives way.
+inline constexpr int enetJunkToShutOut = 64;
+inline constexpr int enetShutOutMs = 10000;
+inline constexpr int enetStrangersKept = 64;
+inline constexpr int enetShutOutAddresses = 16;
 inline constexpr int enetConnectPeers = 1;
 inline constexpr int enetChannels = 1;
 // Two header bytes and the largest slot data a message may carry.

@@ -347,8 +347,7 @@ bool ReplixHost::Connect(const std::string& address, int port, int timeoutMs) {
     // can come first; whatever else does is not kept.
     while (handle) {
         TransportEvent& e = event_;
-        int r;
-        while ((r = transport_->service(e)) > 0) {
+        while (transport_->service(e) == Serviced::event) {
             if (e.kind == TransportEvent::Kind::connect && e.peer == handle) {
                 transport_->flush(); // the host completes its side on our acknowledgement
                 addPeer(handle);
@@ -443,12 +442,18 @@ void ReplixHost::syncIncoming() {
     bool budgetSpent = false;
     const auto drainEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(replixDrainMs);
+    bool noted = false;
     for (int handled = 0; handled < replixMaxEventsPerSync && !budgetSpent;) {
         if (!transport_->isOpen()) break;
-        const int r = transport_->service(event_);
-        if (r < 0) break;
-        if (r == 0) {
-            if (!transport_->unread() || std::chrono::steady_clock::now() >= drainEnd) break;
+        const Serviced r = transport_->service(event_);
+        if (r == Serviced::failed) break;
+        // A network error reported by the socket says nothing about what waits
+        // behind it: anyone can forge one, and a peer that has just gone draws
+        // one while its last packets are still unread. So it is read on.
+        noted = r == Serviced::note;
+        if (r != Serviced::event) {
+            if ((!noted && !transport_->unread()) || std::chrono::steady_clock::now() >= drainEnd)
+                break;
             continue;
         }
         ++handled;
@@ -457,6 +462,8 @@ void ReplixHost::syncIncoming() {
         handleEvent(event_);
         dropFaultedPeers();
     }
+    // A service cut short by the error sent nothing after its reading.
+    if (noted && transport_->isOpen()) transport_->flush();
     for (auto& p : peers_) {
         if (p->eventsThisSync <= replixMaxEventsPerPeer) p->floodSyncs = 0;
     }

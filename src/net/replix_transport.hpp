@@ -17,6 +17,17 @@ struct TransportEvent {
     std::vector<uint8_t> data; // the packet of a receive event
 };
 
+// What one call of service did.
+enum class Serviced {
+    event,   // one event was taken
+    nothing, // none was waiting
+    // The socket reported a network error about something sent earlier (an
+    // ICMP message, which anyone can forge) and cleared it; nothing was taken,
+    // and what waits behind it is read by the next call.
+    note,
+    failed, // the carrier failed
+};
+
 class ReplixTransport {
   public:
     virtual ~ReplixTransport() = default;
@@ -26,8 +37,8 @@ class ReplixTransport {
     virtual bool listen(int port) = 0;
     // Opens an unbound carrier and starts connecting; null when that failed.
     virtual PeerHandle connect(uint32_t ipv4NetworkOrder, int port) = 0;
-    // One pending event: 1 one was taken, 0 none, -1 the carrier failed.
-    virtual int service(TransportEvent& event) = 0;
+    // One pending event, with what it sends and times out on the way.
+    virtual Serviced service(TransportEvent& event) = 0;
     // Queues a reliable packet; false when the carrier refuses it.
     virtual bool send(PeerHandle peer, const uint8_t* data, size_t size) = 0;
     // Polite: the peer hears of it after what is queued; a disconnect event follows.

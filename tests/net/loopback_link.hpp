@@ -64,6 +64,18 @@ inline bool framesUntil(std::initializer_list<TMultiplayer*> links,
     return done();
 }
 
+// The copy's socket closes as a killed program's would, its port with it;
+// ENet is left an unbound socket that its opponent never hears from.
+inline bool loseSocket(ReplixHost& h) {
+    const std::vector<PeerHandle> peers = h.peerHandles();
+    if (peers.empty()) return false;
+    const ENetSocket mine = static_cast<const ENetPeer*>(peers.front())->host->socket;
+    const int fresh = socket(AF_INET, SOCK_DGRAM, 0);
+    const bool replaced = fresh >= 0 && dup2(fresh, mine) == mine;
+    if (fresh >= 0) close(fresh);
+    return replaced;
+}
+
 // Every 127.x.x.x address is this machine's: a third party without a second one.
 inline constexpr const char* strangerAddress = "127.0.0.2";
 

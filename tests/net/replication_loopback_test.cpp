@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "loopback_link.hpp"
 #include "net/enet_transport.hpp"
 #include "net/replication.hpp"
 
@@ -92,13 +93,21 @@ TEST(ReplixLoopback, NewPeerReceivesSyncedObjectsAtOnce) {
     EXPECT_FALSE(client->Listen(0));
 }
 
+// A listening server and a joined client, whose object the server holds a replica of.
+struct Joined {
+    std::unique_ptr<ReplixHost> server = newHost(), client = newHost();
+    ReplixObjectRef mine = client->CreateObject(), replica;
+};
+
+void joinWithObject(Joined& j) {
+    ASSERT_TRUE(j.server->Listen(0));
+    ASSERT_NO_FATAL_FAILURE(joinWithObject(*j.server, *j.client, j.replica));
+}
+
 TEST(ReplixLoopback, LargestSlotDataTravelsAndOneByteMoreDisconnects) {
-    auto server = newHost();
-    ASSERT_TRUE(server->Listen(0));
-    auto client = newHost();
-    auto mine = client->CreateObject();
-    ReplixObjectRef replica;
-    ASSERT_NO_FATAL_FAILURE(joinWithObject(*server, *client, replica));
+    Joined j;
+    ASSERT_NO_FATAL_FAILURE(joinWithObject(j));
+    auto& [server, client, mine, replica] = j;
 
     const Text full(replixMaxData - 3, u'z');
     mine->SetString(0, full);
@@ -187,6 +196,54 @@ TEST(ReplixLoopback, AChangeSentWithTheHangUpIsDeliveredFirst) {
         return closed && server->peerCount() == 0;
     }));
     EXPECT_EQ(seen, 42) << "the change reached the slot reader before the hang-up";
+}
+
+// The peer sends a change and its socket closes: the server's next send draws
+// a port-unreachable, which its socket reports before the waiting change.
+TEST(ReplixLoopback, AChangeSentJustBeforeThePeersSocketClosesIsDelivered) {
+    Joined j;
+    ASSERT_NO_FATAL_FAILURE(joinWithObject(j));
+    auto& [server, client, mine, replica] = j;
+    server->setPeerLimit(1); // a game: the server's socket hears only its opponent
+    auto clock = server->CreateObject();
+
+    mine->SetInt(12, 9);
+    client->Sync();
+    ASSERT_TRUE(loseSocket(*client));
+    int sent = 0;
+    EXPECT_TRUE(syncUntil({server.get()}, [&] {
+        clock->SetInt(2, ++sent); // as the link sends its clock every frame
+        return replica->GetInt(12) == 9;
+    }));
+}
+
+// The oldest attempt is another address's; the storm from one address goes
+// far past the slots, and that attempt still completes.
+TEST(ReplixLoopback, AttemptsFromOneAddressReplaceOnlyTheirOwn) {
+    auto server = newHost();
+    ASSERT_TRUE(server->Listen(0));
+    ENetHost* honest = enet_host_create(nullptr, 1, 1, 0, 0);
+    ASSERT_NE(honest, nullptr);
+    ENetAddress to{};
+    enet_address_set_host(&to, "127.0.0.1");
+    to.port = enet_uint16(server->boundPort());
+    ASSERT_NE(enet_host_connect(honest, &to, 1, 0), nullptr);
+    enet_host_flush(honest);
+    server->Sync(); // it answers the attempt
+
+    HalfOpenAttempts storm(server->boundPort());
+    for (int i = 0; i < 4; ++i) {
+        storm.send(enetListenPeers);
+        server->Sync();
+    }
+    ENetEvent e;
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i)
+        up = enet_host_service(honest, &e, 10) > 0 && e.type == ENET_EVENT_TYPE_CONNECT;
+    ASSERT_TRUE(up);
+    enet_host_flush(honest); // the acknowledgement of the answer
+    EXPECT_TRUE(syncUntil({server.get()}, [&] { return server->peerCount() == 1; }));
+    enet_host_destroy(honest);
 }
 
 TEST(ReplixLoopback, ConnectToNobodyFailsAfterTheTimeOutAndMayBeRetried) {

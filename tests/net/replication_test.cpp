@@ -626,6 +626,22 @@ TEST_F(Replix, FailedServiceEndsPollingUntilTheNextSync) {
     EXPECT_EQ(host->ObjectsCreated().size(), 1u);
 }
 
+TEST_F(Replix, ANetworkErrorAmongWaitingPacketsIsReadPast) {
+    connect(peerA);
+    wire->socketError();
+    wire->receive(peerA, {0x10, 0x01});
+    wire->socketError();
+    wire->socketError();
+    wire->receive(peerA, {0x20, 0x01, 0x85, 0x07});
+    wire->socketError();
+    host->Sync();
+    EXPECT_EQ(wire->errorsReported, 4);
+    ASSERT_EQ(host->ObjectsCreated().size(), 1u);
+    EXPECT_EQ(host->ObjectsModified(), host->ObjectsCreated());
+    EXPECT_EQ(host->ObjectsCreated()[0]->GetInt(5), 7);
+    EXPECT_EQ(host->peerCount(), 1) << "the peer is kept";
+}
+
 TEST_F(Replix, EventsOfUnknownPeersAreIgnored) {
     wire->receive(peerA, {0x10, 0x01});
     wire->hangUp(peerA);

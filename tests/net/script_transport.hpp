@@ -92,10 +92,13 @@ class ScriptTransport : public ReplixTransport {
     // service reads at most junkPerService of them and takes no event from them.
     int junk = 0;
     static constexpr int junkPerService = 256;
+    int errorsReported = 0;
 
     void connectPeer(PeerHandle p) { events.push_back({TransportEvent::Kind::connect, p, {}}); }
     void hangUp(PeerHandle p) { events.push_back({TransportEvent::Kind::disconnect, p, {}}); }
     void strangeEvent(PeerHandle p) { events.push_back({TransportEvent::Kind::other, p, {}}); }
+    // A network error that the socket reports before the datagrams behind it.
+    void socketError() { events.push_back({TransportEvent::Kind::other, errorMark, {}}); }
     void receive(PeerHandle p, Bytes data) {
         events.push_back({TransportEvent::Kind::receive, p, std::move(data)});
     }
@@ -141,17 +144,19 @@ class ScriptTransport : public ReplixTransport {
         }
         return mine; // with nobody listening, the connection never comes
     }
-    int service(TransportEvent& event) override {
-        if (failService) return -1;
+    Serviced service(TransportEvent& event) override {
+        if (failService) return Serviced::failed;
         if (junk > 0) {
             const int read = std::min(junk, junkPerService);
             junk -= read;
-            if (read == junkPerService) return 0;
+            if (read == junkPerService) return Serviced::nothing;
         }
-        if (events.empty()) return 0;
-        event = std::move(events.front());
+        if (events.empty()) return Serviced::nothing;
+        const bool error = events.front().peer == errorMark;
+        if (!error) event = std::move(events.front());
         events.pop_front();
-        return 1;
+        if (error) ++errorsReported;
+        return error ? Serviced::note : Serviced::event;
     }
     bool send(PeerHandle peer, const uint8_t* data, size_t size) override {
         if (refuseSends) return false;
@@ -185,6 +190,7 @@ class ScriptTransport : public ReplixTransport {
         }
     }
 
+    static inline const PeerHandle errorMark = peerHandle(~uintptr_t(0));
     ScriptNet* net_ = nullptr;
     bool open_ = false;
 };
