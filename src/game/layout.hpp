@@ -36,6 +36,18 @@ constexpr int handSlotX(int s, int originX = handX) {
 // The running Seng scores in the top band, one per element from wood.
 inline constexpr std::array<int, 5> scoreBandX = {629, 695, 762, 830, 897};
 
+// The round background of the score, high-score, credits and help screens:
+// its gold rim's centre and radius, and the fine ring just inside the rim.
+// Whatever a screen sets on it stays within that ring.
+namespace circle {
+
+inline constexpr int centreX = 512;
+inline constexpr int centreY = 430;
+inline constexpr int radius = 330;
+inline constexpr int innerRing = 318;
+
+} // namespace circle
+
 // The score screen's table: Seng, Ko and Bonus columns for each side, Yin's
 // a fixed distance right of Yang's; a row per element, then the sums, the
 // all-five bonus and the total, which stands in the Ko column.

@@ -20,6 +20,10 @@ namespace {
 
 using platform::screenCentreX;
 
+struct Rgb {
+    int r, g, b;
+};
+
 // A damaged file can hold codes outside the tables; they show as empty texts.
 const Text& nameOf(const TextTable& table, int index) {
     static const Text none;
@@ -30,6 +34,25 @@ Text durationText(int64_t seconds) {
     if (seconds < 0) return Text();
     int s = int(std::min<int64_t>(seconds, std::numeric_limits<int>::max()));
     return timer->getTime(s, true, false);
+}
+
+// The line in name entry: a deep band, edged in the rim's gold, that the
+// white texts stand out on, and a light field under the name box, where the
+// name is typed in black. Both cover the texts' full height.
+constexpr int bandX = 288, bandW = 440;
+constexpr int nameBoxX = 328, nameBoxW = 146;
+
+void fill(const Rgb& c, int x, int y, int w, int h) {
+    platform::setColour(c.r, c.g, c.b);
+    platform::drawRect(float(x), float(y), float(w), float(h));
+}
+
+void drawHighlight(int y) {
+    constexpr Rgb band{58, 50, 36}, gold{206, 184, 126}, field{240, 236, 224};
+    fill(band, bandX, y - 4, bandW, 26);
+    fill(gold, bandX, y - 4, bandW, 1);
+    fill(gold, bandX, y + 21, bandW, 1);
+    fill(field, nameBoxX, y - 2, nameBoxW, 22);
 }
 
 } // namespace
@@ -60,12 +83,10 @@ int TSystem::highscoreScreen() {
         for (int p = 1; p <= 2 && updateScores; ++p) {
             if (scoreSlot[size_t(p)] != number(i) || !inputBox[size_t(p)]) continue;
             entering = true;
-            platform::setColour(255, 255, 255);
-            platform::setAlpha(0.5f - transition);
-            platform::drawRect(288, float(y - 2), 440, 20);
             platform::setAlpha(1.0f - transition);
+            drawHighlight(y);
             platform::setColour(0, 0, 0);
-            Text typed = inputBox[size_t(p)]->update(328, y - 2, 146, 20, 2);
+            Text typed = inputBox[size_t(p)]->update(nameBoxX, y - 2, nameBoxW, 20, 2);
             e.name = typed;
             lastName[size_t(p)] = typed;
             platform::setColour(255, 255, 255);

@@ -1,84 +1,29 @@
 // The game screen's header as a player sees it: Yang's white and Yin's black
 // texts read equally well on the panels behind them.
 //
-// The measure: the WCAG contrast ratio between a style's fill colour (white
-// or black) and the panel's mean colour (sRGB channels averaged) over the
-// text's box, one pixel of outline included, leaving out every pixel a text
-// of the screen touches. The two fills are even at a panel luminance of about
-// 0.18, where both reach 4.58; a minimum of 4.5 for both holds them there.
+// Both fills are measured against each panel (contrast.hpp). They are even
+// at a panel luminance of about 0.18, where both reach 4.58; a minimum of 4.5
+// for both holds them there.
+#include "contrast.hpp"
 #include "play_fixture.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace orvalis::testing {
 namespace {
 
-struct Label {
-    Text txt;
-    int x, y, font, style;
-    bool drawn = true; // false: drawn there in another game; measured only
-};
-
-double luminance(double r, double g, double b) {
-    auto lin = [](double c) {
-        c /= 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-
-double contrast(double a, double b) {
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 class HeaderContrastTest : public PlayTest {
   protected:
-    // The header's texts, drawn alone on a grey canvas: what they cover, to
-    // the faintest edge of a white or a black outline.
-    static std::vector<bool> textCover(const std::vector<Label>& labels) {
-        platform::setClearColour(128, 128, 128);
-        platform::clearScreen();
-        for (const Label& l : labels) {
-            if (!l.drawn) continue;
-            gameText->setFont(l.font);
-            gameText->draw(l.txt, l.x, l.y, l.style, false, 1.0f, false);
-        }
-        const platform::Pixmap blank = platform::grabPixmap(0, 0, 1024, 768);
-        std::vector<bool> cover(blank.pixels.size());
-        for (size_t i = 0; i < cover.size(); ++i)
-            cover[i] = (blank.pixels[i] & 0xFFFFFFu) != 0x808080u;
-        return cover;
-    }
-
     // Both fills against the panel under each label, on the frame shown.
     static void expectReadable(const std::vector<Label>& labels, const char* screen) {
         const platform::Pixmap shot = hc::presented();
         const std::vector<bool> cover = textCover(labels);
         for (const Label& l : labels) {
-            gameText->setFont(l.font);
-            const Text shown = drawableText(l.txt);
-            const int w = platform::textWidth(shown), h = platform::textHeight(shown);
-            double r = 0, g = 0, b = 0;
-            int n = 0;
-            for (int y = l.y - 1; y <= l.y + h; ++y)
-                for (int x = l.x - 1; x <= l.x + w; ++x) {
-                    if (cover[size_t(y) * 1024 + size_t(x)]) continue;
-                    const uint32_t p = shot.at(x, y);
-                    r += platform::redOf(p);
-                    g += platform::greenOf(p);
-                    b += platform::blueOf(p);
-                    ++n;
-                }
-            ASSERT_GT(n, 0);
-            const double panel = luminance(r / n, g / n, b / n);
-            const double white = contrast(1.0, panel), black = contrast(0.0, panel);
-            SCOPED_TRACE(::testing::Message()
-                         << screen << ": \"" << platform::toUtf8(l.txt) << "\" on panel (" << r / n
-                         << ", " << g / n << ", " << b / n << ")");
-            EXPECT_GE(white, 4.5) << "Yang's white text";
-            EXPECT_GE(black, 4.5) << "Yin's black text";
+            const Backdrop panel = backdropOf(l, shot, cover);
+            SCOPED_TRACE(::testing::Message() << screen << ": \"" << platform::toUtf8(l.txt)
+                                              << "\" on panel " << ::testing::PrintToString(panel));
+            EXPECT_GE(panel.whiteContrast(), 4.5) << "Yang's white text";
+            EXPECT_GE(panel.blackContrast(), 4.5) << "Yin's black text";
         }
     }
 

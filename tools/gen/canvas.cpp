@@ -155,13 +155,14 @@ void drawOutlinedText(cairo_t* cr, const std::string& text, double x, double y, 
     cairo_fill(cr);
 }
 
-std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, double width) {
+std::vector<std::string> wrapText(cairo_t* cr, const std::string& text,
+                                  const std::function<double(size_t)>& widthOf) {
     std::vector<std::string> lines;
     std::istringstream words(text);
     std::string word, line;
     while (words >> word) {
         const std::string tried = line.empty() ? word : line + " " + word;
-        if (!line.empty() && textWidth(cr, tried) > width) {
+        if (!line.empty() && textWidth(cr, tried) > widthOf(lines.size())) {
             lines.push_back(line);
             line = word;
         } else {

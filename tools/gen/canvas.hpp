@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,10 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, Rgb colo
 // The game's look for text on pictures: light text with a dark 1-px outline.
 void drawOutlinedText(cairo_t* cr, const std::string& text, double x, double y, Rgb fill,
                       Rgb outline, Align align = Align::left);
-// Greedy word wrap at the given width, in the current font size.
-std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, double width);
+// Greedy word wrap in the current font size; line i is at most widthOf(i)
+// wide (a word wider than its line stands alone on it).
+std::vector<std::string> wrapText(cairo_t* cr, const std::string& text,
+                                  const std::function<double(size_t)>& widthOf);
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 

@@ -1,12 +1,18 @@
 // The four help pages: the screen draws no help text of its own, so the
 // rules are set here as pictures over a translucent panel, with diagrams
-// drawn from the tile art. The area of the screen's buttons stays clear.
+// drawn from the tile art. The panel is the round background's disc within
+// its fine ring, and the text runs in a circle inside it; the area of the
+// screen's buttons below stays clear.
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "art.hpp"
+#include "game/layout.hpp"
 #include "platform/screen.hpp"
 #include "symbols.hpp"
 
@@ -14,22 +20,51 @@ namespace orvalis::gen {
 
 namespace {
 
-constexpr double left = 226, right = 798, top = 108, bottom = 632;
+using namespace layout::circle;
+
+constexpr double panelRadius = innerRing - 5, textRadius = panelRadius - 12;
+constexpr double bottom = 640, panelBottom = bottom + 6;
+constexpr double titleSize = 22;
+constexpr double titleWidth = 240;  // the title starts where the circle is this wide
+constexpr double pictureStep = 120; // a diagram and its example either side of the centre
+constexpr double pictureHalf = 192; // and their reach
+constexpr double iconHeight = 50;   // a special tile left of its text
+constexpr double bulletIndent = 18;
+const Rgb white = rgb255(255, 255, 255);
 
 struct Block {
-    using Draw = std::function<void(cairo_t*, double y)>;
+    using Draw = std::function<void(cairo_t*, double x, double y)>;
     Block(std::string t, double in = 0, double ph = 0, Draw d = {})
         : text(std::move(t)), indent(in), pictureHeight(ph), draw(std::move(d)) {}
     std::string text;     // a bullet point, or empty
     double indent;        // room left of the text for a picture
     double pictureHeight; // a picture above the text
-    Draw draw;            // draws at the block's top
+    Draw draw;            // draws at the block's left and top
 };
 
 struct Page {
     std::string title;
     std::vector<Block> blocks;
 };
+
+// The text circle across the band y0..y1, where it is narrower.
+struct Span {
+    double left, right;
+    double width() const { return right - left; }
+};
+
+Span span(double y0, double y1) {
+    const double dy = std::max(std::abs(y0 - centreY), std::abs(y1 - centreY));
+    const double half = dy < textRadius ? std::sqrt(textRadius * textRadius - dy * dy) : 0;
+    return {centreX - half, centreX + half};
+}
+
+// The first top at or below y where a band of height h is at least w wide.
+double firstFit(double y, double h, double w) {
+    while (span(y, y + h).width() < w && y < bottom)
+        ++y;
+    return y;
+}
 
 void smallTile(cairo_t* cr, double cx, double cy, int owner, int kind, int value, double scale) {
     cairo_save(cr);
@@ -71,10 +106,10 @@ std::vector<Page> pages() {
     p[1].title = "Seng \u2013 Creating (2/4)";
     p[1].blocks = {
         {"", 0, 150,
-         [](cairo_t* cr, double y) {
-             drawCycleDiagram(cr, 380, y + 75, 52, true, false);
+         [](cairo_t* cr, double x, double y) {
+             drawCycleDiagram(cr, x - pictureStep, y + 75, 52, true, false);
              int kinds[3] = {5, 5, 6}, owners[3] = {1, 1, 1};
-             tileTriangle(cr, 640, y + 75, kinds, owners);
+             tileTriangle(cr, x + pictureStep, y + 75, kinds, owners);
          }},
         {"Creation runs round the circle: Wood \u2192 Fire \u2192 Earth \u2192 Metal \u2192 Water "
          "\u2192 Wood."},
@@ -91,10 +126,10 @@ std::vector<Page> pages() {
     p[2].title = "Ko \u2013 Destroying and transforming (3/4)";
     p[2].blocks = {
         {"", 0, 150,
-         [](cairo_t* cr, double y) {
-             drawCycleDiagram(cr, 380, y + 75, 52, false, true);
+         [](cairo_t* cr, double x, double y) {
+             drawCycleDiagram(cr, x - pictureStep, y + 75, 52, false, true);
              int kinds[3] = {9, 9, 6}, owners[3] = {1, 1, 2};
-             tileTriangle(cr, 640, y + 75, kinds, owners);
+             tileTriangle(cr, x + pictureStep, y + 75, kinds, owners);
          }},
         {"Water destroys Fire, Fire destroys Metal, Metal destroys Wood, Wood destroys Earth, "
          "Earth "
@@ -113,8 +148,9 @@ std::vector<Page> pages() {
          "transformed. Transforms are resolved first, then creating and destroying."},
     };
     auto special = [](int kind) {
-        return
-            [kind](cairo_t* cr, double y) { smallTile(cr, left + 26, y + 24, 1, kind, 0, 0.42); };
+        return [kind](cairo_t* cr, double x, double y) {
+            smallTile(cr, x + 26, y + 24, 1, kind, 0, 0.42);
+        };
     };
     p[3].title = "Special tiles and scoring (4/4)";
     p[3].blocks = {
@@ -134,33 +170,70 @@ std::vector<Page> pages() {
     return p;
 }
 
-// Lays the page out at one body size; returns the height it needs.
+// Lays the page out at one body size; returns where it ends.
 double layout(cairo_t* cr, const Page& page, double body, bool draw) {
-    const double lineH = body * 1.3, gap = body * 0.55, wrap = right - left - 18;
-    double y = top + 52;
+    const double lineH = body * 1.25, gap = body * 0.55, titleLineH = titleSize * 1.25;
+    setFontSize(cr, titleSize);
+    const double top = centreY - textRadius;
+    double y = firstFit(top, titleLineH, titleWidth);
+    auto titleSpan = [&](size_t i) {
+        return span(y + double(i) * titleLineH, y + double(i + 1) * titleLineH);
+    };
+    std::vector<std::string> title =
+        wrapText(cr, page.title, [&](size_t i) { return titleSpan(i).width(); });
+    // On one line where it fits, unless the wrapped title ends higher.
+    const double oneLine = firstFit(top, titleLineH, textWidth(cr, page.title) + 8);
+    if (oneLine + titleLineH <= y + double(title.size()) * titleLineH) {
+        y = oneLine;
+        title = {page.title};
+    }
+    for (size_t i = 0; draw && i < title.size(); ++i)
+        drawOutlinedText(cr, title[i], centreX, y + double(i) * titleLineH + titleSize, white, ink,
+                         Align::centre);
+    y += double(title.size()) * titleLineH + gap;
     for (const Block& b : page.blocks) {
-        const double blockTop = y;
         if (b.pictureHeight > 0) {
-            if (draw) b.draw(cr, y);
+            y = firstFit(y, b.pictureHeight, 2 * pictureHalf);
+            if (draw) b.draw(cr, centreX, y);
             y += b.pictureHeight + gap;
         }
         if (b.text.empty()) continue;
         setFontSize(cr, body);
-        const std::vector<std::string> lines = wrapText(cr, b.text, wrap - b.indent);
-        if (b.indent > 0 && b.draw && draw) b.draw(cr, blockTop);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (draw) {
-                if (i == 0 && b.indent == 0)
-                    drawOutlinedText(cr, "\u2022", left, y + body, rgb255(214, 190, 128), ink);
-                drawOutlinedText(cr, lines[i], left + (b.indent > 0 ? b.indent : 18), y + body,
-                                 rgb255(255, 255, 255), ink);
-            }
-            y += lineH;
+        const double blockTop = y;
+        auto lineSpan = [&](size_t i) {
+            return span(blockTop + double(i) * lineH, blockTop + double(i + 1) * lineH);
+        };
+        // A block keeps one left edge, where the circle lets its narrowest line
+        // begin (a special tile's too); the right edge follows the circle.
+        auto leftOf = [&](size_t n) {
+            double left = b.indent > 0 ? span(blockTop, blockTop + iconHeight).left : 0;
+            for (size_t i = 0; i < n; ++i)
+                left = std::max(left, lineSpan(i).left);
+            return left;
+        };
+        const double textIndent = b.indent > 0 ? b.indent : bulletIndent;
+        // More lines can move the edge in: wrap again until the count holds.
+        std::vector<std::string> lines;
+        double left = 0;
+        for (size_t n = 1;; n = lines.size()) {
+            left = leftOf(n);
+            lines = wrapText(cr, b.text,
+                             [&](size_t i) { return lineSpan(i).right - left - textIndent; });
+            if (lines.size() <= n) break;
         }
-        if (b.indent > 0 && y < blockTop + 50) y = blockTop + 50;
+        if (draw) {
+            if (b.draw) b.draw(cr, left, blockTop);
+            if (b.indent == 0)
+                drawOutlinedText(cr, "\u2022", left, y + body, rgb255(214, 190, 128), ink);
+            for (size_t i = 0; i < lines.size(); ++i)
+                drawOutlinedText(cr, lines[i], left + textIndent, y + double(i) * lineH + body,
+                                 white, ink);
+        }
+        y += lines.size() * lineH;
+        if (b.indent > 0) y = std::max(y, blockTop + iconHeight);
         y += gap;
     }
-    return y - top;
+    return y - gap;
 }
 
 } // namespace
@@ -169,14 +242,19 @@ RgbaImage helpPage(int page) {
     const Page p = pages()[size_t(page - 1)];
     Canvas canvas(platform::screenWidth, platform::screenHeight);
     cairo_t* cr = canvas.cr();
-    roundedRect(cr, left - 14, top - 8, right - left + 28, bottom - top + 14, 16);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, platform::screenWidth, panelBottom);
+    cairo_clip(cr);
+    cairo_arc(cr, centreX, centreY, panelRadius, 0, 2 * M_PI);
     setColour(cr, rgb255(14, 20, 28), 0.5);
     cairo_fill(cr);
-    setFontSize(cr, 25);
-    drawOutlinedText(cr, p.title, 512, top + 30, rgb255(255, 255, 255), ink, Align::centre);
+    cairo_restore(cr);
     double body = 18;
-    while (body > 13 && layout(cr, p, body, false) > bottom - top)
+    while (layout(cr, p, body, false) > bottom) {
         body -= 0.5;
+        if (body < 12)
+            throw std::runtime_error("help page " + std::to_string(page) + " is too long");
+    }
     layout(cr, p, body, true);
     return canvas.image();
 }

@@ -141,18 +141,19 @@ RgbaImage circleBackground() {
     cairo_t* cr = canvas.cr();
     gradient(cr, 0, 0, 0, screenH, rgb255(30, 42, 54), rgb255(16, 22, 30));
     cairo_paint(cr);
-    cairo_arc(cr, 512, 430, 336, 0, 2 * M_PI);
+    using namespace layout::circle;
+    cairo_arc(cr, centreX, centreY, radius + 6, 0, 2 * M_PI);
     setColour(cr, rgb255(12, 16, 22), 0.35);
     cairo_fill(cr);
-    cairo_arc(cr, 512, 430, 330, 0, 2 * M_PI);
+    cairo_arc(cr, centreX, centreY, radius, 0, 2 * M_PI);
     // Nearly flat, so the result line and the duration below the table sit
     // on the panel tone that white and black text share.
-    radial(cr, 512, 400, 360, rgb255(113, 125, 137), rgb255(101, 113, 125));
+    radial(cr, centreX, centreY - 30, 360, rgb255(113, 125, 137), rgb255(101, 113, 125));
     cairo_fill_preserve(cr);
     setColour(cr, frameGold, 0.9);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    cairo_arc(cr, 512, 430, 318, 0, 2 * M_PI);
+    cairo_arc(cr, centreX, centreY, innerRing, 0, 2 * M_PI);
     setColour(cr, frameGold, 0.35);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
