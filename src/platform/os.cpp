@@ -146,9 +146,37 @@ const Text& appTitle() {
     return title;
 }
 
+Text boxLines(const Text& message, size_t width) {
+    width = std::max<size_t>(width, 2); // room for a surrogate pair
+    Text out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = message.find(u'\n', start);
+        if (end == Text::npos) end = message.size();
+        Text line = message.substr(start, end - start);
+        while (line.size() > width) {
+            size_t cut = line.rfind(u' ', width), next = cut + 1;
+            if (cut == Text::npos || cut == 0) {
+                size_t slash = line.rfind(u'/', width - 1);
+                cut = slash != Text::npos && slash > 0 ? slash + 1 : width;
+                if (line[cut] >= 0xDC00 && line[cut] <= 0xDFFF) --cut; // never split a pair
+                next = cut;
+            }
+            out += line.substr(0, cut);
+            out += u'\n';
+            line.erase(0, next);
+        }
+        out += line;
+        if (end == message.size()) return out;
+        out += u'\n';
+        start = end + 1;
+    }
+}
+
 void showNotice(const Text& message, Notice kind) {
-    std::string caption = toUtf8(title), text = toUtf8(message);
-    printLine(text);
+    // Standard error keeps the message on one line; the box gets it in lines.
+    std::string caption = toUtf8(title), text = toUtf8(boxLines(message));
+    printLine(toUtf8(message));
     if (headless()) {
         detail::headlessState().record.notices.emplace_back(message, int(kind));
         return;

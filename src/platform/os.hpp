@@ -1,6 +1,7 @@
 #pragma once
 // System services: the millisecond clock, sleeping, the one random generator,
 // message boxes, opening documents, the program folder and ending the program.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,13 @@ enum class Notice { plain, serious };
 // even where no box can be seen. Returns when the box is answered, or at once
 // once SIGTERM or SIGINT has come (see catchStopSignals).
 void showNotice(const Text& message, Notice kind);
+// A box is as wide as its longest line and must fit a 1024-pixel screen, even
+// in a wide font; this many characters leave room for the widest letters.
+constexpr size_t noticeLineLength = 60;
+// The message in lines of at most width characters, as a box shows it: broken
+// at blanks, and a longer word (a path) after a '/' or else at the width. Its
+// own line breaks stay.
+Text boxLines(const Text& message, size_t width = noticeLineLength);
 // A line on standard error, after the window title; recorded as well while headless.
 void reportError(const Text& message);
 

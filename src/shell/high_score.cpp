@@ -78,11 +78,32 @@ std::vector<uint8_t> readAll(platform::Stream& s, size_t limit) {
     return bytes;
 }
 
+// A folder as a message shows it: "…/game.", not "…/game/.".
+Text shownFolder(const std::string& dir) {
+    std::string shown = dir;
+    while (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    return platform::fromUtf8(shown);
+}
+
+// The data file in the current folder is there but cannot be written. When the
+// folder refuses its files too, one message names both, so one change mends it.
+[[noreturn]] void refuseScoreFile(const std::string& dir, const std::string& file) {
+    const Text folder = shownFolder(dir), path = platform::fromUtf8(platform::fullPath(file));
+    if (platform::canReplaceFilesIn(dir))
+        fatalError(u"ERROR: The game cannot save its high scores in the file " + path +
+                   u". Please make the file writable.");
+    fatalError(u"ERROR: The game cannot save its settings and high scores in the folder " + folder +
+               u" or in the file " + path + u". Please make both writable.");
+}
+
 } // namespace
 
 void TSystem::readHighScores() {
     auto s = platform::openReadWrite(scoreFile);
-    if (!s) fatalError(u"ERROR: Missing data file. Please reinstall.");
+    if (!s && platform::fileKind(scoreFile) != platform::FileKind::file)
+        fatalError(u"ERROR: Missing data file. Please reinstall.");
+    if (!s) refuseScoreFile(platform::currentDir(), scoreFile);
     requireWritableFolder(platform::currentDir());
     high_score_file::decode(readAll(*s, high_score_file::fileSize), hscore);
 }
@@ -91,12 +112,8 @@ void requireWritableFolder(const std::string& dir) {
     // Both files are replaced through a new file and a rename at exit: a folder
     // that refuses either would lose the run's scores and settings unseen.
     if (platform::canReplaceFilesIn(dir)) return;
-    // Without its trailing slash the folder ends the sentence as "…/game.", not "…/game/.".
-    std::string shown = dir;
-    while (shown.size() > 1 && shown.back() == '/')
-        shown.pop_back();
     fatalError(u"ERROR: The game cannot save its settings and high scores in the folder " +
-               platform::fromUtf8(shown) + u". Please make the folder writable.");
+               shownFolder(dir) + u". Please make the folder writable.");
 }
 
 bool TSystem::writeHighScores() {

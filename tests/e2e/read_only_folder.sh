@@ -3,7 +3,9 @@
 #
 # "start": a copy of the folder made read-only (mode 555) while data.dat and
 # options.dat stay writable: the start-up must stop with exit code 1 and a
-# message naming the folder, and leave both files as they were. Root ignores
+# message naming the folder, and leave both files as they were. The same with
+# a read-only data.dat (as an installed copy has it), in the read-only folder
+# and in a writable one: the message names the file, not a missing one. Root ignores
 # folder modes, so as root the program runs as "nobody" through setpriv or
 # runuser (skipped, exit 77, when neither exists). SDL_VIDEODRIVER is set to
 # offscreen, so no message box can show; the message goes to standard error
@@ -72,30 +74,32 @@ INNER
   exit 0
 fi
 
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  if command -v setpriv >/dev/null 2>&1; then
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  elif command -v runuser >/dev/null 2>&1; then
-    as_user=(runuser -u nobody --)
-  else
-    echo "read_only_folder: root without setpriv or runuser cannot make a folder read-only; skipping" >&2
-    exit 77
-  fi
+# shellcheck source=tests/window/as_user.sh
+source "$(dirname "$0")/../window/as_user.sh"
+if [ "$as_user_found" = 0 ]; then
+  echo "read_only_folder: root without setpriv or runuser cannot make a folder read-only; skipping" >&2
+  exit 77
 fi
 
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 folder="$work/game"
-mkdir "$folder"
-cp -r "$(dirname "$program")"/. "$folder"/
-printf 'glDriver:\t0\r\ngfxDepth:\t0\r\n' >"$folder/options.dat"
-chmod 666 "$folder/data.dat" "$folder/options.dat"
-cp "$folder/data.dat" "$work/data.before"
-cp "$folder/options.dat" "$work/options.before"
-chmod -R a+rX "$folder"
-chmod 555 "$folder"
+# ready DATA_MODE FOLDER_MODE: a fresh copy of the program folder, data.dat and
+# the folder in these modes (options.dat stays writable).
+ready() {
+  [ -d "$folder" ] && chmod -R u+w "$folder" && rm -rf "$folder"
+  mkdir "$folder"
+  cp -r "$(dirname "$program")"/. "$folder"/
+  printf 'glDriver:\t0\r\ngfxDepth:\t0\r\n' >"$folder/options.dat"
+  chmod 666 "$folder/options.dat"
+  chmod -R a+rX "$folder"
+  chmod "$1" "$folder/data.dat"
+  cp "$folder/data.dat" "$work/data.before"
+  cp "$folder/options.dat" "$work/options.before"
+  chmod "$2" "$folder"
+}
+ready 666 555
 
 if "${as_user[@]}" sh -c "echo x >'$folder/probe'" 2>/dev/null; then
   echo "read_only_folder: the folder is still writable for this user; skipping" >&2
@@ -160,14 +164,26 @@ INNER
   exit 0
 fi
 
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-  timeout 60 "${as_user[@]}" "$folder/$(basename "$program")" 2>"$err"
-code=$?
-cat "$err" >&2
-[ "$code" -ne 124 ] || fail "still running after 60 s"
-[ "$code" -eq 1 ] || fail "exit code $code, expected 1"
-grep -qF "$message" "$err" || fail "standard error does not name the folder"
-if grep -q "Missing data file" "$err"; then fail "the data file is there, yet called missing"; fi
-cmp -s "$folder/data.dat" "$work/data.before" || fail "data.dat changed"
-cmp -s "$folder/options.dat" "$work/options.before" || fail "options.dat changed"
-echo "read_only_folder: refused the read-only folder by name, exit code 1, files untouched"
+# start_case WHAT MESSAGE: the start-up in $folder ends with MESSAGE on standard
+# error and exit code 1, calls nothing missing and leaves both files as they were.
+start_case() {
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    timeout 60 "${as_user[@]}" "$folder/$(basename "$program")" 2>"$err"
+  code=$?
+  cat "$err" >&2
+  [ "$code" -ne 124 ] || fail "$1: still running after 60 s"
+  [ "$code" -eq 1 ] || fail "$1: exit code $code, expected 1"
+  grep -qF "$2" "$err" || fail "$1: standard error does not say: $2"
+  if grep -q "Missing data file" "$err"; then fail "$1: the data file is there, yet called missing"; fi
+  cmp -s "$folder/data.dat" "$work/data.before" || fail "$1: data.dat changed"
+  cmp -s "$folder/options.dat" "$work/options.before" || fail "$1: options.dat changed"
+}
+start_case "a read-only folder" "$message"
+# An installed copy: data.dat read-only too, in the read-only folder and in a writable one.
+ready 444 555
+start_case "a read-only data.dat in a read-only folder" \
+  "cannot save its settings and high scores in the folder $folder or in the file $folder/data.dat. Please make both writable."
+ready 444 777
+start_case "a read-only data.dat" \
+  "cannot save its high scores in the file $folder/data.dat. Please make the file writable."
+echo "read_only_folder: refused the read-only folder and data file by name, exit code 1, files untouched"

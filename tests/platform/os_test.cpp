@@ -128,6 +128,28 @@ TEST_F(OsTest, ReportedErrorsGoToStandardError) {
     EXPECT_EQ(hc::record().errors[0], u"could not write data.dat");
 }
 
+TEST(BoxLinesTest, BreaksAtBlanksThenAfterASlashThenAtTheWidth) {
+    struct Case {
+        const char* what;
+        Text message;
+        Text lines;
+    };
+    const Case cases[] = {
+        {"short enough", u"Short one.", u"Short one."},
+        {"at the last blank that fits", u"one two three four", u"one two\nthree four"},
+        {"a word of exactly the width", u"abcdefghij klm", u"abcdefghij\nklm"},
+        {"its own breaks stay", u"Not found.\n\nTry again now please",
+         u"Not found.\n\nTry again\nnow please"},
+        {"a path after a slash", u"in /usr/local/games/orvalis.",
+         u"in\n/usr/\nlocal/\ngames/\norvalis."},
+        {"a word with no slash at the width", u"abcdefghijklmnopqrstuvwxy",
+         u"abcdefghij\nklmnopqrst\nuvwxy"},
+        {"a surrogate pair stays whole", u"abcdefghi\U0001F600xyz", u"abcdefghi\n\U0001F600xyz"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(boxLines(c.message, 10), c.lines) << c.what;
+}
+
 TEST_F(OsTest, NoticesAndOpensAreRecorded) {
     showNotice(u"Missing data file", Notice::plain);
     ASSERT_EQ(hc::record().notices.size(), 1u);
