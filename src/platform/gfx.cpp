@@ -123,22 +123,34 @@ void fillCells(int x, int y, int w, int h) {
     SDL_RenderFillRect(detail::video().renderer, &rc);
 }
 
+// SDL's OpenGL render driver; -1 when it has none.
+int openGLRenderIndex() {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0)
+            return i;
+    }
+    return -1;
+}
+
 bool openWindowed(int w, int h, int depth) {
     auto& v = detail::video();
     if (!v.videoReady) return false;
+    const int glIndex = openGLRenderIndex();
+    const int index = v.driver == Driver::openGL ? glIndex : -1;
     uint32_t flags = SDL_WINDOW_SHOWN | (depth != 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     std::string title = toUtf8(appTitle());
-    v.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                flags);
+    // Where SDL has OpenGL, every renderer draws through it, the software one
+    // for the window's own framebuffer too; given a window not made for
+    // OpenGL, it replaces the window with a new one, and the desktop sees two.
+    const uint32_t glFlag = glIndex >= 0 ? SDL_WINDOW_OPENGL : 0;
+    auto create = [&](uint32_t f) {
+        return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                f);
+    };
+    v.window = create(flags | glFlag);
+    if (!v.window && glFlag) v.window = create(flags); // no OpenGL after all: SDL picks another
     if (!v.window) return false;
-    int index = -1;
-    if (v.driver == Driver::openGL) {
-        for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0)
-                index = i;
-        }
-    }
     v.renderer = SDL_CreateRenderer(v.window, index, SDL_RENDERER_TARGETTEXTURE);
     if (!v.renderer && index != -1)
         v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_TARGETTEXTURE);
@@ -277,12 +289,7 @@ bool driverAvailable(Driver d) {
     if (d == Driver::standard) return true;
     if (headless()) return detail::headlessState().openGL;
     if (!video().videoReady) return false;
-    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-        SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0)
-            return true;
-    }
-    return false;
+    return openGLRenderIndex() >= 0;
 }
 
 void setDriver(Driver d) {

@@ -43,6 +43,10 @@ int quickSaveKind() {
 } // namespace
 
 int TSystem::setStatus(int n) {
+    // A quit once asked for stands: a screen that goes on asking for its next
+    // screen during the fade out (the introduction does, every frame) must not
+    // turn it into a change of screen, and asking again changes nothing.
+    if (transStatus == statusQuit) return 0;
     // Once a game has ended, its board fades to the result and the result fades
     // in: only quitting or a new network game (no board left behind) cut that short.
     const bool endFade =
@@ -165,13 +169,14 @@ int TSystem::waitForInput() {
 int TSystem::closeButton() {
     const bool closing = platform::takeCloseRequest() && !lockInput;
     // A stop signal is never dropped: it waits out a short lock (a fade-in, a
-    // flight), but not a network game's question to the player, which it
-    // answers as a quit.
+    // flight), but not a network game's question to the player.
     const bool question =
         status == statusGameScreen && game && (game->netDialog || game->quitDialog);
     const bool stopping = (!lockInput || question) && platform::takeStopSignal();
     if (!closing && !stopping) return 0;
-    if (stopping && question) game->quitConfirmed = 1;
+    // Nobody may be there to answer: a stop takes the network game's question
+    // as answered with a quit, whether it is open or would open now.
+    if (stopping && status == statusGameScreen && game) game->quitConfirmed = 1;
     playClick(clickButton);
     setStatus(statusQuit);
     return 1;

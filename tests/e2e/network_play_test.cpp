@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <sstream>
 #include <thread>
 
@@ -78,6 +79,13 @@ bool atRestAfterTurns(const TGame& g) {
     return g.turnNum == turnsEach + 1 && g.plr == yang && !g.nextTurn && !g.moveCpuTile &&
            !system->effectsInProgress;
 }
+
+// What the hosting copy does once the client has joined.
+enum class HostPlan {
+    turnsAndChat, // a chat line, three turns each, then it leaves
+    wholeGame,    // plays to the end and chooses "Play Again"
+    waitForLeave, // waits until the client has gone
+};
 
 class NetworkPlayTest : public PlayTest {
   protected:
@@ -153,7 +161,7 @@ class NetworkPlayTest : public PlayTest {
     }
 
     // The child's whole part; its result is its exit code, its complaint a file.
-    int hostSide(int port, const fs::path& talk, bool wholeGame) {
+    int hostSide(int port, const fs::path& talk, HostPlan plan) {
         auto fail = [&](const std::string& why) {
             writeFile(talk / "host-failed", why + " (" + state() + ")");
             return 1;
@@ -171,7 +179,12 @@ class NetworkPlayTest : public PlayTest {
             }))
             return fail("no game");
         if (!tickUntil([] { return !system->lockInput; })) return fail("input stays locked");
-        if (wholeGame) {
+        if (plan == HostPlan::waitForLeave) {
+            if (!tickUntil([] { return game->netDialog != nullptr; }))
+                return fail("the client's leaving was not seen");
+            return 0;
+        }
+        if (plan == HostPlan::wholeGame) {
             Player player;
             if (!playToTheEnd(player)) return fail("game not ended");
             writeFile(talk / "host-board", boardRecord(*game));
@@ -215,7 +228,7 @@ class TwoCopies : public NetworkPlayTest {
         }
         NetworkPlayTest::TearDown();
     }
-    void joinAHost(bool wholeGame) {
+    void joinAHost(HostPlan plan) {
         const int port = freePort();
         ASSERT_NE(port, 0);
         talk_ = dir_ / "talk";
@@ -230,7 +243,7 @@ class TwoCopies : public NetworkPlayTest {
         if (child_ == 0) {
             peerGone = [parent] { return getppid() != parent; };
             fs::current_path(hostDir);
-            const int code = hostSide(port, talk_, wholeGame);
+            const int code = hostSide(port, talk_, plan);
             releaseSharedObjects();
             _exit(code);
         }
@@ -279,7 +292,7 @@ class TwoCopies : public NetworkPlayTest {
 };
 
 TEST_F(TwoCopies, PlayTurnsChatAndTheOneLeftShowsTheDisconnect) {
-    joinAHost(false);
+    joinAHost(HostPlan::turnsAndChat);
     ASSERT_TRUE(
         tickUntil([&] { return heardLine(*game, u"hello from yang") || !hostSays().empty(); }));
     ASSERT_EQ(hostSays(), "");
@@ -299,7 +312,7 @@ TEST_F(TwoCopies, PlayTurnsChatAndTheOneLeftShowsTheDisconnect) {
 }
 
 TEST_F(TwoCopies, AWholeGameEndsWithTheSameScoresAndPlayAgainLeadsBothBack) {
-    joinAHost(true);
+    joinAHost(HostPlan::wholeGame);
     Player player;
     ASSERT_TRUE(playToTheEnd(player)) << state() << " / " << hostSays();
     EXPECT_GT(player.placements, turnsEach);
@@ -314,6 +327,23 @@ TEST_F(TwoCopies, AWholeGameEndsWithTheSameScoresAndPlayAgainLeadsBothBack) {
     EXPECT_FALSE(game) << "the old game is not started again";
     EXPECT_EQ(multiplayer->getConnectionType(), 0) << "every visit starts unconnected";
     EXPECT_TRUE(hostEndedWell()) << hostSays();
+}
+
+// A session manager sends one stop signal and nobody answers the quit question.
+TEST_F(TwoCopies, OneStopSignalEndsAConnectedGameAndSaves) {
+    joinAHost(HostPlan::waitForLeave);
+    ASSERT_TRUE(multiplayer->isConnected());
+    ASSERT_FALSE(game->quitDialog || game->netDialog);
+    system->hostIp = u"10.1.2.3"; // a setting written only at exit
+    platform::catchStopSignals();
+    std::raise(SIGTERM);
+    for (int i = 0; i < 100 && !system->exitgame; ++i)
+        tick();
+    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_EQ(system->exitgame, 1) << "ended by one signal, without a question";
+    EXPECT_EQ(exitProgram(), 0);
+    EXPECT_NE(readFile("options.dat").find("hostIp:\t10.1.2.3\r\n"), std::string::npos);
+    EXPECT_TRUE(hostEndedWell()) << "the host saw this copy leave: " << hostSays();
 }
 
 } // namespace

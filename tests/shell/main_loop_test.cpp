@@ -260,6 +260,36 @@ TEST_F(MainLoopTest, TheCloseRequestQuitsUnlessInputIsLocked) {
     EXPECT_EQ(system->exitgame, 1);
 }
 
+// Past its 3 s the introduction asks for the main menu in every frame, also
+// while it fades out toward it: a quit asked for meanwhile must stand.
+TEST_F(MainLoopTest, AQuitAskedForDuringTheIntroductionsFadeOutStands) {
+    platform::catchStopSignals();
+    for (bool signal : {false, true})
+        for (int intoFade : {0, 12}) {
+            const std::string what =
+                std::string(signal ? "SIGTERM " : "close ") + std::to_string(intoFade);
+            resetWorld();
+            start();
+            for (int i = 0; i < 400 && system->transStatus != statusMainMenu; ++i)
+                runFrame();
+            frames(intoFade);
+            ASSERT_EQ(system->status, statusIntro) << what;
+            ASSERT_GT(system->transInc, 0.0f) << what << ": the fade out runs";
+            ASSERT_GT(timer->seconds, 3) << what;
+            if (signal)
+                std::raise(SIGTERM);
+            else
+                hc::requestClose();
+            runFrame();
+            EXPECT_EQ(system->transStatus, statusQuit) << what;
+            for (int i = 0; i < 100 && runFrame(); ++i) {
+            }
+            EXPECT_EQ(system->transStatus, statusQuit) << what << ": not replaced by the menu";
+            EXPECT_EQ(system->exitgame, 1) << what;
+        }
+    std::signal(SIGTERM, SIG_DFL);
+}
+
 TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSaves) {
     platform::catchStopSignals();
     for (int signal : {SIGTERM, SIGINT}) {

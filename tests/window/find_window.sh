@@ -12,3 +12,12 @@ find_window() {
   done
   echo "$w"
 }
+
+# ended_in_time PID: whether PID ends within 30 s.
+ended_in_time() {
+  for _ in $(seq 1 300); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$1" 2>/dev/null
+}

@@ -8,20 +8,9 @@
 set -u
 program=${1:?usage: maximise_under_openbox.sh PROGRAM}
 
-for tool in Xvfb openbox wmctrl xdotool xprop; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "maximise_under_openbox: $tool is not installed; skipping the window test" >&2
-    exit 77
-  fi
-done
-[ -x "$program" ] || { echo "maximise_under_openbox: no program at $program" >&2; exit 1; }
-
-work=$(mktemp -d)
-inner=$(mktemp)
-trap 'rm -rf "$work" "$inner"' EXIT
-cp -r "$(dirname "$program")"/. "$work"/
+source "$(dirname "$0")/program_copy.sh"
+program_copy maximise_under_openbox "$program" Xvfb openbox wmctrl xdotool xprop
 printf 'gfxDepth:\t0\r\nplayed:\t1\r\n' >"$work/options.dat"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
@@ -71,11 +60,7 @@ done
 echo "maximise_under_openbox: window $window maximised, now full screen as $full"
 
 wmctrl -i -c "$full"
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "still running 30 s after the close request"
+ended_in_time "$pid" || fail "still running 30 s after the close request"
 wait "$pid"
 code=$?
 kill "$wm" 2>/dev/null

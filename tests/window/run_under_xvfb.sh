@@ -6,24 +6,9 @@
 set -u
 program=${1:?usage: run_under_xvfb.sh PROGRAM}
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "run_under_xvfb: Xvfb is not installed; skipping the window test" >&2
-  exit 77
-fi
-if [ ! -x "$program" ]; then
-  echo "run_under_xvfb: no program at $program" >&2
-  exit 1
-fi
+source "$(dirname "$0")/program_copy.sh"
+program_copy run_under_xvfb "$program" Xvfb
 
-inner=$(mktemp)
-# The program writes its options next to itself on exit: run a copy of its folder.
-work=$(mktemp -d)
-trap 'rm -rf "$inner" "$work"' EXIT
-cp -r "$(dirname "$program")"/. "$work"/
-# In a sanitizer build the desktop libraries (D-Bus, X11, Mesa, the loader)
-# leave allocations behind at exit that are not ours and cannot all be
-# attributed; leaks are checked by the unit tests, not by this run.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
