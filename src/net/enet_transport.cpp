@@ -1,6 +1,7 @@
 #include "net/enet_transport.hpp"
 
 #include <enet/enet.h>
+#include <fcntl.h>
 #include <linux/filter.h>
 #include <sys/socket.h>
 
@@ -413,6 +414,7 @@ class EnetTransport final : public ReplixTransport {
         host_ = enet_host_create(address, static_cast<size_t>(peers), enetChannels, enetBandwidth,
                                  enetBandwidth);
         if (!host_) return false;
+        fcntl(host_->socket, F_SETFD, FD_CLOEXEC); // else a viewer we start keeps the port
         host_->maximumPacketSize = enetMaxPacket;
         host_->maximumWaitingData = enetMaxWaitingData;
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, enetReceiveBuffer);

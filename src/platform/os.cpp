@@ -96,6 +96,8 @@ void showBoxAside(uint32_t flags, const std::string& caption, const std::string&
     }
     if (pid == 0) {
         setpgid(0, 0); // a group of its own, so the box's own helper process goes with it
+        // A dialog program the toolkit may start must not hold the game's files or port.
+        close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         _exit(SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), owner) == 0 ? 0 : 1);
     }
     setpgid(pid, pid);
@@ -217,6 +219,8 @@ void runOpener(const std::string& target) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // A viewer that outlives the game must not keep its port or files open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;
     sigemptyset(&none);

@@ -52,8 +52,10 @@ bool takeStopSignal();
 // A name that is no web or file address becomes the file address of its full path.
 // The player is told nothing when it cannot be opened; standard error is.
 void shellOpen(const std::string& nameOrUrl);
-// Hands an address to xdg-open; what fails is reported on standard error, the
-// opener's own failure once it has ended, from a thread that reaps it.
+// Hands an address to xdg-open, which holds no descriptor of ours: only
+// standard input, output and error, on /dev/null. What fails is reported on
+// standard error, the opener's own failure once it has ended, from a thread
+// that reaps it.
 void runOpener(const std::string& target);
 std::string fileUrl(const std::string& path); // percent-encoded file:// address
 // The address of an internet shortcut's first URL= line (blanks around it

@@ -1,5 +1,6 @@
-// The include ladder: no file of src/ includes a header of a layer above its
-// own. From the bottom: platform, kit, net, game, shell.
+// The include ladder: no file of src/ includes a header of a layer it does not
+// rest on. From the bottom: platform; kit and net side by side, each on the
+// platform alone, neither including the other; game; shell.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,15 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::map<std::string, int> layerRank{
-    {"platform", 1}, {"kit", 2}, {"net", 3}, {"game", 4}, {"shell", 5}};
+// Each layer and the layers it may include: its own and those below it.
+const std::map<std::string, std::set<std::string>> layerReach{
+    {"platform", {"platform"}},
+    {"kit", {"platform", "kit"}},
+    {"net", {"platform", "net"}},
+    {"game", {"platform", "kit", "net", "game"}},
+    {"shell", {"platform", "kit", "net", "game", "shell"}},
+};
 
-// 0 for a path outside the layers.
-int rankOf(const std::string& path) {
+// "" for a path outside the layers.
+std::string layerOf(const std::string& path) {
     const auto slash = path.find('/');
-    if (slash == std::string::npos) return 0;
-    const auto it = layerRank.find(path.substr(0, slash));
-    return it == layerRank.end() ? 0 : it->second;
+    if (slash == std::string::npos) return "";
+    const std::string layer = path.substr(0, slash);
+    return layerReach.count(layer) ? layer : "";
 }
 
 // Whether src/<path> exists: only then is an include one of ours.
@@ -44,12 +52,14 @@ std::string includedPath(const std::string& file, const std::string& name, bool 
     return ours(fromRoot) ? fromRoot : "";
 }
 
-// The headers a file (its path below src/ and its text) includes from a higher layer.
-std::vector<std::string> climbingIncludes(const std::string& file, const std::string& text,
-                                          const OursTest& ours) {
+// The headers a file (its path below src/ and its text) includes from a layer
+// it does not rest on.
+std::vector<std::string> includesOffTheLadder(const std::string& file, const std::string& text,
+                                              const OursTest& ours) {
     std::vector<std::string> found;
-    const int own = rankOf(file);
-    if (own == 0) return found;
+    const std::string own = layerOf(file);
+    if (own.empty()) return found;
+    const std::set<std::string>& reach = layerReach.at(own);
     static const std::regex include(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -57,7 +67,8 @@ std::vector<std::string> climbingIncludes(const std::string& file, const std::st
         if (!std::regex_search(line, m, include)) continue;
         const bool quoted = m[1].matched;
         const std::string path = includedPath(file, quoted ? m[1].str() : m[2].str(), quoted, ours);
-        if (rankOf(path) > own) found.push_back(path);
+        const std::string layer = layerOf(path);
+        if (!layer.empty() && !reach.count(layer)) found.push_back(path);
     }
     return found;
 }
@@ -66,7 +77,7 @@ bool inSourceTree(const std::string& path) {
     return fs::is_regular_file(fs::path(ORVALIS_SOURCE_DIR) / path);
 }
 
-TEST(IncludeLadder, NoSourceIncludesAHeaderOfAHigherLayer) {
+TEST(IncludeLadder, NoSourceIncludesAHeaderOfALayerItDoesNotRestOn) {
     const fs::path src = ORVALIS_SOURCE_DIR;
     int read = 0;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -77,17 +88,17 @@ TEST(IncludeLadder, NoSourceIncludesAHeaderOfAHigherLayer) {
         text << in.rdbuf();
         ++read;
         const std::string file = fs::relative(entry.path(), src).generic_string();
-        for (const std::string& header : climbingIncludes(file, text.str(), inSourceTree))
-            ADD_FAILURE() << file << " includes " << header << ", a layer above its own";
+        for (const std::string& header : includesOffTheLadder(file, text.str(), inSourceTree))
+            ADD_FAILURE() << file << " includes " << header << ", of a layer it does not rest on";
     }
     EXPECT_GT(read, 0) << "no sources under " << src;
 }
 
-TEST(IncludeLadder, TheCheckFindsEveryIncludeThatClimbs) {
+TEST(IncludeLadder, TheCheckFindsEveryIncludeOffTheLadder) {
     struct Case {
         const char* file;
         const char* text;
-        std::vector<std::string> climbing;
+        std::vector<std::string> offLadder;
     };
     const Case cases[] = {
         {"kit/dialog.cpp", "#include \"shell/system.hpp\"\n", {"shell/system.hpp"}},
@@ -101,7 +112,11 @@ TEST(IncludeLadder, TheCheckFindsEveryIncludeThatClimbs) {
         {"platform/os.cpp", "  #  include \"kit/utils.hpp\"\n", {"kit/utils.hpp"}},
         {"net/chat.cpp",
          "#include \"kit/gfx.hpp\"\n#include \"game/game.hpp\"\n#include \"net/chat.hpp\"\n",
-         {"game/game.hpp"}},
+         {"kit/gfx.hpp", "game/game.hpp"}},
+        {"net/chat.cpp", "#include \"../kit/utils.hpp\"\n", {"kit/utils.hpp"}},
+        {"kit/dialog.cpp",
+         "#include <net/chat.hpp>\n#include \"platform/os.hpp\"\n",
+         {"net/chat.hpp"}},
         {"net/multiplayer.cpp", "#include \"game/game.hpp\"\n", {"game/game.hpp"}},
         {"game/tile.cpp",
          "#include \"net/chat.hpp\"\n#include \"platform/os.hpp\"\n#include <memory>\n",
@@ -118,7 +133,7 @@ TEST(IncludeLadder, TheCheckFindsEveryIncludeThatClimbs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.text);
-        EXPECT_EQ(climbingIncludes(c.file, c.text, ours), c.climbing);
+        EXPECT_EQ(includesOffTheLadder(c.file, c.text, ours), c.offLadder);
     }
 }
 

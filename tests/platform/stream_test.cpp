@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/descriptors.hpp"
+
 namespace orvalis::platform {
 namespace {
 
@@ -166,6 +168,15 @@ TEST_F(StreamFiles, OpenReadNeedsAnExistingFile) {
     EXPECT_EQ(s->write("x", 1), 0u) << "read-only";
     EXPECT_TRUE(s->failed());
     EXPECT_EQ(*loadBank(path("f")), (Bank{'h', 'e', 'l', 'l', 'o'}));
+}
+
+TEST_F(StreamFiles, AnOpenFileIsClosedOnExec) {
+    put("f", "hello");
+    const auto before = test::inheritedDescriptors();
+    StreamRef open[] = {openRead(path("f")), openReadWrite(path("f")), openWrite(path("g"))};
+    for (const StreamRef& s : open)
+        ASSERT_NE(s, nullptr);
+    EXPECT_EQ(test::inheritedDescriptors(), before);
 }
 
 TEST_F(StreamFiles, LargeFilesRoundTripWithSeeks) {

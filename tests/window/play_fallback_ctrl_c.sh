@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# scripts/play without any display runs the game on one of its own
+# (scripts/on_xvfb). Ctrl+C there, a SIGINT to the terminal's foreground
+# process group, must reach the game alone: it saves its options and ends
+# with exit code 0, and only then is the display taken down, leaving no
+# server and no temporary folder behind. Exit 77 (skipped) without Xvfb,
+# xauth or xdotool.
+set -u
+program=${1:?usage: play_fallback_ctrl_c.sh PROGRAM}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xauth xdotool setsid; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "play_fallback_ctrl_c: $tool is not installed; skipping" >&2
+    exit 77
+  fi
+done
+[ -x "$program" ] || { echo "play_fallback_ctrl_c: no program at $program" >&2; exit 1; }
+
+work=$(mktemp -d)
+group=
+trap '[ -n "$group" ] && kill -KILL -- -"$group" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir "$work/game" "$work/tmp"
+cp -r "$(dirname "$program")"/. "$work/game"/
+rm -f "$work/game/options.dat"
+
+fail() {
+  echo "play_fallback_ctrl_c: $*" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+}
+
+# child PID NAME: the process named NAME that PID started, once there is one.
+child() {
+  local s pid comm ppid
+  for _ in $(seq 1 300); do
+    for s in /proc/[0-9]*/stat; do
+      read -r pid comm _ ppid _ 2>/dev/null <"$s" || continue
+      [ "$ppid" = "$1" ] && [ "$comm" = "($2)" ] && { echo "$pid"; return; }
+    done
+    kill -0 "$1" 2>/dev/null || return
+    sleep 0.1
+  done
+}
+
+# A session of its own stands for the terminal: its group is the foreground one.
+cd "$work/game"
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" \
+  setsid env --default-signal=INT,TERM,HUP "$here/../../scripts/on_xvfb" 1024x768x24 ./orvalis \
+  >"$work/out.txt" 2>&1 &
+group=$!
+
+game=$(child "$group" orvalis)
+server=$(child "$group" Xvfb)
+[ -n "$game" ] && [ -n "$server" ] || fail "the game or its display did not start"
+export $(tr '\0' '\n' <"/proc/$game/environ" | grep -E '^(DISPLAY|XAUTHORITY)=')
+source "$here/find_window.sh"
+[ -n "$(find_window "$game")" ] || fail "the game opened no window"
+
+kill -INT -- -"$group"
+for _ in $(seq 1 300); do
+  kill -0 "$group" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$group" 2>/dev/null && fail "still running 30 s after Ctrl+C"
+wait "$group"
+code=$?
+group=
+[ "$code" -eq 0 ] || fail "ended with exit code $code after Ctrl+C, expected 0"
+grep -q "^played:" options.dat 2>/dev/null || fail "the game saved no options"
+kill -0 "$server" 2>/dev/null && fail "Xvfb ($server) is still running"
+[ -e "/tmp/.X${DISPLAY#:}-lock" ] && fail "Xvfb left its lock file"
+[ -z "$(ls -A "$work/tmp")" ] || fail "left behind: $(ls -A "$work/tmp")"
+echo "play_fallback_ctrl_c: Ctrl+C saved and ended the game (exit code 0), then its display"
