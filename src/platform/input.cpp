@@ -144,9 +144,12 @@ void InputState::onEvent(const SDL_Event& e) {
             if (vk) keyDown[vk] = std::max(0, keyDown[vk] - 1);
             break;
         }
-        if (!e.key.repeat && vk) {
-            ++keyHits[vk];
-            ++keyDown[vk];
+        if (vk) {
+            keyStrokes[vk] = std::min(keyStrokes[vk] + 1, maxStrokes);
+            if (!e.key.repeat) {
+                ++keyHits[vk];
+                ++keyDown[vk];
+            }
         }
         if (int c = controlChar(sc)) pushChar(c); // typed, so repeats count here
         break;
@@ -186,7 +189,14 @@ bool mouseDown(int button) {
 
 int keyHits(int vk) {
     if (vk < 0 || vk > 255) return 0;
+    inputState().keyStrokes[vk] = 0;
     return std::exchange(inputState().keyHits[vk], 0);
+}
+
+int keyStrokes(int vk) {
+    if (vk < 0 || vk > 255) return 0;
+    inputState().keyHits[vk] = 0;
+    return std::exchange(inputState().keyStrokes[vk], 0);
 }
 
 bool keyDown(int vk) {
@@ -204,6 +214,7 @@ int nextChar() {
 void flushKeys() {
     auto& s = inputState();
     s.keyHits.fill(0);
+    s.keyStrokes.fill(0);
     s.keyDown.fill(0);
     s.chars.clear();
 }
