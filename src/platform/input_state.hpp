@@ -20,7 +20,7 @@ class InputState {
     int pointerX = 0, pointerY = 0;
     std::array<int, 4> buttonHits{}, buttonDown{}; // by button 1..3
     std::array<int, 256> keyHits{}, keyDown{};     // by virtual-key code
-    std::array<int, 256> keyStrokes{};             // keyHits with the auto-repeats, to maxStrokes
+    std::array<int, 256> keyRepeats{};             // auto-repeats since the last pump
     std::deque<int> chars;                         // bounded by maxChars
     std::deque<WindowEvent> windowEvents;          // bounded by maxWindowEvents
     bool closeRequested = false;
@@ -29,7 +29,6 @@ class InputState {
 
     static constexpr size_t maxChars = 256;
     static constexpr size_t maxWindowEvents = 8;
-    static constexpr int maxStrokes = int(maxChars); // a key held unread, as typed ones queue
 
   private:
     void pushChar(int c);

@@ -148,9 +148,14 @@ TEST_F(TextBoxTest, HeldEditingKeysActOncePerRepeat) {
 
 TEST_F(TextBoxTest, RepeatsThatShareAFrameAllActButEnterDoesNotRepeat) {
     auto box = TTextBox::Create(u"abcdef", 0, true, false, true);
-    keyEvent(hc::EventKind::keyDown, platform::vk::backspace);
-    keyEvent(hc::EventKind::keyDown, platform::vk::backspace, true);
-    keyEvent(hc::EventKind::keyDown, platform::vk::backspace, true);
+    for (bool repeat : {false, true, true}) {
+        hc::ScriptedEvent e = event(hc::EventKind::keyDown);
+        e.frame = hc::frameNumber();
+        e.vk = platform::vk::backspace;
+        e.repeat = repeat;
+        hc::schedule(e);
+    }
+    platform::pumpEvents(); // all three in one frame
     EXPECT_EQ(frame(*box), u"abc") << "a slow frame loses no repeat";
     keyEvent(hc::EventKind::keyUp, platform::vk::backspace);
 

@@ -64,11 +64,13 @@ TEST_F(InputTest, StrokesCountTheKeyboardsRepeatsAndShareTheirReadWithPresses) {
     flushKeys();
     EXPECT_EQ(keyStrokes(vk::left), 0);
 
-    // A key held unread does not count without bound.
-    for (int i = 0; i < 1000; ++i)
-        now(EventKind::keyDown, 0, 0, vk::right, {}, i > 0);
+    // A repeat left unread for a frame is gone; the press waits to be read.
+    now(EventKind::keyDown, 0, 0, vk::right);
+    for (int i = 0; i < 5; ++i)
+        now(EventKind::keyDown, 0, 0, vk::right, {}, true);
     flip(Sync::off);
-    EXPECT_EQ(keyStrokes(vk::right), detail::InputState::maxStrokes);
+    flip(Sync::off);
+    EXPECT_EQ(keyStrokes(vk::right), 1);
     EXPECT_EQ(keyStrokes(-1), 0);
     EXPECT_EQ(keyStrokes(256), 0);
 }
