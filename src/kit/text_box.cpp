@@ -70,20 +70,25 @@ void TTextBox::typeChar(int maxWidth) {
 }
 
 void TTextBox::editKeys() {
-    // Each test asks for the key first, so a key whose condition fails loses its hits.
-    if (platform::keyHits(platform::vk::backspace) && !t1.empty()) {
-        t1.pop_back();
-        --txtLen;
-        --cursor;
+    // Each test asks for the key first, so a key whose condition fails loses its strokes. A held
+    // editing key acts once per keyboard repeat, however many land in one frame; Enter does not
+    // repeat.
+    const auto strokes = [](int vk, size_t room) {
+        return int(std::min(size_t(platform::keyStrokes(vk)), room));
+    };
+    if (const int n = strokes(platform::vk::backspace, t1.size())) {
+        t1.erase(t1.size() - size_t(n));
+        txtLen -= n;
+        cursor -= n;
         resetCursor();
-    } else if (platform::keyHits(platform::vk::del) && !t2.empty()) {
-        t2.erase(0, 1);
-        --txtLen;
+    } else if (const int n = strokes(platform::vk::del, t2.size())) {
+        t2.erase(0, size_t(n));
+        txtLen -= n;
         resetCursor();
-    } else if (platform::keyHits(platform::vk::left) && cursor > 0) {
-        moveCursor(-1);
-    } else if (platform::keyHits(platform::vk::right) && cursor < txtLen) {
-        moveCursor(1);
+    } else if (const int n = strokes(platform::vk::left, size_t(std::max(cursor, 0)))) {
+        moveCursor(-n);
+    } else if (const int n = strokes(platform::vk::right, size_t(std::max(txtLen - cursor, 0)))) {
+        moveCursor(n);
     } else if (platform::keyHits(platform::vk::enter)) {
         if (!locked) active = 0;
         returnHit = 1;

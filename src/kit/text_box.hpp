@@ -2,8 +2,9 @@
 // TTextBox: a one-line text entry. The text is kept as t1 and t2 either side
 // of the cursor (cursor == length of t1, txtLen == both lengths). It takes at
 // most one typed character per frame, edits with Backspace, Delete, Left and
-// Right, blinks its cursor every 500 ms, and is (de)activated by clicks unless
-// locked. It draws in the current colour and font and leaves both as they are.
+// Right (repeating while held, as in any text field), blinks its cursor every
+// 500 ms, and is (de)activated by clicks unless locked. It draws in the
+// current colour and font and leaves both as they are.
 // keyboardTaken tells the main loop that an active box took this frame's keys.
 #include <cstdint>
 #include <memory>

@@ -144,7 +144,9 @@ void InputState::onEvent(const SDL_Event& e) {
             if (vk) keyDown[vk] = std::max(0, keyDown[vk] - 1);
             break;
         }
-        if (!e.key.repeat && vk) {
+        if (vk && e.key.repeat) {
+            ++keyRepeats[vk];
+        } else if (vk) {
             ++keyHits[vk];
             ++keyDown[vk];
         }
@@ -186,7 +188,14 @@ bool mouseDown(int button) {
 
 int keyHits(int vk) {
     if (vk < 0 || vk > 255) return 0;
+    inputState().keyRepeats[vk] = 0;
     return std::exchange(inputState().keyHits[vk], 0);
+}
+
+int keyStrokes(int vk) {
+    if (vk < 0 || vk > 255) return 0;
+    const int repeats = std::exchange(inputState().keyRepeats[vk], 0);
+    return std::exchange(inputState().keyHits[vk], 0) + repeats;
 }
 
 bool keyDown(int vk) {
@@ -204,6 +213,7 @@ int nextChar() {
 void flushKeys() {
     auto& s = inputState();
     s.keyHits.fill(0);
+    s.keyRepeats.fill(0);
     s.keyDown.fill(0);
     s.chars.clear();
 }
@@ -232,6 +242,8 @@ bool takeCloseRequest() {
 }
 
 void pumpEvents() {
+    // Repeats last one frame: a key held while nothing reads it piles up no edits.
+    inputState().keyRepeats.fill(0);
     if (headless()) {
         detail::deliverScripted();
         return;

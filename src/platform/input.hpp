@@ -9,6 +9,10 @@ int pointerY();
 int mouseHits(int button); // 1 left, 2 right, 3 middle
 bool mouseDown(int button);
 int keyHits(int vk);
+// Presses with the keyboard's repeats while the key is held, what a text field
+// edits by; a repeat counts only until the next pump. Reading either count
+// uses up both for that key.
+int keyStrokes(int vk);
 bool keyDown(int vk);
 int nextChar(); // oldest typed character, 0 when none
 void flushKeys();

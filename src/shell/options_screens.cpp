@@ -33,6 +33,14 @@ int volumeLevel(float volume) {
     return int(volume * 4);
 }
 
+// Shows item n of menu id as chosen, for a setting changed away from its menu.
+void showChosen(TDdmSet& set, int id, int n) {
+    for (const auto& menu : set.menuList) {
+        if (menu->id == id && n >= 0 && size_t(n) < menu->itemList.size())
+            menu->selItem = menu->itemList[size_t(n)];
+    }
+}
+
 struct SubScreen {
     const char16_t* title;
     std::initializer_list<const char16_t*> labels; // at y 330, 370, 410
@@ -134,13 +142,15 @@ int TSystem::optAudioScreen() {
 }
 
 int TSystem::optVideoScreen() {
+    const int fullScreenItem = limitValue(screenD, 0, 1, false, false);
+    // A maximised window goes full screen in the main loop: the menu shows the mode in force.
+    if (ddmSet) showChosen(*ddmSet, fullScreenMenu, fullScreenItem);
     runSubScreen(*this, {
                             u"Video Settings",
                             {u"Full Screen:", u"V Sync:"},
                             true,
                             [&](TDdmSet& set) {
-                                set.addMenu(headerX, 324, noYesNames, noTips,
-                                            limitValue(screenD, 0, 1, false, false));
+                                set.addMenu(headerX, 324, noYesNames, noTips, fullScreenItem);
                                 set.addMenu(headerX, 364, disabledEnabledNames, vsyncHelp,
                                             limitValue(vsync, 0, 1, false, false));
                             },

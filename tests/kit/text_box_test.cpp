@@ -12,6 +12,23 @@ class TextBoxTest : public WidgetTest {
     int boxW = 400;
 
     Text frame(TTextBox& box) { return box.update(bx, by, boxW, bh, margin); }
+    static void keyEvent(hc::EventKind kind, int vk, bool repeat = false) {
+        hc::ScriptedEvent e = event(kind);
+        e.vk = vk;
+        e.repeat = repeat;
+        deliver(e);
+    }
+    // A key held down for its press and `repeats` keyboard repeats, one per frame.
+    void holdKey(TTextBox& box, int vk, int repeats) {
+        keyEvent(hc::EventKind::keyDown, vk);
+        frame(box);
+        for (int i = 0; i < repeats; ++i) {
+            keyEvent(hc::EventKind::keyDown, vk, true);
+            frame(box);
+        }
+        keyEvent(hc::EventKind::keyUp, vk);
+        frame(box);
+    }
     // Types each character in its own frame, as a player would.
     void typeEach(TTextBox& box, const std::string& chars) {
         for (char c : chars) {
@@ -98,6 +115,59 @@ TEST_F(TextBoxTest, OnlyTheFirstEditKeyThatActsActsInAFrame) {
     frame(*box);
     EXPECT_EQ(box->cursor, 1); // Backspace was asked first and failed, Right acted
     EXPECT_EQ(platform::keyHits(platform::vk::backspace), 0);
+}
+
+TEST_F(TextBoxTest, HeldEditingKeysActOncePerRepeat) {
+    struct Case {
+        int vk;
+        const char16_t* text;
+        int cursorMove; // from the end of the text
+        int repeats;
+        const char16_t *t1, *t2;
+    };
+    using namespace platform::vk;
+    const Case cases[] = {
+        {backspace, u"Yang Player", 0, 4, u"Yang P", u""},
+        {backspace, u"Yang Player", 0, 10, u"", u""}, // the preset name in one hold
+        {backspace, u"abc", 0, 8, u"", u""},          // repeats past the start are lost
+        {del, u"abcdef", -5, 2, u"a", u"ef"},
+        {left, u"abcdef", 0, 2, u"abc", u"def"},
+        {right, u"abcdef", -6, 3, u"abcd", u"ef"},
+        {right, u"abcdef", -2, 5, u"abcdef", u""},
+    };
+    for (const Case& c : cases) {
+        auto box = TTextBox::Create(c.text, 0, true, false, false);
+        box->moveCursor(c.cursorMove);
+        holdKey(*box, c.vk, c.repeats);
+        EXPECT_EQ(box->t1, c.t1) << c.vk << " " << c.repeats;
+        EXPECT_EQ(box->t2, c.t2) << c.vk << " " << c.repeats;
+        EXPECT_EQ(box->cursor, int(box->t1.size())) << c.vk;
+        EXPECT_EQ(box->txtLen, int(box->t1.size() + box->t2.size())) << c.vk;
+    }
+}
+
+TEST_F(TextBoxTest, RepeatsThatShareAFrameAllActButEnterDoesNotRepeat) {
+    auto box = TTextBox::Create(u"abcdef", 0, true, false, true);
+    for (bool repeat : {false, true, true}) {
+        hc::ScriptedEvent e = event(hc::EventKind::keyDown);
+        e.frame = hc::frameNumber();
+        e.vk = platform::vk::backspace;
+        e.repeat = repeat;
+        hc::schedule(e);
+    }
+    platform::pumpEvents(); // all three in one frame
+    EXPECT_EQ(frame(*box), u"abc") << "a slow frame loses no repeat";
+    keyEvent(hc::EventKind::keyUp, platform::vk::backspace);
+
+    // A held Enter sends one line from a locked box such as the chat's.
+    int returns = 0;
+    keyEvent(hc::EventKind::keyDown, platform::vk::enter);
+    for (int i = 0; i < 6; ++i) {
+        frame(*box);
+        returns += box->getReturn();
+        keyEvent(hc::EventKind::keyDown, platform::vk::enter, true);
+    }
+    EXPECT_EQ(returns, 1);
 }
 
 TEST_F(TextBoxTest, ClearTextStartsOver) {

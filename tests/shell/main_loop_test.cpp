@@ -71,6 +71,27 @@ TEST_F(MainLoopTest, EscapeQuitsFromTheMenuAndReturnsToItFromOtherScreens) {
     EXPECT_EQ(system->status, statusQuit);
 }
 
+TEST_F(MainLoopTest, AHeldEscapeIsOnePress) {
+    toMainMenu();
+    system->setStatus(statusCredits);
+    runUntilStatus(statusCredits);
+    settle();
+    // Held well past the fade back to the menu, the keyboard repeating every frame.
+    schedule(hc::EventKind::keyDown, 0, 0, platform::vk::escape);
+    for (int i = 0; i < 150; ++i) {
+        runFrame();
+        hc::ScriptedEvent repeat{hc::frameNumber(), hc::EventKind::keyDown};
+        repeat.vk = platform::vk::escape;
+        repeat.repeat = true;
+        hc::schedule(repeat);
+    }
+    schedule(hc::EventKind::keyUp, 0, 0, platform::vk::escape);
+    frames(2);
+    EXPECT_EQ(system->status, statusMainMenu);
+    EXPECT_EQ(system->transStatus, statusMainMenu) << "the repeats do not quit from the menu";
+    EXPECT_EQ(system->exitgame, 0);
+}
+
 TEST_F(MainLoopTest, KeysThatDoNotActAreUsedUp) {
     writeMediaPack();
     toMainMenu();

@@ -149,6 +149,38 @@ TEST_F(OptionScreensTest, FullScreenChoiceReopensTheGraphicsOnlyWhenItChanges) {
     }
 }
 
+TEST_F(OptionScreensTest, MaximisingShowsFullScreenOnTheVideoScreenAtOnce) {
+    toOptions("gfxDepth:\t0\r\n");
+    toSubScreen(statusVideoOptions);
+    frames(1);
+    ASSERT_EQ(selected(1), 0) << "No";
+    auto header = [] {
+        std::vector<uint32_t> px;
+        for (int y = headerY(1); y < headerY(1) + 32; ++y)
+            for (int x = 670; x < 670 + 161; ++x)
+                px.push_back(pixel(x, y));
+        return px;
+    };
+    const auto windowed = header();
+
+    hc::setZoomed(true);
+    for (int i = 0; i < 3 && system->screenD == 0; ++i)
+        runFrame();
+    ASSERT_EQ(system->screenD, 32);
+    frames(1);
+    EXPECT_EQ(selected(1), 1) << "Yes in the next frame";
+    const auto shown = header();
+    EXPECT_TRUE(shown != windowed) << "the header is drawn anew";
+
+    // Drawn as the screen draws it when entered afresh in full screen.
+    clickAndRun(535, 483);
+    runUntilStatus(statusOptions);
+    settle();
+    toSubScreen(statusVideoOptions);
+    frames(1);
+    EXPECT_TRUE(header() == shown);
+}
+
 TEST_F(OptionScreensTest, GameAndVideoSwitchesSetTheirFields) {
     struct Case {
         int screen;
