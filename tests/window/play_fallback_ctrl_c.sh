@@ -8,12 +8,8 @@
 set -u
 program=${1:?usage: play_fallback_ctrl_c.sh PROGRAM}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xauth xdotool setsid; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "play_fallback_ctrl_c: $tool is not installed; skipping" >&2
-    exit 77
-  fi
-done
+source "$here/program_copy.sh"
+require_tools play_fallback_ctrl_c Xvfb xauth xdotool setsid
 [ -x "$program" ] || { echo "play_fallback_ctrl_c: no program at $program" >&2; exit 1; }
 
 work=$(mktemp -d)
