@@ -443,6 +443,7 @@ void ReplixHost::syncIncoming() {
     const auto drainEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(replixDrainMs);
     bool noted = false;
+    int notes = 0;
     for (int handled = 0; handled < replixMaxEventsPerSync && !budgetSpent;) {
         if (!transport_->isOpen()) break;
         const Serviced r = transport_->service(event_);
@@ -451,9 +452,12 @@ void ReplixHost::syncIncoming() {
         // behind it: anyone can forge one, and a peer that has just gone draws
         // one while its last packets are still unread. So it is read on.
         noted = r == Serviced::note;
-        if (r != Serviced::event) {
-            if ((!noted && !transport_->unread()) || std::chrono::steady_clock::now() >= drainEnd)
-                break;
+        if (noted) {
+            if (++notes >= replixMaxNotesPerSync) break;
+            continue;
+        }
+        if (r == Serviced::nothing) {
+            if (!transport_->unread() || std::chrono::steady_clock::now() >= drainEnd) break;
             continue;
         }
         ++handled;

@@ -642,6 +642,20 @@ TEST_F(Replix, ANetworkErrorAmongWaitingPacketsIsReadPast) {
     EXPECT_EQ(host->peerCount(), 1) << "the peer is kept";
 }
 
+TEST_F(Replix, AStormOfNetworkErrorsEndsTheSyncAndTheNextReadsOn) {
+    connect(peerA);
+    for (int i = 0; i < 10 * replixMaxNotesPerSync; ++i)
+        wire->socketError();
+    wire->receive(peerA, {0x10, 0x01});
+    int syncs = 0;
+    while (host->ObjectsCreated().empty() && syncs < 20) {
+        host->Sync();
+        ++syncs;
+    }
+    EXPECT_EQ(syncs, 11) << "each Sync reads past a bounded number of errors";
+    EXPECT_EQ(host->peerCount(), 1);
+}
+
 TEST_F(Replix, EventsOfUnknownPeersAreIgnored) {
     wire->receive(peerA, {0x10, 0x01});
     wire->hangUp(peerA);
