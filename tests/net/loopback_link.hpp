@@ -2,7 +2,8 @@
 // Links over real ENet on loopback: a free port, a join in which the host
 // answers from a thread while the joining copy's connectToHost blocks, frames
 // of several links in one thread, and a stranger at a third address who sends
-// junk or connection attempts it never finishes.
+// junk or connection attempts it never finishes, or many strangers at as many
+// addresses.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -14,7 +15,9 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/enet_transport.hpp"
@@ -79,12 +82,18 @@ inline bool loseSocket(ReplixHost& h) {
 // Every 127.x.x.x address is this machine's: a third party without a second one.
 inline constexpr const char* strangerAddress = "127.0.0.2";
 
-// A plain UDP socket bound to the stranger's address; -1 when that failed.
-inline int strangerSocket() {
+// The i-th of many strangers, 127.0.1.1 upward, clear of the copies' address
+// and the lone stranger's.
+inline std::string strangerAddressAt(int i) {
+    return "127.0." + std::to_string(1 + i / 254) + "." + std::to_string(1 + i % 254);
+}
+
+// A plain UDP socket bound to the address; -1 when that failed.
+inline int socketAt(const std::string& address) {
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    inet_pton(AF_INET, strangerAddress, &a.sin_addr);
+    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
     if (sock >= 0 && bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         close(sock);
         return -1;
@@ -92,12 +101,22 @@ inline int strangerSocket() {
     return sock;
 }
 
-// n datagrams of 8 to 64 random bytes at the port on loopback, in batches of
-// one system call; the number sent.
-inline int sendJunk(int sock, int port, int n, uint32_t& seed) {
+inline int strangerSocket() {
+    return socketAt(strangerAddress);
+}
+
+inline int strangerSocket(int i) {
+    return socketAt(strangerAddressAt(i));
+}
+
+// n datagrams at the port on loopback, in batches of one system call: of 8 to
+// 64 random bytes, or of `size` bytes (random at first, zeros after) when a
+// size is given; the number sent.
+inline int sendJunk(int sock, int port, int n, uint32_t& seed, size_t size = 0) {
     constexpr int batch = 64;
+    static uint8_t zeros[65536];
     uint8_t bytes[batch][64];
-    iovec iov[batch];
+    iovec iov[batch][2];
     mmsghdr msgs[batch]{};
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -108,17 +127,18 @@ inline int sendJunk(int sock, int port, int n, uint32_t& seed) {
         const int k = std::min(batch, n - sent);
         for (int i = 0; i < k; ++i) {
             seed = seed * 1664525u + 1013904223u;
-            const size_t size = 8 + (seed >> 8) % 57;
-            for (size_t b = 0; b < size; ++b) {
+            const size_t head = size ? std::min(size, sizeof bytes[i]) : 8 + (seed >> 8) % 57;
+            for (size_t b = 0; b < head; ++b) {
                 seed = seed * 1664525u + 1013904223u;
                 bytes[i][b] = uint8_t(seed >> 24);
             }
-            iov[i] = {bytes[i], size};
+            iov[i][0] = {bytes[i], head};
+            iov[i][1] = {zeros, std::min(size > head ? size - head : 0, sizeof zeros)};
             msgs[i].msg_hdr = {};
             msgs[i].msg_hdr.msg_name = &to;
             msgs[i].msg_hdr.msg_namelen = sizeof to;
-            msgs[i].msg_hdr.msg_iov = &iov[i];
-            msgs[i].msg_hdr.msg_iovlen = 1;
+            msgs[i].msg_hdr.msg_iov = iov[i];
+            msgs[i].msg_hdr.msg_iovlen = 2;
         }
         const int r = sendmmsg(sock, msgs, unsigned(k), 0);
         if (r <= 0) break;
@@ -127,11 +147,14 @@ inline int sendJunk(int sock, int port, int n, uint32_t& seed) {
     return sent;
 }
 
-// ENet connection attempts from the stranger that never acknowledge the
-// answer: each connect command is sent and nothing is ever read.
+// ENet connection attempts from an address (the stranger's unless told) that
+// never acknowledge the answer: each connect command is sent and nothing is
+// ever read. Each attempt takes one of the host's slots, and a full host
+// gives way to a new one at another port.
 class HalfOpenAttempts {
   public:
-    explicit HalfOpenAttempts(int port) : port_(port) {}
+    explicit HalfOpenAttempts(int port, std::string from = strangerAddress, size_t slots = 1024)
+        : port_(port), from_(std::move(from)), slots_(slots) {}
     ~HalfOpenAttempts() {
         if (host_) enet_host_destroy(host_);
     }
@@ -147,8 +170,8 @@ class HalfOpenAttempts {
             if (!host_ || !enet_host_connect(host_, &to, 1, 0)) {
                 if (host_) enet_host_destroy(host_);
                 ENetAddress from{};
-                enet_address_set_host(&from, strangerAddress);
-                host_ = enet_host_create(&from, 1024, 1, 0, 0);
+                enet_address_set_host(&from, from_.c_str());
+                host_ = enet_host_create(&from, slots_, 1, 0, 0);
                 if (!host_ || !enet_host_connect(host_, &to, 1, 0)) return;
             }
             enet_host_flush(host_);
@@ -157,6 +180,8 @@ class HalfOpenAttempts {
 
   private:
     int port_;
+    std::string from_;
+    size_t slots_;
     ENetHost* host_ = nullptr;
 };
 
