@@ -22,22 +22,46 @@ bool sameAddress(const ENetAddress& a, const ENetAddress& b) {
     return a.host == b.host && a.port == b.port;
 }
 
-// The errors a connected socket reports for an ICMP message about a datagram
-// it sent: they are the network's word, or anyone's, never the socket's fault.
-bool networkError(int error) {
-    switch (error) {
-    case ECONNREFUSED:
-    case EHOSTUNREACH:
-    case ENETUNREACH:
-    case EHOSTDOWN:
-    case ENONET:
-    case ENOPROTOOPT:
-    case EPROTO:
-        return true;
-    default:
-        return false;
-    }
+// A service that fails has been cut short by one datagram: one too long for
+// ENet to read (reported without an error), or one the system would not send
+// to its peer's address, which anyone can choose by forging a connect. Only a
+// socket that is gone fails for good.
+bool socketGone(int error) {
+    return error == EBADF || error == ENOTSOCK;
 }
+
+// A classic socket filter whose jumps may lead to its two ends, taken and
+// dropped, laid out after the last instruction. Offsets are from the UDP header.
+class FilterCode {
+  public:
+    static constexpr enet_uint8 take = 0xFE, drop = 0xFF; // any other: relative, forward
+
+    void op(__u16 code, __u32 k) { code_.push_back(BPF_STMT(code, k)); }
+    void jump(__u16 code, __u32 k, enet_uint8 yes, enet_uint8 no) {
+        code_.push_back(BPF_JUMP(BPF_JMP | code | BPF_K, k, yes, no));
+    }
+    // The program, with its ends; empty when a jump cannot reach them.
+    std::vector<sock_filter> finish() {
+        const size_t ends = code_.size();
+        for (size_t i = 0; i < ends; ++i) {
+            for (__u8* to : {&code_[i].jt, &code_[i].jf}) {
+                if (*to < take) continue;
+                const size_t at = ends + (*to == take ? 0 : 1) - i - 1;
+                if (at >= take) return {};
+                *to = __u8(at);
+            }
+        }
+        op(BPF_RET | BPF_K, 0xFFFFFFFFu);
+        op(BPF_RET | BPF_K, 0);
+        return std::move(code_);
+    }
+
+  private:
+    std::vector<sock_filter> code_;
+};
+
+constexpr __u32 udpHeader = 8;
+constexpr __u32 ipv4Source = __u32(SKF_NET_OFF + 12);
 
 // One ENet host at a time; the peers are ENet's own peer records.
 class EnetTransport final : public ReplixTransport {
@@ -59,6 +83,8 @@ class EnetTransport final : public ReplixTransport {
         ENetAddress address{};
         address.host = ipv4NetworkOrder;
         address.port = static_cast<enet_uint16>(port);
+        admitted_.assign(1, address); // a joining copy hears from its host alone
+        fitFilter();
         return enet_host_connect(host_, &address, enetChannels, 0);
     }
 
@@ -72,15 +98,13 @@ class EnetTransport final : public ReplixTransport {
             return Serviced::event;
         }
         letInExpired();
-        if (!takeNetworkError()) return Serviced::failed;
         ENetEvent event;
         servicing = this;
         errno = 0;
         const int r = enet_host_service(host_, &event, 0);
         const int error = errno;
         servicing = nullptr;
-        // Reading the error cleared it; the kernel keeps no more than one.
-        if (r < 0) return networkError(error) ? Serviced::note : Serviced::failed;
+        if (r < 0) return socketGone(error) ? Serviced::failed : Serviced::cut;
         if (r == 0) return Serviced::nothing;
         out.peer = event.peer;
         out.data.clear();
@@ -117,7 +141,7 @@ class EnetTransport final : public ReplixTransport {
     void disconnectNow(PeerHandle peer) override { enet_peer_disconnect_now(enetPeer(peer), 0); }
 
     void flush() override {
-        if (host_ && takeNetworkError()) enet_host_flush(host_);
+        if (host_) enet_host_flush(host_);
     }
 
     void close() override {
@@ -141,8 +165,7 @@ class EnetTransport final : public ReplixTransport {
         admitted_.clear();
         for (PeerHandle p : peers)
             admitted_.push_back(enetPeer(p)->address);
-        // With one peer the system itself turns the rest away before they are queued.
-        if (host_) connectSocket(admitted_.size() == 1 ? &admitted_.front() : nullptr);
+        if (host_) fitFilter();
     }
 
     int localPort() const override {
@@ -172,29 +195,6 @@ class EnetTransport final : public ReplixTransport {
 
     static ENetPeer* enetPeer(PeerHandle peer) {
         return static_cast<ENetPeer*>(const_cast<void*>(peer));
-    }
-
-    // A connected socket keeps the last ICMP error for its next call, which
-    // fails with it: a send then loses its datagram, and at a forger's rate
-    // nearly every send would. Taken before ENet's calls; false when the
-    // socket holds another error.
-    bool takeNetworkError() const {
-        if (!socketConnected_) return true;
-        int error = 0;
-        socklen_t size = sizeof error;
-        return getsockopt(host_->socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
-               (error == 0 || networkError(error));
-    }
-
-    void connectSocket(const ENetAddress* to) {
-        if (to) {
-            socketConnected_ = enet_socket_connect(host_->socket, to) == 0;
-        } else if (socketConnected_ && bound_) { // a joining copy's port would go with it
-            sockaddr anyone{};
-            anyone.sa_family = AF_UNSPEC;
-            ::connect(host_->socket, &anyone, sizeof anyone);
-            socketConnected_ = false;
-        }
     }
 
     // Sees every datagram with its sender before ENet parses it; 1 drops it.
@@ -245,6 +245,10 @@ class EnetTransport final : public ReplixTransport {
     // sent enough that no ENet sends, the kernel drops its datagrams for a while.
     void noteJunk() {
         const enet_uint32 now = enet_time_get(), from = host_->receivedAddress.host;
+        // What it sent before its shut-out still waits in the queue.
+        if (std::any_of(shutOut_.begin(), shutOut_.end(),
+                        [&](const ShutOut& s) { return s.host == from; }))
+            return;
         auto it = std::find_if(strangers_.begin(), strangers_.end(),
                                [&](const Stranger& s) { return s.host == from; });
         if (it == strangers_.end()) {
@@ -258,12 +262,9 @@ class EnetTransport final : public ReplixTransport {
         } else if (enet_uint32(now - it->since) >= 1000) {
             *it = {from, now, 0};
         }
-        if (++it->junk < enetJunkToShutOut) return;
-        it->junk = 0;
-        if (shutOut_.size() >= size_t(enetShutOutAddresses))
-            shutOut_.erase(std::min_element(
-                shutOut_.begin(), shutOut_.end(),
-                [](const ShutOut& a, const ShutOut& b) { return a.until < b.until; }));
+        if (++it->junk < enetJunkToShutOut || shutOut_.size() >= size_t(enetShutOutAddresses))
+            return;
+        strangers_.erase(it);
         shutOut_.push_back({from, now + enet_uint32(enetShutOutMs)});
         fitFilter();
     }
@@ -277,23 +278,66 @@ class EnetTransport final : public ReplixTransport {
             fitFilter();
     }
 
-    // The socket's filter: the addresses shut out are dropped, all else taken.
+    // The socket's filter drops, before they are queued, datagrams longer than
+    // ENet reads; in a game, all but the admitted peers'; in the lobby, those
+    // of a shape no ENet sends and those of the addresses shut out.
     void fitFilter() {
-        if (shutOut_.empty()) {
-            int none = 0;
-            setsockopt(host_->socket, SOL_SOCKET, SO_DETACH_FILTER, &none, sizeof none);
-            return;
+        FilterCode f;
+        f.op(BPF_LD | BPF_W | BPF_LEN, 0);
+        f.jump(BPF_JGT, udpHeader + ENET_PROTOCOL_MAXIMUM_MTU, FilterCode::drop, 0);
+        if (!admitted_.empty()) {
+            for (const ENetAddress& a : admitted_) {
+                f.op(BPF_LD | BPF_W | BPF_ABS, ipv4Source);
+                f.jump(BPF_JEQ, ENET_NET_TO_HOST_32(a.host), 0, 2);
+                f.op(BPF_LD | BPF_H | BPF_ABS, 0); // the source port
+                f.jump(BPF_JEQ, a.port, FilterCode::take, 0);
+            }
+            f.op(BPF_RET | BPF_K, 0);
+        } else if (bound_) {
+            addShapeOfEnet(f);
+            f.op(BPF_LD | BPF_W | BPF_ABS, ipv4Source);
+            for (const ShutOut& s : shutOut_)
+                f.jump(BPF_JEQ, ENET_NET_TO_HOST_32(s.host), FilterCode::drop, 0);
         }
-        const auto n = static_cast<enet_uint8>(shutOut_.size());
-        std::vector<sock_filter> code;
-        code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, __u32(SKF_NET_OFF + 12))); // IPv4 source
-        for (enet_uint8 i = 0; i < n; ++i)
-            code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K,
-                                    ENET_NET_TO_HOST_32(shutOut_[i].host), enet_uint8(n - i), 0));
-        code.push_back(BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu));
-        code.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
+        std::vector<sock_filter> code = f.finish();
         sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
-        setsockopt(host_->socket, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program);
+        if (code.empty() || setsockopt(host_->socket, SOL_SOCKET, SO_ATTACH_FILTER, &program,
+                                       sizeof program) != 0) {
+            int none = 0; // the screening in the program still drops what the kernel would
+            setsockopt(host_->socket, SOL_SOCKET, SO_DETACH_FILTER, &none, sizeof none);
+        }
+    }
+
+    // Only a datagram from a port an answer can reach, uncompressed (no copy of
+    // ours compresses), whose first command is a known one on the one channel
+    // or the connection's own, or a whole connect command for a new peer.
+    static void addShapeOfEnet(FilterCode& f) {
+        constexpr __u32 header = udpHeader;
+        f.op(BPF_LD | BPF_H | BPF_ABS, 0);
+        f.jump(BPF_JEQ, 0, FilterCode::drop, 0);
+        f.op(BPF_LD | BPF_H | BPF_ABS, header);
+        f.jump(BPF_JSET, ENET_PROTOCOL_HEADER_FLAG_COMPRESSED, FilterCode::drop, 0);
+        // X: where the first command starts, after the optional sent time.
+        f.jump(BPF_JSET, ENET_PROTOCOL_HEADER_FLAG_SENT_TIME, 0, 2);
+        f.op(BPF_LDX | BPF_W | BPF_IMM, header + sizeof(ENetProtocolHeader));
+        f.op(BPF_JMP | BPF_JA, 1);
+        f.op(BPF_LDX | BPF_W | BPF_IMM, header + offsetof(ENetProtocolHeader, sentTime));
+        f.op(BPF_ALU | BPF_AND | BPF_K, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+        constexpr enet_uint8 connectSteps = 6, otherSteps = 7;
+        f.jump(BPF_JEQ, ENET_PROTOCOL_MAXIMUM_PEER_ID, 0, connectSteps);
+        f.op(BPF_LD | BPF_B | BPF_IND, 0);
+        f.op(BPF_ALU | BPF_AND | BPF_K, ENET_PROTOCOL_COMMAND_MASK);
+        f.jump(BPF_JEQ, ENET_PROTOCOL_COMMAND_CONNECT, 0, FilterCode::drop);
+        f.op(BPF_LD | BPF_W | BPF_LEN, 0);
+        f.op(BPF_ALU | BPF_SUB | BPF_X, 0);
+        f.jump(BPF_JGE, sizeof(ENetProtocolConnect), otherSteps, FilterCode::drop);
+        f.op(BPF_LD | BPF_B | BPF_IND, 0);
+        f.op(BPF_ALU | BPF_AND | BPF_K, ENET_PROTOCOL_COMMAND_MASK);
+        f.jump(BPF_JEQ, ENET_PROTOCOL_COMMAND_NONE, FilterCode::drop, 0);
+        f.jump(BPF_JGE, ENET_PROTOCOL_COMMAND_COUNT, FilterCode::drop, 0);
+        f.op(BPF_LD | BPF_B | BPF_IND, offsetof(ENetProtocolCommandHeader, channelID));
+        f.jump(BPF_JEQ, 0, 1, 0);
+        f.jump(BPF_JEQ, 0xFF, 0, FilterCode::drop);
     }
 
     // ENet forgets a peer's received but undelivered packets when it reads the
@@ -375,13 +419,15 @@ class EnetTransport final : public ReplixTransport {
     }
 
     // Attempts that never finish would fill the slots and keep everyone out:
-    // old ones expire, and an address with its share of attempts gives up its
-    // oldest to its newest, so that a storm replaces only its own. False: no
-    // room, and the newcomer is turned away rather than anyone else's attempt.
+    // old ones expire, an address with its share of attempts gives up its
+    // oldest to its newest, and when no slot is free the oldest attempt of all
+    // gives way. An honest attempt, answered within a frame or two, thus
+    // outlives thousands of newer ones from however many addresses. False:
+    // every slot holds a connection, and the newcomer is turned away.
     bool makeRoomForAttempt() {
         const enet_uint32 now = enet_time_get();
-        ENetPeer* oldest = nullptr;
-        uint64_t oldestOrder = 0;
+        ENetPeer *oldest = nullptr, *ownOldest = nullptr;
+        uint64_t oldestOrder = 0, ownOldestOrder = 0;
         int own = 0;
         bool room = false;
         for (size_t i = 0; i < host_->peerCount; ++i) {
@@ -397,17 +443,23 @@ class EnetTransport final : public ReplixTransport {
             if (enet_uint32(now - a.since) >= enet_uint32(enetHalfOpenMs)) {
                 enet_peer_reset(&peer);
                 room = true;
-            } else if (peer.address.host == host_->receivedAddress.host) {
+                continue;
+            }
+            if (!oldest || a.order < oldestOrder) {
+                oldest = &peer;
+                oldestOrder = a.order;
+            }
+            if (peer.address.host == host_->receivedAddress.host) {
                 ++own;
-                if (!oldest || a.order < oldestOrder) {
-                    oldest = &peer;
-                    oldestOrder = a.order;
+                if (!ownOldest || a.order < ownOldestOrder) {
+                    ownOldest = &peer;
+                    ownOldestOrder = a.order;
                 }
             }
         }
-        if (own < enetAttemptsPerAddress) return room;
-        enet_peer_reset(oldest);
-        return true;
+        ENetPeer* givesWay = own >= enetAttemptsPerAddress ? ownOldest : room ? nullptr : oldest;
+        if (givesWay) enet_peer_reset(givesWay);
+        return room || givesWay;
     }
 
     bool create(const ENetAddress* address, int peers) {
@@ -425,7 +477,7 @@ class EnetTransport final : public ReplixTransport {
         shutOut_.clear();
         hungUp_ = nullptr;
         admitted_.clear();
-        socketConnected_ = false;
+        fitFilter();
         return true;
     }
 
@@ -443,7 +495,6 @@ class EnetTransport final : public ReplixTransport {
     uint64_t arrivals_ = 0;
     ENetPeer* hungUp_ = nullptr; // its disconnect read while its packets waited
     enet_uint32 hungUpID_ = 0;
-    bool socketConnected_ = false;
 };
 
 } // namespace

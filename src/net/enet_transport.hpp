@@ -11,22 +11,24 @@ namespace orvalis {
 
 // ENet's limits, set to what two players need. A listening copy keeps room
 // for its opponent, connections it is about to refuse or replace, and the
-// attempts still waiting for their answer to be acknowledged: the oldest of
-// those gives way when a new one finds no room, and none lives longer than
+// attempts still waiting for their answer to be acknowledged: as many as ENet
+// allows, so that an honest attempt outlives thousands of newer ones; the
+// oldest gives way when a new one finds no room, and none lives longer than
 // enetHalfOpenMs. A joining copy talks to its host alone. Undelivered data
 // waiting in ENet is held to a few of the largest messages, and one channel
 // is all there is.
-inline constexpr int enetListenPeers = 256;
+inline constexpr int enetListenPeers = 4095;
 inline constexpr int enetHalfOpenMs = 2000;
 // Unfinished attempts one address may hold: a joiner that tries again has room.
 inline constexpr int enetAttemptsPerAddress = 4;
 // Datagrams in one second, none of which ENet could take, after which a
 // listening copy's kernel drops the sender's datagrams for enetShutOutMs. The
-// addresses counted and those shut out are bounded; the oldest gives way.
+// addresses counted are bounded, the oldest giving way; an address shut out
+// stays out for its whole time, and while the table is full no other is added.
 inline constexpr int enetJunkToShutOut = 64;
 inline constexpr int enetShutOutMs = 10000;
-inline constexpr int enetStrangersKept = 64;
-inline constexpr int enetShutOutAddresses = 16;
+inline constexpr int enetStrangersKept = 256;
+inline constexpr int enetShutOutAddresses = 64;
 inline constexpr int enetConnectPeers = 1;
 inline constexpr int enetChannels = 1;
 // Two header bytes and the largest slot data a message may carry.

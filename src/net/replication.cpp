@@ -442,18 +442,17 @@ void ReplixHost::syncIncoming() {
     bool budgetSpent = false;
     const auto drainEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(replixDrainMs);
-    bool noted = false;
-    int notes = 0;
+    bool cut = false;
+    int cuts = 0;
     for (int handled = 0; handled < replixMaxEventsPerSync && !budgetSpent;) {
         if (!transport_->isOpen()) break;
         const Serviced r = transport_->service(event_);
         if (r == Serviced::failed) break;
-        // A network error reported by the socket says nothing about what waits
-        // behind it: anyone can forge one, and a peer that has just gone draws
-        // one while its last packets are still unread. So it is read on.
-        noted = r == Serviced::note;
-        if (noted) {
-            if (++notes >= replixMaxNotesPerSync) break;
+        // A datagram that could not be read or sent says nothing about what
+        // waits behind it: anyone can send one, so it is read on.
+        cut = r == Serviced::cut;
+        if (cut) {
+            if (++cuts >= replixMaxCutsPerSync) break;
             continue;
         }
         if (r == Serviced::nothing) {
@@ -466,8 +465,8 @@ void ReplixHost::syncIncoming() {
         handleEvent(event_);
         dropFaultedPeers();
     }
-    // A service cut short by the error sent nothing after its reading.
-    if (noted && transport_->isOpen()) transport_->flush();
+    // A service cut short sent nothing after its reading.
+    if (cut && transport_->isOpen()) transport_->flush();
     for (auto& p : peers_) {
         if (p->eventsThisSync <= replixMaxEventsPerPeer) p->floodSyncs = 0;
     }

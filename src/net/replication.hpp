@@ -36,9 +36,9 @@ inline constexpr int replixFloodSyncs = 8;
 // Milliseconds a Sync goes on reading datagrams that brought no event, so a
 // stranger's flood cannot hide the peers' packets behind it.
 inline constexpr int replixDrainMs = 4;
-// Network errors a Sync reads past at most: each one is cleared by its read,
+// Services cut short a Sync reads past at most: each one drops one datagram,
 // and between two of them the carrier takes what waits.
-inline constexpr int replixMaxNotesPerSync = 64;
+inline constexpr int replixMaxCutsPerSync = 64;
 
 // Slot type codes, as on the wire.
 enum ReplixType : uint8_t {

@@ -21,11 +21,11 @@ struct TransportEvent {
 enum class Serviced {
     event,   // one event was taken
     nothing, // none was waiting
-    // The socket reported a network error about something sent earlier (an
-    // ICMP message, which anyone can forge) and cleared it; nothing was taken,
-    // and what waits behind it is read by the next call.
-    note,
-    failed, // the carrier failed
+    // The call was cut short by one datagram it could not read or send (one
+    // too long, one for an address the system refuses), which anyone can
+    // cause; nothing was taken, and what waits behind it is read by the next call.
+    cut,
+    failed, // the carrier's socket is gone
 };
 
 class ReplixTransport {

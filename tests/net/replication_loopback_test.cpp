@@ -1,10 +1,15 @@
 // The replication layer over real ENet hosts on the loopback interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "loopback_link.hpp"
 #include "net/enet_transport.hpp"
@@ -199,7 +204,7 @@ TEST(ReplixLoopback, AChangeSentWithTheHangUpIsDeliveredFirst) {
 }
 
 // The peer sends a change and its socket closes: the server's next send draws
-// a port-unreachable, which its socket reports before the waiting change.
+// a port-unreachable, which once stood before the waiting change.
 TEST(ReplixLoopback, AChangeSentJustBeforeThePeersSocketClosesIsDelivered) {
     Joined j;
     ASSERT_NO_FATAL_FAILURE(joinWithObject(j));
@@ -217,33 +222,251 @@ TEST(ReplixLoopback, AChangeSentJustBeforeThePeersSocketClosesIsDelivered) {
     }));
 }
 
+// A stock ENet client from the copies' address whose attempt the server answers.
+class HonestAttempt {
+  public:
+    explicit HonestAttempt(ReplixHost& server) : server_(server) {
+        ENetAddress to{};
+        enet_address_set_host(&to, "127.0.0.1");
+        to.port = enet_uint16(server.boundPort());
+        if (host_) enet_host_connect(host_, &to, 1, 0);
+        if (host_) enet_host_flush(host_);
+        server.Sync(); // it answers the attempt
+    }
+    ~HonestAttempt() {
+        if (host_) enet_host_destroy(host_);
+    }
+    HonestAttempt(const HonestAttempt&) = delete;
+    HonestAttempt& operator=(const HonestAttempt&) = delete;
+
+    // The client reads the answer and acknowledges it; true once the server has the peer.
+    bool completes() {
+        ENetEvent e;
+        bool up = false;
+        for (int i = 0; host_ && i < 100 && !up; ++i)
+            up = enet_host_service(host_, &e, 10) > 0 && e.type == ENET_EVENT_TYPE_CONNECT;
+        if (!up) return false;
+        enet_host_flush(host_);
+        return syncUntil({&server_}, [&] { return server_.peerCount() == 1; });
+    }
+
+  private:
+    ReplixHost& server_;
+    ENetHost* host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+};
+
 // The oldest attempt is another address's; the storm from one address goes
 // far past the slots, and that attempt still completes.
 TEST(ReplixLoopback, AttemptsFromOneAddressReplaceOnlyTheirOwn) {
     auto server = newHost();
     ASSERT_TRUE(server->Listen(0));
-    ENetHost* honest = enet_host_create(nullptr, 1, 1, 0, 0);
-    ASSERT_NE(honest, nullptr);
-    ENetAddress to{};
-    enet_address_set_host(&to, "127.0.0.1");
-    to.port = enet_uint16(server->boundPort());
-    ASSERT_NE(enet_host_connect(honest, &to, 1, 0), nullptr);
-    enet_host_flush(honest);
-    server->Sync(); // it answers the attempt
-
+    HonestAttempt honest(*server);
     HalfOpenAttempts storm(server->boundPort());
-    for (int i = 0; i < 4; ++i) {
-        storm.send(enetListenPeers);
+    for (int i = 0; i < 64; ++i) { // in batches the socket's queue holds
+        storm.send(enetListenPeers / 48);
         server->Sync();
     }
-    ENetEvent e;
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i)
-        up = enet_host_service(honest, &e, 10) > 0 && e.type == ENET_EVENT_TYPE_CONNECT;
-    ASSERT_TRUE(up);
-    enet_host_flush(honest); // the acknowledgement of the answer
-    EXPECT_TRUE(syncUntil({server.get()}, [&] { return server->peerCount() == 1; }));
-    enet_host_destroy(honest);
+    EXPECT_TRUE(honest.completes());
+}
+
+// Each address makes more attempts than its share. From 64 addresses they
+// would once fill every slot; from 1,100 they do, and still an honest attempt
+// answered while hundreds more arrive completes.
+TEST(ReplixLoopback, AttemptsSpreadOverManyAddressesLeaveRoomForAnHonestOne) {
+    for (int addresses : {64, 1100}) {
+        SCOPED_TRACE(addresses);
+        auto server = newHost();
+        ASSERT_TRUE(server->Listen(0));
+        std::vector<std::unique_ptr<HalfOpenAttempts>> storm;
+        for (int i = 0; i < addresses; ++i)
+            storm.push_back(
+                std::make_unique<HalfOpenAttempts>(server->boundPort(), strangerAddressAt(i), 8));
+        const auto wave = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                storm[size_t(i % addresses)]->send(1);
+                if (i % 32 == 31) server->Sync(); // the socket's queue holds a batch
+            }
+            server->Sync();
+        };
+        wave(addresses * (enetAttemptsPerAddress + 1));
+        HonestAttempt honest(*server);
+        wave(500);
+        EXPECT_TRUE(honest.completes());
+    }
+}
+
+// The internet checksum of the bytes.
+uint16_t checksum(const uint8_t* p, size_t n) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 1 < n; i += 2)
+        sum += uint32_t(p[i] << 8 | p[i + 1]);
+    if (n & 1) sum += uint32_t(p[n - 1] << 8);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return uint16_t(~sum);
+}
+
+// An ICMP message from the raw socket about a datagram from one port to
+// another on loopback, as a router or the far system would send it.
+void sendIcmp(int raw, uint8_t type, uint8_t code, int fromPort, int toPort) {
+    uint8_t p[8 + 20 + 8 + 12]{};
+    p[0] = type;
+    p[1] = code;
+    p[6] = 576 >> 8; // the next hop's size, where the code wants one
+    p[7] = 576 & 0xFF;
+    uint8_t* ip = p + 8;
+    ip[0] = 0x45;
+    ip[3] = 20 + 8 + 12;
+    ip[8] = 64;
+    ip[9] = IPPROTO_UDP;
+    inet_pton(AF_INET, "127.0.0.1", ip + 12);
+    inet_pton(AF_INET, "127.0.0.1", ip + 16);
+    const uint16_t ipSum = checksum(ip, 20);
+    ip[10] = uint8_t(ipSum >> 8);
+    ip[11] = uint8_t(ipSum);
+    uint8_t* udp = ip + 20;
+    udp[0] = uint8_t(fromPort >> 8);
+    udp[1] = uint8_t(fromPort);
+    udp[2] = uint8_t(toPort >> 8);
+    udp[3] = uint8_t(toPort);
+    udp[5] = 8 + 12;
+    const uint16_t sum = checksum(p, sizeof p);
+    p[2] = uint8_t(sum >> 8);
+    p[3] = uint8_t(sum);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    sendto(raw, p, sizeof p, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+// Every unreachable code, time exceeded and parameter problem, about the
+// datagrams each way; fragmentation needed once stopped a copy for good.
+TEST(ReplixLoopback, NoIcmpMessageCostsAGameAnything) {
+    const int raw = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+    if (raw < 0) GTEST_SKIP() << "raw sockets need root";
+    Joined j;
+    ASSERT_NO_FATAL_FAILURE(joinWithObject(j));
+    auto& [server, client, mine, replica] = j;
+    server->setPeerLimit(1); // a game: each hears only its opponent
+    client->setPeerLimit(1);
+    std::vector<std::pair<uint8_t, uint8_t>> kinds = {{11, 0}, {12, 0}};
+    for (uint8_t code = 0; code < 16; ++code)
+        kinds.emplace_back(3, code);
+    int value = 0;
+    for (auto [type, code] : kinds) {
+        SCOPED_TRACE(std::to_string(type) + "/" + std::to_string(code));
+        mine->SetInt(12, ++value);
+        ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] {
+            sendIcmp(raw, type, code, server->boundPort(), client->localPort());
+            sendIcmp(raw, type, code, client->localPort(), server->boundPort());
+            return replica->GetInt(12) == value;
+        }));
+    }
+    EXPECT_EQ(server->peerCount(), 1);
+    EXPECT_EQ(client->peerCount(), 1);
+    close(raw);
+}
+
+// The datagrams the kernel dropped for the UDP socket bound to the port.
+long kernelDrops(int port) {
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, skip;
+        fields >> slot >> local;
+        if (local.size() < 5 || std::stoi(local.substr(local.size() - 4), nullptr, 16) != port)
+            continue;
+        for (int i = 0; i < 10; ++i) // up to the last column
+            fields >> skip;
+        long drops = -1;
+        fields >> drops;
+        return drops;
+    }
+    return -1;
+}
+
+// A listening carrier, and strangers at their own addresses who send it datagrams.
+struct Lobby {
+    Lobby() { carrier->listen(0); }
+    // Services until nothing waits; the results seen.
+    std::vector<Serviced> drain() {
+        std::vector<Serviced> seen;
+        TransportEvent e;
+        for (int i = 0; i < 10000; ++i) {
+            seen.push_back(carrier->service(e));
+            if (seen.back() == Serviced::nothing && !carrier->unread()) break;
+        }
+        return seen;
+    }
+    bool waiting() {
+        for (int i = 0; i < 1000 && !carrier->unread(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return carrier->unread();
+    }
+    // n datagrams of the size from the address; by default of the shape ENet
+    // sends, for a slot nobody holds, which ENet could not take.
+    void send(const std::string& from, int n, size_t size = 0) {
+        const int sock = socketAt(from);
+        uint8_t shaped[12] = {0x00, 0x05, 0x86, 0x00, 0x00, 0x01};
+        std::vector<uint8_t> data(size ? size : sizeof shaped);
+        std::copy(shaped, shaped + std::min(sizeof shaped, data.size()), data.begin());
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(uint16_t(carrier->boundPort()));
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        for (int i = 0; sock >= 0 && i < n; ++i)
+            sendto(sock, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        if (sock >= 0) close(sock);
+    }
+    // Whether the kernel drops the address's next datagram before it is queued.
+    bool shutOut(const std::string& from) {
+        const long before = kernelDrops(carrier->boundPort());
+        send(from, 1);
+        for (int i = 0; i < 1000 && !carrier->unread(); ++i) {
+            if (kernelDrops(carrier->boundPort()) > before) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        drain();
+        return false;
+    }
+
+    std::unique_ptr<ReplixTransport> carrier = makeEnetTransport();
+};
+
+// ENet reads 4,096 bytes of a datagram at most, and reported a longer one as
+// its failure, which ended the frame's reading.
+TEST(EnetCarrier, NoDatagramOfAnySizeFailsAService) {
+    Lobby lobby;
+    for (size_t size : {size_t(4097), size_t(5000), size_t(65000)})
+        lobby.send(strangerAddress, 20, size);
+    lobby.send(strangerAddress, 1); // behind them, one that is read
+    ASSERT_TRUE(lobby.waiting());
+    const std::vector<Serviced> seen = lobby.drain();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Serviced::failed), 0);
+}
+
+// The first address's junk is read in bursts; the second's backlog of three
+// shut-outs' worth waits whole before it is read; then others fill the table.
+TEST(EnetCarrier, AShutOutAddressHasOneEntryAndStaysOutWhileOthersAreAdded) {
+    Lobby lobby;
+    const std::string first = strangerAddressAt(0), backlog = strangerAddressAt(1);
+    lobby.send(first, enetJunkToShutOut);
+    ASSERT_TRUE(lobby.waiting());
+    lobby.drain();
+    ASSERT_TRUE(lobby.shutOut(first));
+    lobby.send(backlog, 3 * enetJunkToShutOut);
+    ASSERT_TRUE(lobby.waiting());
+    lobby.drain();
+    for (int i = 2; i < enetShutOutAddresses; ++i) {
+        lobby.send(strangerAddressAt(i), enetJunkToShutOut);
+        ASSERT_TRUE(lobby.waiting());
+        lobby.drain();
+    }
+    EXPECT_TRUE(lobby.shutOut(first));
+    EXPECT_TRUE(lobby.shutOut(backlog));
+    EXPECT_TRUE(lobby.shutOut(strangerAddressAt(enetShutOutAddresses - 1))) << "the last has room";
 }
 
 TEST(ReplixLoopback, ConnectToNobodyFailsAfterTheTimeOutAndMayBeRetried) {

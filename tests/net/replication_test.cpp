@@ -626,33 +626,33 @@ TEST_F(Replix, FailedServiceEndsPollingUntilTheNextSync) {
     EXPECT_EQ(host->ObjectsCreated().size(), 1u);
 }
 
-TEST_F(Replix, ANetworkErrorAmongWaitingPacketsIsReadPast) {
+TEST_F(Replix, AServiceCutShortAmongWaitingPacketsIsReadPast) {
     connect(peerA);
-    wire->socketError();
+    wire->cutService();
     wire->receive(peerA, {0x10, 0x01});
-    wire->socketError();
-    wire->socketError();
+    wire->cutService();
+    wire->cutService();
     wire->receive(peerA, {0x20, 0x01, 0x85, 0x07});
-    wire->socketError();
+    wire->cutService();
     host->Sync();
-    EXPECT_EQ(wire->errorsReported, 4);
+    EXPECT_EQ(wire->cutsReported, 4);
     ASSERT_EQ(host->ObjectsCreated().size(), 1u);
     EXPECT_EQ(host->ObjectsModified(), host->ObjectsCreated());
     EXPECT_EQ(host->ObjectsCreated()[0]->GetInt(5), 7);
     EXPECT_EQ(host->peerCount(), 1) << "the peer is kept";
 }
 
-TEST_F(Replix, AStormOfNetworkErrorsEndsTheSyncAndTheNextReadsOn) {
+TEST_F(Replix, AStormOfServicesCutShortEndsTheSyncAndTheNextReadsOn) {
     connect(peerA);
-    for (int i = 0; i < 10 * replixMaxNotesPerSync; ++i)
-        wire->socketError();
+    for (int i = 0; i < 10 * replixMaxCutsPerSync; ++i)
+        wire->cutService();
     wire->receive(peerA, {0x10, 0x01});
     int syncs = 0;
     while (host->ObjectsCreated().empty() && syncs < 20) {
         host->Sync();
         ++syncs;
     }
-    EXPECT_EQ(syncs, 11) << "each Sync reads past a bounded number of errors";
+    EXPECT_EQ(syncs, 11) << "each Sync reads past a bounded number of cut services";
     EXPECT_EQ(host->peerCount(), 1);
 }
 

@@ -92,13 +92,13 @@ class ScriptTransport : public ReplixTransport {
     // service reads at most junkPerService of them and takes no event from them.
     int junk = 0;
     static constexpr int junkPerService = 256;
-    int errorsReported = 0;
+    int cutsReported = 0;
 
     void connectPeer(PeerHandle p) { events.push_back({TransportEvent::Kind::connect, p, {}}); }
     void hangUp(PeerHandle p) { events.push_back({TransportEvent::Kind::disconnect, p, {}}); }
     void strangeEvent(PeerHandle p) { events.push_back({TransportEvent::Kind::other, p, {}}); }
-    // A network error that the socket reports before the datagrams behind it.
-    void socketError() { events.push_back({TransportEvent::Kind::other, errorMark, {}}); }
+    // A service cut short by a datagram it could not read, before those behind it.
+    void cutService() { events.push_back({TransportEvent::Kind::other, cutMark, {}}); }
     void receive(PeerHandle p, Bytes data) {
         events.push_back({TransportEvent::Kind::receive, p, std::move(data)});
     }
@@ -152,11 +152,11 @@ class ScriptTransport : public ReplixTransport {
             if (read == junkPerService) return Serviced::nothing;
         }
         if (events.empty()) return Serviced::nothing;
-        const bool error = events.front().peer == errorMark;
-        if (!error) event = std::move(events.front());
+        const bool cut = events.front().peer == cutMark;
+        if (!cut) event = std::move(events.front());
         events.pop_front();
-        if (error) ++errorsReported;
-        return error ? Serviced::note : Serviced::event;
+        if (cut) ++cutsReported;
+        return cut ? Serviced::cut : Serviced::event;
     }
     bool send(PeerHandle peer, const uint8_t* data, size_t size) override {
         if (refuseSends) return false;
@@ -190,7 +190,7 @@ class ScriptTransport : public ReplixTransport {
         }
     }
 
-    static inline const PeerHandle errorMark = peerHandle(~uintptr_t(0));
+    static inline const PeerHandle cutMark = peerHandle(~uintptr_t(0));
     ScriptNet* net_ = nullptr;
     bool open_ = false;
 };
