@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <functional>
 
 namespace orvalis {
 
@@ -181,6 +183,11 @@ class EnetTransport final : public ReplixTransport {
         uint64_t order = 0;
         enet_uint32 since = 0;
     };
+    struct Booked {
+        size_t slot;
+        enet_uint32 host, connectID;
+        uint64_t order;
+    };
     // An address that sent datagrams no ENet would send: how many in the
     // second since `since`.
     struct Stranger {
@@ -221,6 +228,12 @@ class EnetTransport final : public ReplixTransport {
     }
 
     static size_t peerIdOf(const enet_uint8* data) { return (data[0] << 8 | data[1]) & 0x0FFF; }
+    // Where a datagram's first command starts, after the optional sent time.
+    static size_t commandAt(const enet_uint8* data) {
+        return (data[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8))
+                   ? sizeof(ENetProtocolHeader)
+                   : offsetof(ENetProtocolHeader, sentTime);
+    }
 
     // A connect command, or a datagram for a slot that its sender holds.
     bool enetCouldTake() const {
@@ -229,9 +242,7 @@ class EnetTransport final : public ReplixTransport {
         if (!data || size < 2) return false;
         const size_t peerID = peerIdOf(data);
         if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
-            const size_t at = (data[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8))
-                                  ? sizeof(ENetProtocolHeader)
-                                  : offsetof(ENetProtocolHeader, sentTime);
+            const size_t at = commandAt(data);
             return size >= at + sizeof(ENetProtocolConnect) &&
                    (data[at] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
         }
@@ -363,9 +374,7 @@ class EnetTransport final : public ReplixTransport {
         for (size_t c = 0; c < peer.channelCount && !waiting; ++c)
             waiting = !enet_list_empty(&peer.channels[c].incomingReliableCommands) ||
                       !enet_list_empty(&peer.channels[c].incomingUnreliableCommands);
-        size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)
-                        ? sizeof(ENetProtocolHeader)
-                        : offsetof(ENetProtocolHeader, sentTime);
+        size_t at = commandAt(data);
         while (at + sizeof(ENetProtocolCommandHeader) <= size) {
             const auto* command = reinterpret_cast<const ENetProtocol*>(data + at);
             const enet_uint8 number = command->header.command & ENET_PROTOCOL_COMMAND_MASK;
@@ -425,41 +434,70 @@ class EnetTransport final : public ReplixTransport {
     // outlives thousands of newer ones from however many addresses. False:
     // every slot holds a connection, and the newcomer is turned away.
     bool makeRoomForAttempt() {
-        const enet_uint32 now = enet_time_get();
-        ENetPeer *oldest = nullptr, *ownOldest = nullptr;
-        uint64_t oldestOrder = 0, ownOldestOrder = 0;
-        int own = 0;
-        bool room = false;
-        for (size_t i = 0; i < host_->peerCount; ++i) {
-            ENetPeer& peer = host_->peers[i];
-            if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
-                room = true;
-                continue;
-            }
-            if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
-            Attempt& a = attempts_[i];
-            if (a.order == 0 || a.connectID != peer.connectID)
-                a = {peer.connectID, ++arrivals_, now};
-            if (enet_uint32(now - a.since) >= enet_uint32(enetHalfOpenMs)) {
-                enet_peer_reset(&peer);
-                room = true;
-                continue;
-            }
-            if (!oldest || a.order < oldestOrder) {
-                oldest = &peer;
-                oldestOrder = a.order;
-            }
-            if (peer.address.host == host_->receivedAddress.host) {
-                ++own;
-                if (!ownOldest || a.order < ownOldestOrder) {
-                    ownOldest = &peer;
-                    ownOldestOrder = a.order;
+        const enet_uint32 now = enet_time_get(), from = host_->receivedAddress.host;
+        if (!booked_ || enet_uint32(now - bookedAt_) >= enetRescanMs) scanAttempts(now);
+        for (;;) {
+            size_t oldest = book_.size(), ownOldest = book_.size();
+            int own = 0;
+            for (size_t k = 0; k < book_.size(); ++k) {
+                const Booked& b = book_[k];
+                if (oldest == book_.size() || b.order < book_[oldest].order) oldest = k;
+                if (b.host == from) {
+                    ++own;
+                    if (ownOldest == book_.size() || b.order < book_[ownOldest].order)
+                        ownOldest = k;
                 }
             }
+            const size_t givesWay = own >= enetAttemptsPerAddress ? ownOldest
+                                    : !free_.empty()              ? book_.size()
+                                                                  : oldest;
+            if (givesWay == book_.size()) break;
+            const size_t slot = book_[givesWay].slot;
+            ENetPeer& peer = host_->peers[slot];
+            const bool waiting = peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+                                 peer.connectID == book_[givesWay].connectID;
+            book_[givesWay] = book_.back();
+            book_.pop_back();
+            if (waiting) enet_peer_reset(&peer);
+            if (waiting || peer.state == ENET_PEER_STATE_DISCONNECTED) {
+                free_.insert(std::upper_bound(free_.begin(), free_.end(), slot, std::greater<>()),
+                             slot);
+                break;
+            }
         }
-        ENetPeer* givesWay = own >= enetAttemptsPerAddress ? ownOldest : room ? nullptr : oldest;
-        if (givesWay) enet_peer_reset(givesWay);
-        return room || givesWay;
+        if (free_.empty()) return false;
+        // ENet takes the lowest free slot.
+        const size_t slot = free_.back();
+        free_.pop_back();
+        enet_uint32 connectID = 0;
+        const size_t at = commandAt(host_->receivedData);
+        std::memcpy(&connectID, host_->receivedData + at + offsetof(ENetProtocolConnect, connectID),
+                    sizeof connectID);
+        attempts_[slot] = {connectID, ++arrivals_, now};
+        book_.push_back({slot, from, connectID, attempts_[slot].order});
+        return true;
+    }
+
+    // The book of attempts anew from the slots, the old ones let go.
+    void scanAttempts(enet_uint32 now) {
+        book_.clear();
+        free_.clear();
+        for (size_t i = host_->peerCount; i-- > 0;) {
+            ENetPeer& peer = host_->peers[i];
+            if (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+                Attempt& a = attempts_[i];
+                if (a.order == 0 || a.connectID != peer.connectID)
+                    a = {peer.connectID, ++arrivals_, now};
+                if (enet_uint32(now - a.since) < enet_uint32(enetHalfOpenMs)) {
+                    book_.push_back({i, peer.address.host, peer.connectID, a.order});
+                    continue;
+                }
+                enet_peer_reset(&peer);
+            }
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED) free_.push_back(i);
+        }
+        booked_ = true;
+        bookedAt_ = now;
     }
 
     bool create(const ENetAddress* address, int peers) {
@@ -473,6 +511,7 @@ class EnetTransport final : public ReplixTransport {
         host_->intercept = &EnetTransport::intercept;
         bound_ = address != nullptr;
         attempts_.assign(host_->peerCount, Attempt{});
+        booked_ = false;
         strangers_.clear();
         shutOut_.clear();
         hungUp_ = nullptr;
@@ -490,8 +529,14 @@ class EnetTransport final : public ReplixTransport {
     bool bound_ = false;
     std::vector<ENetAddress> admitted_; // empty: everyone is heard
     std::vector<Attempt> attempts_;     // by peer slot
-    std::vector<Stranger> strangers_;   // at most enetStrangersKept
-    std::vector<ShutOut> shutOut_;      // at most enetShutOutAddresses, in the socket's filter
+    // The attempts waiting, and the free slots, lowest last: as the last scan
+    // found them, with the attempts admitted and let go since.
+    std::vector<Booked> book_;
+    std::vector<size_t> free_;
+    bool booked_ = false;
+    enet_uint32 bookedAt_ = 0;
+    std::vector<Stranger> strangers_; // at most enetStrangersKept
+    std::vector<ShutOut> shutOut_;    // at most enetShutOutAddresses, in the socket's filter
     uint64_t arrivals_ = 0;
     ENetPeer* hungUp_ = nullptr; // its disconnect read while its packets waited
     enet_uint32 hungUpID_ = 0;

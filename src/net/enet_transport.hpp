@@ -21,6 +21,9 @@ inline constexpr int enetListenPeers = 4095;
 inline constexpr int enetHalfOpenMs = 2000;
 // Unfinished attempts one address may hold: a joiner that tries again has room.
 inline constexpr int enetAttemptsPerAddress = 4;
+// How often a listening copy under a storm of attempts looks at every slot;
+// in between it keeps its own book of the attempts it let in.
+inline constexpr int enetRescanMs = 16;
 // Datagrams in one second, none of which ENet could take, after which a
 // listening copy's kernel drops the sender's datagrams for enetShutOutMs. The
 // addresses counted are bounded, the oldest giving way; an address shut out
