@@ -151,7 +151,7 @@ void initPlatform(BackendKind k) {
         return;
     }
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // SIGTERM and SIGINT are the program's own (catchStopSignals): SDL's handlers
+    // The stop signals are the program's own (catchStopSignals): SDL's handlers
     // would keep them from ending a message box's wait.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     v.videoReady = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;

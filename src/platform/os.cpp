@@ -61,7 +61,7 @@ std::string openTarget(const std::string& name) {
     return fileUrl(path);
 }
 
-// SIGTERM and SIGINT only mark the request; the main loop takes it as a close.
+// SIGTERM, SIGINT and SIGHUP only mark the request; the main loop takes it as a close.
 volatile sig_atomic_t stopRequest = 0;
 
 extern "C" void onStopSignal(int) {
@@ -202,8 +202,9 @@ void catchStopSignals() {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    // A closed terminal (SIGHUP) must save as a closed window does.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 bool takeStopSignal() {
@@ -228,6 +229,7 @@ void runOpener(const std::string& target) {
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     // Its own session, so closing the game's terminal does not take the viewer with it.

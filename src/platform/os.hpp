@@ -30,7 +30,7 @@ const Text& appTitle();
 enum class Notice { plain, serious };
 // The message goes to standard error as well, so it reaches a terminal or a log
 // even where no box can be seen. Returns when the box is answered, or at once
-// once SIGTERM or SIGINT has come (see catchStopSignals).
+// once a stop signal has come (see catchStopSignals).
 void showNotice(const Text& message, Notice kind);
 // A box is as wide as its longest line and must fit a 1024-pixel screen, even
 // in a wide font; this many characters leave room for the widest letters.
@@ -42,7 +42,7 @@ Text boxLines(const Text& message, size_t width = noticeLineLength);
 // A line on standard error, after the window title; recorded as well while headless.
 void reportError(const Text& message);
 
-// From now on SIGTERM and SIGINT only mark a stop request, which the main loop
+// From now on SIGTERM, SIGINT and SIGHUP only mark a stop request, which the main loop
 // takes as the window's close request and which ends a message box's wait.
 void catchStopSignals();
 // Reads and clears the stop request.

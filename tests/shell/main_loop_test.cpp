@@ -313,7 +313,8 @@ TEST_F(MainLoopTest, AQuitAskedForDuringTheIntroductionsFadeOutStands) {
 
 TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSaves) {
     platform::catchStopSignals();
-    for (int signal : {SIGTERM, SIGINT}) {
+    const int stopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int signal : stopSignals) {
         resetWorld();
         toMainMenu();
         system->hostIp = u"10.1.2.3"; // a setting written only at exit
@@ -331,8 +332,8 @@ TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSave
             << signal;
         EXPECT_FALSE(platform::takeStopSignal()) << signal << ": taken once";
     }
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (int signal : stopSignals)
+        std::signal(signal, SIG_DFL);
 }
 
 // The dialog keeps input locked until a player answers; a stop signal must not wait for that.

@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
 # scripts/play without any display runs the game on one of its own
-# (scripts/on_xvfb). Ctrl+C there, a SIGINT to the terminal's foreground
-# process group, must reach the game alone: it saves its options and ends
-# with exit code 0, and only then is the display taken down, leaving no
-# server and no temporary folder behind. Exit 77 (skipped) without Xvfb,
-# xauth or xdotool.
+# (scripts/on_xvfb). A stop signal must end the game as a close does: it
+# saves its options and ends with exit code 0, and only then is the display
+# taken down, leaving no server and no temporary folder behind.
+# play_fallback_stop.sh PROGRAM WHOM SIGNAL sends SIGNAL to
+#   group:  the terminal's foreground process group (Ctrl+C is INT, a closed
+#           terminal HUP), which the game and the script are both in;
+#   script: the script's own process, as kill, timeout or a supervisor do.
+# Exit 77 (skipped) without Xvfb, xauth or xdotool.
 set -u
-program=${1:?usage: play_fallback_ctrl_c.sh PROGRAM}
+usage="usage: play_fallback_stop.sh PROGRAM group|script SIGNAL"
+program=${1:?$usage} whom=${2:?$usage} signal=${3:?$usage}
+name="play_fallback_stop ($whom $signal)"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/program_copy.sh"
-require_tools play_fallback_ctrl_c Xvfb xauth xdotool setsid
-[ -x "$program" ] || { echo "play_fallback_ctrl_c: no program at $program" >&2; exit 1; }
+require_tools "$name" Xvfb xauth xdotool setsid
+[ -x "$program" ] || { echo "$name: no program at $program" >&2; exit 1; }
+[ "$whom" = group ] || [ "$whom" = script ] || { echo "$usage" >&2; exit 1; }
 
 work=$(mktemp -d)
-group=
-trap '[ -n "$group" ] && kill -KILL -- -"$group" 2>/dev/null; rm -rf "$work"' EXIT
+group="" server=""
+# The server is in a session of its own: a failed run ends it by its process id.
+trap '[ -n "$group" ] && kill -KILL -- -"$group" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/game" "$work/tmp"
 cp -r "$(dirname "$program")"/. "$work/game"/
 rm -f "$work/game/options.dat"
 
 fail() {
-  echo "play_fallback_ctrl_c: $*" >&2
+  echo "$name: $*" >&2
   cat "$work/out.txt" >&2
   exit 1
 }
@@ -52,18 +60,15 @@ export $(tr '\0' '\n' <"/proc/$game/environ" | grep -E '^(DISPLAY|XAUTHORITY)=')
 source "$here/find_window.sh"
 [ -n "$(find_window "$game")" ] || fail "the game opened no window"
 
-kill -INT -- -"$group"
-for _ in $(seq 1 300); do
-  kill -0 "$group" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$group" 2>/dev/null && fail "still running 30 s after Ctrl+C"
+if [ "$whom" = group ]; then kill -s "$signal" -- -"$group"; else kill -s "$signal" "$group"; fi
+ended_in_time "$group" || fail "still running 30 s after SIG$signal"
 wait "$group"
 code=$?
 group=
-[ "$code" -eq 0 ] || fail "ended with exit code $code after Ctrl+C, expected 0"
+[ "$code" -eq 0 ] || fail "ended with exit code $code after SIG$signal, expected 0"
 grep -q "^played:" options.dat 2>/dev/null || fail "the game saved no options"
 kill -0 "$server" 2>/dev/null && fail "Xvfb ($server) is still running"
+server=
 [ -e "/tmp/.X${DISPLAY#:}-lock" ] && fail "Xvfb left its lock file"
 [ -z "$(ls -A "$work/tmp")" ] || fail "left behind: $(ls -A "$work/tmp")"
-echo "play_fallback_ctrl_c: Ctrl+C saved and ended the game (exit code 0), then its display"
+echo "$name: saved and ended the game (exit code 0), then its display"
