@@ -224,7 +224,7 @@ class EnetTransport final : public ReplixTransport {
         if (!lobby) return false;
         // Only a connect command names no peer of ours.
         return peerIdOf(host_->receivedData) == ENET_PROTOCOL_MAXIMUM_PEER_ID &&
-               !makeRoomForAttempt();
+               (!answerable(host_->receivedAddress) || !makeRoomForAttempt());
     }
 
     static size_t peerIdOf(const enet_uint8* data) { return (data[0] << 8 | data[1]) & 0x0FFF; }
@@ -478,6 +478,19 @@ class EnetTransport final : public ReplixTransport {
         return true;
     }
 
+    // An attempt from an address the system cannot send to (forged: it has no
+    // route there) would be answered by a send that fails, and a storm of them
+    // would cut every service short; the route is looked up without sending.
+    bool answerable(const ENetAddress& from) {
+        if (routeProbe_ < 0) routeProbe_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = from.host;
+        to.sin_port = ENET_HOST_TO_NET_16(from.port);
+        return routeProbe_ < 0 ||
+               ::connect(routeProbe_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    }
+
     // The book of attempts anew from the slots, the old ones let go.
     void scanAttempts(enet_uint32 now) {
         book_.clear();
@@ -523,6 +536,8 @@ class EnetTransport final : public ReplixTransport {
     void destroy() {
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
+        if (routeProbe_ >= 0) ::close(routeProbe_);
+        routeProbe_ = -1;
     }
 
     ENetHost* host_ = nullptr;
@@ -535,6 +550,7 @@ class EnetTransport final : public ReplixTransport {
     std::vector<size_t> free_;
     bool booked_ = false;
     enet_uint32 bookedAt_ = 0;
+    int routeProbe_ = -1;             // a socket only ever connected, to look routes up
     std::vector<Stranger> strangers_; // at most enetStrangersKept
     std::vector<ShutOut> shutOut_;    // at most enetShutOutAddresses, in the socket's filter
     uint64_t arrivals_ = 0;

@@ -3,7 +3,7 @@
 // answers from a thread while the joining copy's connectToHost blocks, frames
 // of several links in one thread, and a stranger at a third address who sends
 // junk or connection attempts it never finishes, or many strangers at as many
-// addresses.
+// addresses, and datagrams and ICMP messages whose headers it forges.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -184,5 +184,73 @@ class HalfOpenAttempts {
     size_t slots_;
     ENetHost* host_ = nullptr;
 };
+
+// The internet checksum of the bytes.
+inline uint16_t checksum(const uint8_t* p, size_t n) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 1 < n; i += 2)
+        sum += uint32_t(p[i] << 8 | p[i + 1]);
+    if (n & 1) sum += uint32_t(p[n - 1] << 8);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return uint16_t(~sum);
+}
+
+inline void put16(uint8_t* at, size_t value) {
+    at[0] = uint8_t(value >> 8);
+    at[1] = uint8_t(value);
+}
+
+// The IPv4 and UDP headers of a datagram to 127.0.0.1 (from it unless told)
+// from one port to the other with `payload` bytes after them; no UDP checksum, as IPv4 allows.
+inline void writeLoopbackUdp(uint8_t* ip, int fromPort, int toPort, size_t payload,
+                             const char* from = "127.0.0.1") {
+    ip[0] = 0x45;
+    put16(ip + 2, 20 + 8 + payload);
+    ip[8] = 64;
+    ip[9] = IPPROTO_UDP;
+    inet_pton(AF_INET, from, ip + 12);
+    inet_pton(AF_INET, "127.0.0.1", ip + 16);
+    put16(ip + 10, checksum(ip, 20));
+    put16(ip + 20, size_t(fromPort));
+    put16(ip + 22, size_t(toPort));
+    put16(ip + 24, 8 + payload);
+}
+
+// An ICMP error of the type and code about a datagram from one copy's port to
+// the other's, quoting its headers and first bytes as a router or the other
+// system would.
+inline std::vector<uint8_t> icmpError(int type, int code, int fromPort, int toPort) {
+    std::vector<uint8_t> p(8 + 20 + 8 + 12);
+    p[0] = uint8_t(type);
+    p[1] = uint8_t(code);
+    if (type == 3 && code == 4) put16(&p[6], 576); // fragmentation needed: the next hop's MTU
+    writeLoopbackUdp(&p[8], fromPort, toPort, 12);
+    put16(&p[2], checksum(p.data(), p.size()));
+    return p;
+}
+
+// A raw socket at the stranger's address, for ICMP or (IPPROTO_RAW, which
+// implies IP_HDRINCL) for datagrams whose headers it writes itself; -1
+// without the right to one.
+inline int rawSocket(int protocol) {
+    const int sock = socket(AF_INET, SOCK_RAW, protocol);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, strangerAddress, &a.sin_addr);
+    if (sock >= 0 && bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+// One datagram through the raw socket to 127.0.0.1.
+inline void sendToLoopback(int raw, const uint8_t* data, size_t size) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    sendto(raw, data, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
 
 } // namespace orvalis::test

@@ -1,9 +1,13 @@
 // The replication layer over real ENet hosts on the loopback interface.
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -295,54 +299,10 @@ TEST(ReplixLoopback, AttemptsSpreadOverManyAddressesLeaveRoomForAnHonestOne) {
     }
 }
 
-// The internet checksum of the bytes.
-uint16_t checksum(const uint8_t* p, size_t n) {
-    uint32_t sum = 0;
-    for (size_t i = 0; i + 1 < n; i += 2)
-        sum += uint32_t(p[i] << 8 | p[i + 1]);
-    if (n & 1) sum += uint32_t(p[n - 1] << 8);
-    while (sum >> 16)
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    return uint16_t(~sum);
-}
-
-// An ICMP message from the raw socket about a datagram from one port to
-// another on loopback, as a router or the far system would send it.
-void sendIcmp(int raw, uint8_t type, uint8_t code, int fromPort, int toPort) {
-    uint8_t p[8 + 20 + 8 + 12]{};
-    p[0] = type;
-    p[1] = code;
-    p[6] = 576 >> 8; // the next hop's size, where the code wants one
-    p[7] = 576 & 0xFF;
-    uint8_t* ip = p + 8;
-    ip[0] = 0x45;
-    ip[3] = 20 + 8 + 12;
-    ip[8] = 64;
-    ip[9] = IPPROTO_UDP;
-    inet_pton(AF_INET, "127.0.0.1", ip + 12);
-    inet_pton(AF_INET, "127.0.0.1", ip + 16);
-    const uint16_t ipSum = checksum(ip, 20);
-    ip[10] = uint8_t(ipSum >> 8);
-    ip[11] = uint8_t(ipSum);
-    uint8_t* udp = ip + 20;
-    udp[0] = uint8_t(fromPort >> 8);
-    udp[1] = uint8_t(fromPort);
-    udp[2] = uint8_t(toPort >> 8);
-    udp[3] = uint8_t(toPort);
-    udp[5] = 8 + 12;
-    const uint16_t sum = checksum(p, sizeof p);
-    p[2] = uint8_t(sum >> 8);
-    p[3] = uint8_t(sum);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    sendto(raw, p, sizeof p, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-}
-
 // Every unreachable code, time exceeded and parameter problem, about the
 // datagrams each way; fragmentation needed once stopped a copy for good.
 TEST(ReplixLoopback, NoIcmpMessageCostsAGameAnything) {
-    const int raw = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+    const int raw = rawSocket(IPPROTO_ICMP);
     if (raw < 0) GTEST_SKIP() << "raw sockets need root";
     Joined j;
     ASSERT_NO_FATAL_FAILURE(joinWithObject(j));
@@ -356,15 +316,20 @@ TEST(ReplixLoopback, NoIcmpMessageCostsAGameAnything) {
     for (auto [type, code] : kinds) {
         SCOPED_TRACE(std::to_string(type) + "/" + std::to_string(code));
         mine->SetInt(12, ++value);
+        const std::vector<uint8_t> eachWay[2] = {
+            icmpError(type, code, server->boundPort(), client->localPort()),
+            icmpError(type, code, client->localPort(), server->boundPort())};
         ASSERT_TRUE(syncUntil({server.get(), client.get()}, [&] {
-            sendIcmp(raw, type, code, server->boundPort(), client->localPort());
-            sendIcmp(raw, type, code, client->localPort(), server->boundPort());
+            for (const std::vector<uint8_t>& m : eachWay)
+                sendToLoopback(raw, m.data(), m.size());
             return replica->GetInt(12) == value;
         }));
     }
     EXPECT_EQ(server->peerCount(), 1);
     EXPECT_EQ(client->peerCount(), 1);
     close(raw);
+    // Fragmentation needed left 127.0.0.1 a path of 576 bytes for minutes.
+    std::ofstream("/proc/sys/net/ipv4/route/flush") << 1;
 }
 
 // The datagrams the kernel dropped for the UDP socket bound to the port.
@@ -467,6 +432,63 @@ TEST(EnetCarrier, AShutOutAddressHasOneEntryAndStaysOutWhileOthersAreAdded) {
     EXPECT_TRUE(lobby.shutOut(first));
     EXPECT_TRUE(lobby.shutOut(backlog));
     EXPECT_TRUE(lobby.shutOut(strangerAddressAt(enetShutOutAddresses - 1))) << "the last has room";
+}
+
+// The connect command a stock ENet client sends first.
+std::vector<uint8_t> enetConnectCommand() {
+    const int sock = socketAt(strangerAddress);
+    const timeval wait{2, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in at{};
+    socklen_t size = sizeof at;
+    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &size);
+    ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress to{};
+    enet_address_set_host(&to, strangerAddress);
+    to.port = ntohs(at.sin_port);
+    enet_host_connect(client, &to, 1, 0);
+    enet_host_flush(client);
+    std::vector<uint8_t> command(4096);
+    const ssize_t n = recv(sock, command.data(), command.size(), 0);
+    command.resize(n > 0 ? size_t(n) : 0);
+    enet_host_destroy(client);
+    close(sock);
+    return command;
+}
+
+// In a network of its own with loopback alone and no route out, attempts
+// forged from addresses elsewhere, which no answer could reach: the exit code
+// is the number of services they cut short (at most 100), or 101 when the
+// set-up failed.
+[[noreturn]] void attemptsFromNowhere() {
+    if (unshare(CLONE_NEWNET) != 0) std::_Exit(101);
+    ifreq lo{};
+    std::strcpy(lo.ifr_name, "lo");
+    const int control = socket(AF_INET, SOCK_DGRAM, 0); // in the new network
+    if (ioctl(control, SIOCGIFFLAGS, &lo) != 0) std::_Exit(101);
+    lo.ifr_flags = short(lo.ifr_flags | IFF_UP);
+    if (ioctl(control, SIOCSIFFLAGS, &lo) != 0 || !netStartup()) std::_Exit(101);
+    Lobby lobby;
+    const std::vector<uint8_t> command = enetConnectCommand();
+    const int raw = rawSocket(IPPROTO_RAW);
+    if (command.size() < sizeof(ENetProtocolConnect) || raw < 0) std::_Exit(101);
+    std::vector<uint8_t> packet(20 + 8 + command.size());
+    for (int i = 0; i < 300; ++i) {
+        const std::string from =
+            "10.0." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
+        writeLoopbackUdp(packet.data(), 1000 + i, lobby.carrier->boundPort(), command.size(),
+                         from.c_str());
+        std::copy(command.begin(), command.end(), packet.begin() + 28);
+        sendToLoopback(raw, packet.data(), packet.size());
+    }
+    if (!lobby.waiting()) std::_Exit(101);
+    const std::vector<Serviced> seen = lobby.drain();
+    std::_Exit(int(std::min<long>(100, std::count(seen.begin(), seen.end(), Serviced::cut))));
+}
+
+TEST(EnetCarrier, AttemptsNoAnswerCouldReachCostNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "a network of its own needs root";
+    EXPECT_EXIT(attemptsFromNowhere(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReplixLoopback, ConnectToNobodyFailsAfterTheTimeOutAndMayBeRetried) {
