@@ -6,13 +6,16 @@
 // addresses, and datagrams and ICMP messages whose headers it forges.
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -251,6 +254,20 @@ inline void sendToLoopback(int raw, const uint8_t* data, size_t size) {
     to.sin_family = AF_INET;
     inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
     sendto(raw, data, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+// Brings up the loopback of a network of the process's own (after
+// unshare(CLONE_NEWNET), which leaves it down and the process no route out).
+inline bool loopbackUp() {
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    if (sock < 0) return false;
+    ifreq lo{};
+    std::strncpy(lo.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ioctl(sock, SIOCGIFFLAGS, &lo) == 0;
+    lo.ifr_flags = short(lo.ifr_flags | IFF_UP);
+    up = up && ioctl(sock, SIOCSIFFLAGS, &lo) == 0;
+    close(sock);
+    return up;
 }
 
 } // namespace orvalis::test

@@ -1,8 +1,6 @@
 // The replication layer over real ENet hosts on the loopback interface.
 #include <gtest/gtest.h>
-#include <net/if.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -461,13 +459,7 @@ std::vector<uint8_t> enetConnectCommand() {
 // is the number of services they cut short (at most 100), or 101 when the
 // set-up failed.
 [[noreturn]] void attemptsFromNowhere() {
-    if (unshare(CLONE_NEWNET) != 0) std::_Exit(101);
-    ifreq lo{};
-    std::strcpy(lo.ifr_name, "lo");
-    const int control = socket(AF_INET, SOCK_DGRAM, 0); // in the new network
-    if (ioctl(control, SIOCGIFFLAGS, &lo) != 0) std::_Exit(101);
-    lo.ifr_flags = short(lo.ifr_flags | IFF_UP);
-    if (ioctl(control, SIOCSIFFLAGS, &lo) != 0 || !netStartup()) std::_Exit(101);
+    if (unshare(CLONE_NEWNET) != 0 || !loopbackUp() || !netStartup()) std::_Exit(101);
     Lobby lobby;
     const std::vector<uint8_t> command = enetConnectCommand();
     const int raw = rawSocket(IPPROTO_RAW);
