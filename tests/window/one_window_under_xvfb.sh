@@ -40,7 +40,8 @@ probe() {
 export SDL_AUDIODRIVER=dummy
 for driver in 0 1; do
   printf 'gfxDepth:\t0\r\nplayed:\t1\r\nglDriver:\t%s\r\n' "$driver" >"$(dirname "$program")/options.dat"
-  stdbuf -oL xev -root -event substructure -event property >"$log" 2>&1 &
+  : >"$log" # made here: the watcher opens it in the background, maybe after the probe reads it
+  stdbuf -oL xev -root -event substructure -event property >>"$log" 2>&1 &
   watcher=$!
   # The server sends events in order: once the watcher has logged a root
   # property change made now, it has logged everything before it.
