@@ -183,9 +183,11 @@ class EnetTransport final : public ReplixTransport {
         uint64_t order = 0;
         enet_uint32 since = 0;
     };
+    // An attempt in the book: its slot, with its address and order at hand
+    // for the pass over the book at each connect.
     struct Booked {
         size_t slot;
-        enet_uint32 host, connectID;
+        enet_uint32 host;
         uint64_t order;
     };
     // An address that sent datagrams no ENet would send: how many in the
@@ -455,7 +457,7 @@ class EnetTransport final : public ReplixTransport {
             const size_t slot = book_[givesWay].slot;
             ENetPeer& peer = host_->peers[slot];
             const bool waiting = peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
-                                 peer.connectID == book_[givesWay].connectID;
+                                 peer.connectID == attempts_[slot].connectID;
             book_[givesWay] = book_.back();
             book_.pop_back();
             if (waiting) enet_peer_reset(&peer);
@@ -474,7 +476,7 @@ class EnetTransport final : public ReplixTransport {
         std::memcpy(&connectID, host_->receivedData + at + offsetof(ENetProtocolConnect, connectID),
                     sizeof connectID);
         attempts_[slot] = {connectID, ++arrivals_, now};
-        book_.push_back({slot, from, connectID, attempts_[slot].order});
+        book_.push_back({slot, from, attempts_[slot].order});
         return true;
     }
 
@@ -502,7 +504,7 @@ class EnetTransport final : public ReplixTransport {
                 if (a.order == 0 || a.connectID != peer.connectID)
                     a = {peer.connectID, ++arrivals_, now};
                 if (enet_uint32(now - a.since) < enet_uint32(enetHalfOpenMs)) {
-                    book_.push_back({i, peer.address.host, peer.connectID, a.order});
+                    book_.push_back({i, peer.address.host, a.order});
                     continue;
                 }
                 enet_peer_reset(&peer);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -106,10 +107,6 @@ inline int socketAt(const std::string& address) {
 
 inline int strangerSocket() {
     return socketAt(strangerAddress);
-}
-
-inline int strangerSocket(int i) {
-    return socketAt(strangerAddressAt(i));
 }
 
 // n datagrams at the port on loopback, in batches of one system call: of 8 to
@@ -231,6 +228,12 @@ inline std::vector<uint8_t> icmpError(int type, int code, int fromPort, int toPo
     writeLoopbackUdp(&p[8], fromPort, toPort, 12);
     put16(&p[2], checksum(p.data(), p.size()));
     return p;
+}
+
+// A forged fragmentation-needed leaves 127.0.0.1 a path of 576 bytes for ten
+// minutes, which would shape whatever runs on loopback after it.
+inline void forgetLearntPaths() {
+    std::ofstream("/proc/sys/net/ipv4/route/flush") << 1;
 }
 
 // A raw socket at the stranger's address, for ICMP or (IPPROTO_RAW, which

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -326,8 +325,7 @@ TEST(ReplixLoopback, NoIcmpMessageCostsAGameAnything) {
     EXPECT_EQ(server->peerCount(), 1);
     EXPECT_EQ(client->peerCount(), 1);
     close(raw);
-    // Fragmentation needed left 127.0.0.1 a path of 576 bytes for minutes.
-    std::ofstream("/proc/sys/net/ipv4/route/flush") << 1;
+    forgetLearntPaths();
 }
 
 // The datagrams the kernel dropped for the UDP socket bound to the port.
