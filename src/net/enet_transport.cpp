@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -483,14 +484,22 @@ class EnetTransport final : public ReplixTransport {
     // An attempt from an address the system cannot send to (forged: it has no
     // route there) would be answered by a send that fails, and a storm of them
     // would cut every service short; the route is looked up without sending.
-    bool answerable(const ENetAddress& from) {
-        if (routeProbe_ < 0) routeProbe_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // A socket of its own each time: an unbound socket's first connect fixes
+    // its source address, which the route to another network, or this
+    // machine's next address, would not take. A shortage of sockets or ports
+    // says nothing of the route.
+    static bool answerable(const ENetAddress& from) {
+        const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (probe < 0) return true;
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = from.host;
         to.sin_port = ENET_HOST_TO_NET_16(from.port);
-        return routeProbe_ < 0 ||
-               ::connect(routeProbe_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+        const bool routed =
+            ::connect(probe, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+        const int error = errno;
+        ::close(probe);
+        return routed || error == EAGAIN || error == ENOBUFS || error == ENOMEM;
     }
 
     // The book of attempts anew from the slots, the old ones let go.
@@ -538,8 +547,6 @@ class EnetTransport final : public ReplixTransport {
     void destroy() {
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
-        if (routeProbe_ >= 0) ::close(routeProbe_);
-        routeProbe_ = -1;
     }
 
     ENetHost* host_ = nullptr;
@@ -552,7 +559,6 @@ class EnetTransport final : public ReplixTransport {
     std::vector<size_t> free_;
     bool booked_ = false;
     enet_uint32 bookedAt_ = 0;
-    int routeProbe_ = -1;             // a socket only ever connected, to look routes up
     std::vector<Stranger> strangers_; // at most enetStrangersKept
     std::vector<ShutOut> shutOut_;    // at most enetShutOutAddresses, in the socket's filter
     uint64_t arrivals_ = 0;

@@ -153,8 +153,9 @@ inline int sendJunk(int sock, int port, int n, uint32_t& seed, size_t size = 0) 
 // gives way to a new one at another port.
 class HalfOpenAttempts {
   public:
-    explicit HalfOpenAttempts(int port, std::string from = strangerAddress, size_t slots = 1024)
-        : port_(port), from_(std::move(from)), slots_(slots) {}
+    explicit HalfOpenAttempts(int port, std::string from = strangerAddress, size_t slots = 1024,
+                              std::string to = "127.0.0.1")
+        : port_(port), from_(std::move(from)), to_(std::move(to)), slots_(slots) {}
     ~HalfOpenAttempts() {
         if (host_) enet_host_destroy(host_);
     }
@@ -164,7 +165,7 @@ class HalfOpenAttempts {
     // n new attempts, each with a slot and a connection id of its own.
     void send(int n) {
         ENetAddress to{};
-        enet_address_set_host(&to, "127.0.0.1");
+        enet_address_set_host(&to, to_.c_str());
         to.port = uint16_t(port_);
         for (int i = 0; i < n; ++i) {
             if (!host_ || !enet_host_connect(host_, &to, 1, 0)) {
@@ -180,10 +181,57 @@ class HalfOpenAttempts {
 
   private:
     int port_;
-    std::string from_;
+    std::string from_, to_;
     size_t slots_;
     ENetHost* host_ = nullptr;
 };
+
+// The connect command a stock ENet client sends first.
+inline std::vector<uint8_t> enetConnectCommand() {
+    const int sock = socketAt(strangerAddress);
+    const timeval wait{2, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in at{};
+    socklen_t size = sizeof at;
+    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &size);
+    ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress to{};
+    enet_address_set_host(&to, strangerAddress);
+    to.port = ntohs(at.sin_port);
+    enet_host_connect(client, &to, 1, 0);
+    enet_host_flush(client);
+    std::vector<uint8_t> command(4096);
+    const ssize_t n = recv(sock, command.data(), command.size(), 0);
+    command.resize(n > 0 ? size_t(n) : 0);
+    enet_host_destroy(client);
+    close(sock);
+    return command;
+}
+
+// A connection attempt from a plain socket at the address to the port at
+// `to`, never finished: true once it was answered (within 2 s), which a
+// listening copy that is serviced meanwhile does once it has looked the
+// sender up. The socket is handed back in *kept, if asked for, to read on.
+inline bool attemptAnswered(const std::string& from, const std::string& to, int port,
+                            int* kept = nullptr) {
+    const std::vector<uint8_t> command = enetConnectCommand();
+    const int sock = socketAt(from);
+    if (sock < 0 || command.empty()) return false;
+    const timeval wait{2, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(uint16_t(port));
+    inet_pton(AF_INET, to.c_str(), &at.sin_addr);
+    sendto(sock, command.data(), command.size(), 0, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    uint8_t answer[4096];
+    const bool answered = recv(sock, answer, sizeof answer, 0) > 0;
+    if (kept)
+        *kept = sock;
+    else
+        close(sock);
+    return answered;
+}
 
 // The internet checksum of the bytes.
 inline uint16_t checksum(const uint8_t* p, size_t n) {

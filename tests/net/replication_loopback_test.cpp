@@ -430,28 +430,6 @@ TEST(EnetCarrier, AShutOutAddressHasOneEntryAndStaysOutWhileOthersAreAdded) {
     EXPECT_TRUE(lobby.shutOut(strangerAddressAt(enetShutOutAddresses - 1))) << "the last has room";
 }
 
-// The connect command a stock ENet client sends first.
-std::vector<uint8_t> enetConnectCommand() {
-    const int sock = socketAt(strangerAddress);
-    const timeval wait{2, 0};
-    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    sockaddr_in at{};
-    socklen_t size = sizeof at;
-    getsockname(sock, reinterpret_cast<sockaddr*>(&at), &size);
-    ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
-    ENetAddress to{};
-    enet_address_set_host(&to, strangerAddress);
-    to.port = ntohs(at.sin_port);
-    enet_host_connect(client, &to, 1, 0);
-    enet_host_flush(client);
-    std::vector<uint8_t> command(4096);
-    const ssize_t n = recv(sock, command.data(), command.size(), 0);
-    command.resize(n > 0 ? size_t(n) : 0);
-    enet_host_destroy(client);
-    close(sock);
-    return command;
-}
-
 // In a network of its own with loopback alone and no route out, attempts
 // forged from addresses elsewhere, which no answer could reach: the exit code
 // is the number of services they cut short (at most 100), or 101 when the
