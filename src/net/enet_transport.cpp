@@ -33,34 +33,53 @@ bool socketGone(int error) {
     return error == EBADF || error == ENOTSOCK;
 }
 
-// A classic socket filter whose jumps may lead to its two ends, taken and
-// dropped, laid out after the last instruction. Offsets are from the UDP header.
+// A classic socket filter whose jumps may lead to its three ends, laid out
+// after the last instruction: taken, sample (which takes one datagram in
+// enetShutOutSample and drops the rest) and dropped. Offsets are from the UDP
+// header.
 class FilterCode {
   public:
-    static constexpr enet_uint8 take = 0xFE, drop = 0xFF; // any other: relative, forward
+    // Any other jump offset: relative, forward.
+    static constexpr enet_uint8 sample = 0xFD, take = 0xFE, drop = 0xFF;
 
     void op(__u16 code, __u32 k) { code_.push_back(BPF_STMT(code, k)); }
     void jump(__u16 code, __u32 k, enet_uint8 yes, enet_uint8 no) {
         code_.push_back(BPF_JUMP(BPF_JMP | code | BPF_K, k, yes, no));
     }
+    // To an end however far it lies: a conditional jump reaches 255 instructions.
+    void jumpTo(enet_uint8 end) {
+        far_.push_back(code_.size());
+        op(BPF_JMP | BPF_JA, end);
+    }
     // The program, with its ends; empty when a jump cannot reach them.
     std::vector<sock_filter> finish() {
         const size_t ends = code_.size();
+        const auto at = [&](size_t from, enet_uint8 end) {
+            return ends + (end == take ? 0 : end == sample ? 1 : 3) - from - 1;
+        };
+        for (size_t i : far_)
+            code_[i].k = __u32(at(i, enet_uint8(code_[i].k)));
         for (size_t i = 0; i < ends; ++i) {
+            if (BPF_CLASS(code_[i].code) != BPF_JMP || BPF_OP(code_[i].code) == BPF_JA) continue;
             for (__u8* to : {&code_[i].jt, &code_[i].jf}) {
-                if (*to < take) continue;
-                const size_t at = ends + (*to == take ? 0 : 1) - i - 1;
-                if (at >= take) return {};
-                *to = __u8(at);
+                if (*to < sample) continue;
+                const size_t offset = at(i, *to);
+                if (offset > 0xFF) return {};
+                *to = __u8(offset);
             }
         }
+        // Taken first, for the program's last instruction to fall through to.
         op(BPF_RET | BPF_K, 0xFFFFFFFFu);
+        op(BPF_LD | BPF_W | BPF_ABS, __u32(SKF_AD_OFF + SKF_AD_RANDOM));
+        jump(BPF_JSET, enetShutOutSample - 1, 0, 1);
         op(BPF_RET | BPF_K, 0);
+        op(BPF_RET | BPF_K, 0xFFFFFFFFu);
         return std::move(code_);
     }
 
   private:
     std::vector<sock_filter> code_;
+    std::vector<size_t> far_; // the jumps to an end that reach any distance
 };
 
 constexpr __u32 udpHeader = 8;
@@ -168,7 +187,9 @@ class EnetTransport final : public ReplixTransport {
         admitted_.clear();
         for (PeerHandle p : peers)
             admitted_.push_back(enetPeer(p)->address);
-        if (host_) fitFilter();
+        if (!host_) return;
+        if (!peers.empty()) letGoOfOthers(peers);
+        fitFilter();
     }
 
     int localPort() const override {
@@ -191,17 +212,47 @@ class EnetTransport final : public ReplixTransport {
         enet_uint32 host;
         uint64_t order;
     };
-    // An address that sent datagrams no ENet would send: how many in the
-    // second since `since`.
+    // A sender of datagrams no ENet would send, at its address and port (0:
+    // all of its address's ports): how many in the second since `since`.
     struct Stranger {
         enet_uint32 host = 0;
+        enet_uint16 port = 0;
         enet_uint32 since = 0;
         int junk = 0;
     };
+    // A sender whose datagrams the kernel drops (port 0: all of the address's),
+    // till when, and when its junk was last heard, in the order junk is heard.
     struct ShutOut {
         enet_uint32 host = 0;
+        enet_uint16 port = 0;
         enet_uint32 until = 0;
+        uint64_t heard = 0;
     };
+
+    // A game begins: the attempts still unfinished are let go unanswered, so
+    // that ENet does not go on answering them, forged or not, till each times
+    // out; a connection the game has no room for is told once, as the host
+    // would turn it away.
+    void letGoOfOthers(const std::vector<PeerHandle>& kept) {
+        for (size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& peer = host_->peers[i];
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED ||
+                std::find(kept.begin(), kept.end(), &peer) != kept.end())
+                continue;
+            switch (peer.state) {
+            case ENET_PEER_STATE_CONNECTION_PENDING:
+            case ENET_PEER_STATE_CONNECTION_SUCCEEDED:
+            case ENET_PEER_STATE_CONNECTED:
+            case ENET_PEER_STATE_DISCONNECT_LATER:
+                enet_peer_disconnect_now(&peer, 0);
+                break;
+            default:
+                enet_peer_reset(&peer);
+                break;
+            }
+        }
+        booked_ = false;
+    }
 
     static ENetPeer* enetPeer(PeerHandle peer) {
         return static_cast<ENetPeer*>(const_cast<void*>(peer));
@@ -219,6 +270,7 @@ class EnetTransport final : public ReplixTransport {
                          [&](const ENetAddress& a) { return sameAddress(a, from); }))
             return true;
         const bool lobby = bound_ && admitted_.empty();
+        if (lobby && heardShutOut()) return true;
         if (lobby && !enetCouldTake()) {
             noteJunk();
             return true; // ENet would have ignored it, at greater cost
@@ -227,7 +279,7 @@ class EnetTransport final : public ReplixTransport {
         if (!lobby) return false;
         // Only a connect command names no peer of ours.
         return peerIdOf(host_->receivedData) == ENET_PROTOCOL_MAXIMUM_PEER_ID &&
-               (!answerable(host_->receivedAddress) || !makeRoomForAttempt());
+               (!answerable(host_->receivedAddress) || !bookAttempt());
     }
 
     static size_t peerIdOf(const enet_uint8* data) { return (data[0] << 8 | data[1]) & 0x0FFF; }
@@ -254,33 +306,70 @@ class EnetTransport final : public ReplixTransport {
                sameAddress(host_->peers[peerID].address, host_->receivedAddress);
     }
 
-    // A flood from one address would crowd an honest joiner's datagrams out
-    // of the socket's queue however fast they are read, so once an address has
-    // sent enough that no ENet sends, the kernel drops its datagrams for a while.
+    // A flood from one sender would crowd an honest joiner's datagrams out of
+    // the socket's queue however fast they are read, so once a sender has sent
+    // enough that no ENet sends, the kernel drops its datagrams for a while.
+    // Its address and port alone, so that junk forged in a joiner's address
+    // keeps the joiner out only if it comes as a storm.
     void noteJunk() {
-        const enet_uint32 now = enet_time_get(), from = host_->receivedAddress.host;
-        // What it sent before its shut-out still waits in the queue.
-        if (std::any_of(shutOut_.begin(), shutOut_.end(),
-                        [&](const ShutOut& s) { return s.host == from; }))
-            return;
-        auto it = std::find_if(strangers_.begin(), strangers_.end(),
-                               [&](const Stranger& s) { return s.host == from; });
-        if (it == strangers_.end()) {
-            if (strangers_.size() < size_t(enetStrangersKept))
-                it = strangers_.insert(strangers_.end(), Stranger{from, now, 0});
+        const enet_uint32 now = enet_time_get();
+        const ENetAddress& from = host_->receivedAddress;
+        if (++counted(addresses_, from.host, 0, now) >= enetJunkToShutOutAddress)
+            shutOutSender(from.host, 0, now);
+        else if (++counted(senders_, from.host, from.port, now) >= enetJunkToShutOut)
+            shutOutSender(from.host, from.port, now);
+    }
+
+    // The sender's junk in its current second, in a table where the sender
+    // counted longest ago gives way.
+    static int& counted(std::vector<Stranger>& table, enet_uint32 host, enet_uint16 port,
+                        enet_uint32 now) {
+        auto it = std::find_if(table.begin(), table.end(),
+                               [&](const Stranger& s) { return s.host == host && s.port == port; });
+        if (it == table.end()) {
+            if (table.size() < size_t(enetStrangersKept))
+                it = table.insert(table.end(), Stranger{});
             else
-                it = std::min_element(
-                    strangers_.begin(), strangers_.end(),
-                    [](const Stranger& a, const Stranger& b) { return a.since < b.since; });
-            *it = {from, now, 0};
+                it = std::max_element(
+                    table.begin(), table.end(), [&](const Stranger& a, const Stranger& b) {
+                        return enet_uint32(now - a.since) < enet_uint32(now - b.since);
+                    });
+            *it = {host, port, now, 0};
         } else if (enet_uint32(now - it->since) >= 1000) {
-            *it = {from, now, 0};
+            *it = {host, port, now, 0};
         }
-        if (++it->junk < enetJunkToShutOut || shutOut_.size() >= size_t(enetShutOutAddresses))
-            return;
-        strangers_.erase(it);
-        shutOut_.push_back({from, now + enet_uint32(enetShutOutMs)});
+        return it->junk;
+    }
+
+    static bool covers(const ShutOut& s, const ENetAddress& a) {
+        return s.host == a.host && (s.port == 0 || s.port == a.port);
+    }
+
+    void shutOutSender(enet_uint32 host, enet_uint16 port, enet_uint32 now) {
+        const auto ofIt = [&](auto& s) { return s.host == host && (port == 0 || s.port == port); };
+        std::erase_if(senders_, ofIt);
+        std::erase_if(addresses_, ofIt);
+        std::erase_if(shutOut_, ofIt); // an address shut out whole needs none of its ports
+        const ShutOut entry{host, port, now + enet_uint32(enetShutOutMs), ++junkHeard_};
+        if (shutOut_.size() < size_t(enetShutOutsKept))
+            shutOut_.push_back(entry);
+        else
+            *std::min_element(
+                shutOut_.begin(), shutOut_.end(),
+                [](const ShutOut& a, const ShutOut& b) { return a.heard < b.heard; }) = entry;
         fitFilter();
+    }
+
+    // A datagram from a sender shut out: one the filter let through to tell
+    // that its junk goes on, or one that waited in the queue from before.
+    bool heardShutOut() {
+        const ENetAddress& from = host_->receivedAddress;
+        const auto it = std::find_if(shutOut_.begin(), shutOut_.end(),
+                                     [&](const ShutOut& s) { return covers(s, from); });
+        if (it == shutOut_.end()) return false;
+        it->until = enet_time_get() + enet_uint32(enetShutOutMs);
+        it->heard = ++junkHeard_;
+        return true;
     }
 
     void letInExpired() {
@@ -293,12 +382,13 @@ class EnetTransport final : public ReplixTransport {
     }
 
     // The socket's filter drops, before they are queued, datagrams longer than
-    // ENet reads; in a game, all but the admitted peers'; in the lobby, those
-    // of a shape no ENet sends and those of the addresses shut out.
+    // ENet reads; in a game, all but the admitted peers'; in the lobby, all but
+    // a sample of the senders' shut out, and those of a shape no ENet sends.
     void fitFilter() {
         FilterCode f;
         f.op(BPF_LD | BPF_W | BPF_LEN, 0);
-        f.jump(BPF_JGT, udpHeader + ENET_PROTOCOL_MAXIMUM_MTU, FilterCode::drop, 0);
+        f.jump(BPF_JGT, udpHeader + ENET_PROTOCOL_MAXIMUM_MTU, 0, 1);
+        f.jumpTo(FilterCode::drop);
         if (!admitted_.empty()) {
             for (const ENetAddress& a : admitted_) {
                 f.op(BPF_LD | BPF_W | BPF_ABS, ipv4Source);
@@ -308,10 +398,18 @@ class EnetTransport final : public ReplixTransport {
             }
             f.op(BPF_RET | BPF_K, 0);
         } else if (bound_) {
+            for (const ShutOut& s : shutOut_) {
+                f.op(BPF_LD | BPF_W | BPF_ABS, ipv4Source);
+                if (s.port == 0) {
+                    f.jump(BPF_JEQ, ENET_NET_TO_HOST_32(s.host), 0, 1);
+                } else {
+                    f.jump(BPF_JEQ, ENET_NET_TO_HOST_32(s.host), 0, 3);
+                    f.op(BPF_LD | BPF_H | BPF_ABS, 0); // the source port
+                    f.jump(BPF_JEQ, s.port, 0, 1);
+                }
+                f.jumpTo(FilterCode::sample);
+            }
             addShapeOfEnet(f);
-            f.op(BPF_LD | BPF_W | BPF_ABS, ipv4Source);
-            for (const ShutOut& s : shutOut_)
-                f.jump(BPF_JEQ, ENET_NET_TO_HOST_32(s.host), FilterCode::drop, 0);
         }
         std::vector<sock_filter> code = f.finish();
         sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
@@ -434,10 +532,19 @@ class EnetTransport final : public ReplixTransport {
     // old ones expire, an address with its share of attempts gives up its
     // oldest to its newest, and when no slot is free the oldest attempt of all
     // gives way. An honest attempt, answered within a frame or two, thus
-    // outlives thousands of newer ones from however many addresses. False:
-    // every slot holds a connection, and the newcomer is turned away.
-    bool makeRoomForAttempt() {
-        const enet_uint32 now = enet_time_get(), from = host_->receivedAddress.host;
+    // outlives thousands of newer ones from however many addresses. False: the
+    // connect is dropped, as one ENet would refuse (a channel count it does not
+    // take, a resent connect of an attempt already booked), or because every
+    // slot holds a connection.
+    bool bookAttempt() {
+        const enet_uint32 now = enet_time_get();
+        const ENetAddress& from = host_->receivedAddress;
+        ENetProtocolConnect connect;
+        std::memcpy(&connect, host_->receivedData + commandAt(host_->receivedData), sizeof connect);
+        const enet_uint32 channels = ENET_NET_TO_HOST_32(connect.channelCount);
+        if (channels < ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT ||
+            channels > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT)
+            return false;
         if (!booked_ || enet_uint32(now - bookedAt_) >= enetRescanMs) scanAttempts(now);
         for (;;) {
             size_t oldest = book_.size(), ownOldest = book_.size();
@@ -445,11 +552,13 @@ class EnetTransport final : public ReplixTransport {
             for (size_t k = 0; k < book_.size(); ++k) {
                 const Booked& b = book_[k];
                 if (oldest == book_.size() || b.order < book_[oldest].order) oldest = k;
-                if (b.host == from) {
-                    ++own;
-                    if (ownOldest == book_.size() || b.order < book_[ownOldest].order)
-                        ownOldest = k;
-                }
+                if (b.host != from.host) continue;
+                const ENetPeer& peer = host_->peers[b.slot];
+                if (peer.address.port == from.port && peer.connectID == connect.connectID &&
+                    peer.state != ENET_PEER_STATE_DISCONNECTED)
+                    return false;
+                ++own;
+                if (ownOldest == book_.size() || b.order < book_[ownOldest].order) ownOldest = k;
             }
             const size_t givesWay = own >= enetAttemptsPerAddress ? ownOldest
                                     : !free_.empty()              ? book_.size()
@@ -469,15 +578,11 @@ class EnetTransport final : public ReplixTransport {
             }
         }
         if (free_.empty()) return false;
-        // ENet takes the lowest free slot.
+        // ENet takes the lowest free slot, unless it freed a lower one since the scan.
         const size_t slot = free_.back();
         free_.pop_back();
-        enet_uint32 connectID = 0;
-        const size_t at = commandAt(host_->receivedData);
-        std::memcpy(&connectID, host_->receivedData + at + offsetof(ENetProtocolConnect, connectID),
-                    sizeof connectID);
-        attempts_[slot] = {connectID, ++arrivals_, now};
-        book_.push_back({slot, from, attempts_[slot].order});
+        attempts_[slot] = {connect.connectID, ++arrivals_, now};
+        book_.push_back({slot, from.host, attempts_[slot].order});
         return true;
     }
 
@@ -536,7 +641,8 @@ class EnetTransport final : public ReplixTransport {
         bound_ = address != nullptr;
         attempts_.assign(host_->peerCount, Attempt{});
         booked_ = false;
-        strangers_.clear();
+        senders_.clear();
+        addresses_.clear();
         shutOut_.clear();
         hungUp_ = nullptr;
         admitted_.clear();
@@ -554,13 +660,20 @@ class EnetTransport final : public ReplixTransport {
     std::vector<ENetAddress> admitted_; // empty: everyone is heard
     std::vector<Attempt> attempts_;     // by peer slot
     // The attempts waiting, and the free slots, lowest last: as the last scan
-    // found them, with the attempts admitted and let go since.
+    // found them, with the attempts admitted and let go since. ENet frees
+    // slots in between (time-outs, hang-ups), which the next scan finds; until
+    // then an entry may name a slot ENet gave another attempt, and never
+    // resets that one, whose connection id differs, and a connect ENet ignores
+    // without a booked attempt to tell (one resent by a connected peer) counts
+    // toward its address's share.
     std::vector<Booked> book_;
     std::vector<size_t> free_;
     bool booked_ = false;
     enet_uint32 bookedAt_ = 0;
-    std::vector<Stranger> strangers_; // at most enetStrangersKept
-    std::vector<ShutOut> shutOut_;    // at most enetShutOutAddresses, in the socket's filter
+    // At most enetStrangersKept each: by address and port, by address alone.
+    std::vector<Stranger> senders_, addresses_;
+    std::vector<ShutOut> shutOut_; // at most enetShutOutsKept, in the socket's filter
+    uint64_t junkHeard_ = 0;
     uint64_t arrivals_ = 0;
     ENetPeer* hungUp_ = nullptr; // its disconnect read while its packets waited
     enet_uint32 hungUpID_ = 0;

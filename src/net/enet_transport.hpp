@@ -25,13 +25,18 @@ inline constexpr int enetAttemptsPerAddress = 4;
 // in between it keeps its own book of the attempts it let in.
 inline constexpr int enetRescanMs = 16;
 // Datagrams in one second, none of which ENet could take, after which a
-// listening copy's kernel drops the sender's datagrams for enetShutOutMs. The
-// addresses counted are bounded, the oldest giving way; an address shut out
-// stays out for its whole time, and while the table is full no other is added.
+// listening copy's kernel drops the sender's for enetShutOutMs: those from its
+// address and port, or, past enetJunkToShutOutAddress from all its ports
+// together, all from its address. The senders counted are bounded, the oldest
+// giving way. One in enetShutOutSample of a shut-out sender's datagrams still
+// comes through, so that a sender whose junk goes on stays out; when the table
+// is full, the one whose junk was heard longest ago gives way.
 inline constexpr int enetJunkToShutOut = 64;
+inline constexpr int enetJunkToShutOutAddress = 4096;
 inline constexpr int enetShutOutMs = 10000;
+inline constexpr int enetShutOutSample = 256;
 inline constexpr int enetStrangersKept = 256;
-inline constexpr int enetShutOutAddresses = 64;
+inline constexpr int enetShutOutsKept = 64;
 inline constexpr int enetConnectPeers = 1;
 inline constexpr int enetChannels = 1;
 // Two header bytes and the largest slot data a message may carry.

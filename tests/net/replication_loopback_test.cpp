@@ -7,6 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -301,6 +303,14 @@ TEST(ReplixLoopback, AttemptsSpreadOverManyAddressesLeaveRoomForAnHonestOne) {
 TEST(ReplixLoopback, NoIcmpMessageCostsAGameAnything) {
     const int raw = rawSocket(IPPROTO_ICMP);
     if (raw < 0) GTEST_SKIP() << "raw sockets need root";
+    // Passed or failed, the path the kernel learnt is forgotten.
+    const struct Restore {
+        int raw;
+        ~Restore() {
+            close(raw);
+            forgetLearntPaths();
+        }
+    } restore{raw};
     Joined j;
     ASSERT_NO_FATAL_FAILURE(joinWithObject(j));
     auto& [server, client, mine, replica] = j;
@@ -324,8 +334,53 @@ TEST(ReplixLoopback, NoIcmpMessageCostsAGameAnything) {
     }
     EXPECT_EQ(server->peerCount(), 1);
     EXPECT_EQ(client->peerCount(), 1);
-    close(raw);
-    forgetLearntPaths();
+}
+
+// The slots of the host's ENet peers that are in use.
+int slotsInUse(ReplixHost& h) {
+    const auto peers = h.peerHandles();
+    if (peers.empty()) return -1;
+    const ENetHost* host = static_cast<const ENetPeer*>(peers.front())->host;
+    return int(std::count_if(host->peers, host->peers + host->peerCount, [](const ENetPeer& p) {
+        return p.state != ENET_PEER_STATE_DISCONNECTED;
+    }));
+}
+
+// A game begins while an attempt is unfinished: ENet would answer it again
+// until it timed out, to whatever address it came from.
+TEST(ReplixLoopback, AGameBeginsWithNoAttemptLeftUnfinished) {
+    Joined j;
+    ASSERT_NO_FATAL_FAILURE(joinWithObject(j));
+    ReplixHost& server = *j.server;
+    int stranger = -1;
+    {
+        std::atomic<bool> done{false};
+        std::thread serve([&] {
+            while (!done) {
+                server.Sync();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const bool answered =
+            attemptAnswered(strangerAddress, "127.0.0.1", server.boundPort(), &stranger);
+        done = true;
+        serve.join();
+        ASSERT_TRUE(answered);
+    }
+    ASSERT_EQ(slotsInUse(server), 2);
+    server.setPeerLimit(1);
+    EXPECT_EQ(slotsInUse(server), 1);
+    // Past ENet's first resend of its answer (half a second), nothing more comes.
+    int heard = 0;
+    uint8_t buffer[4096];
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+         std::chrono::steady_clock::now() < end;) {
+        server.Sync();
+        heard += recv(stranger, buffer, sizeof buffer, MSG_DONTWAIT) > 0 ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    close(stranger);
+    EXPECT_EQ(heard, 0);
 }
 
 // The datagrams the kernel dropped for the UDP socket bound to the port.
@@ -348,9 +403,14 @@ long kernelDrops(int port) {
     return -1;
 }
 
-// A listening carrier, and strangers at their own addresses who send it datagrams.
+// A listening carrier, and strangers at their own addresses who send it
+// datagrams, each from a port of its own: senders (address, which).
 struct Lobby {
     Lobby() { carrier->listen(0); }
+    ~Lobby() {
+        for (const auto& [from, sock] : senders)
+            close(sock);
+    }
     // Services until nothing waits; the results seen.
     std::vector<Serviced> drain() {
         std::vector<Serviced> seen;
@@ -366,10 +426,15 @@ struct Lobby {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return carrier->unread();
     }
-    // n datagrams of the size from the address; by default of the shape ENet
+    int sender(const std::string& from, int which) {
+        int& sock = senders[{from, which}];
+        if (sock == 0) sock = socketAt(from);
+        return sock;
+    }
+    // n datagrams of the size from the sender; by default of the shape ENet
     // sends, for a slot nobody holds, which ENet could not take.
-    void send(const std::string& from, int n, size_t size = 0) {
-        const int sock = socketAt(from);
+    void send(const std::string& from, int n, size_t size = 0, int which = 0) {
+        const int sock = sender(from, which);
         uint8_t shaped[12] = {0x00, 0x05, 0x86, 0x00, 0x00, 0x01};
         std::vector<uint8_t> data(size ? size : sizeof shaped);
         std::copy(shaped, shaped + std::min(sizeof shaped, data.size()), data.begin());
@@ -379,33 +444,53 @@ struct Lobby {
         inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
         for (int i = 0; sock >= 0 && i < n; ++i)
             sendto(sock, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        if (sock >= 0) close(sock);
     }
-    // Whether the kernel drops the address's next datagram before it is queued.
-    bool shutOut(const std::string& from) {
+    // Junk enough from the sender to shut it out, read.
+    void junkEnough(const std::string& from, int which = 0) {
+        send(from, enetJunkToShutOut, 0, which);
+        waiting();
+        drain();
+    }
+    // Whether the kernel drops the sender's next datagrams before they are
+    // queued (all but a sample of them: a few are sent).
+    bool shutOut(const std::string& from, int which = 0) {
         const long before = kernelDrops(carrier->boundPort());
-        send(from, 1);
-        for (int i = 0; i < 1000 && !carrier->unread(); ++i) {
-            if (kernelDrops(carrier->boundPort()) > before) return true;
+        send(from, 8, 0, which);
+        bool dropped = false;
+        for (int i = 0; i < 1000 && !carrier->unread() && !dropped; ++i) {
+            dropped = kernelDrops(carrier->boundPort()) > before;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        dropped = dropped || kernelDrops(carrier->boundPort()) > before;
         drain();
-        return false;
+        return dropped;
     }
 
     std::unique_ptr<ReplixTransport> carrier = makeEnetTransport();
+    std::map<std::pair<std::string, int>, int> senders;
 };
 
 // ENet reads 4,096 bytes of a datagram at most, and reported a longer one as
-// its failure, which ended the frame's reading.
-TEST(EnetCarrier, NoDatagramOfAnySizeFailsAService) {
+// its failure, which ended the frame's reading: the kernel drops them, and an
+// attempt that comes behind them is answered.
+TEST(EnetCarrier, DatagramsTooLongToReadAreDroppedAndWhatFollowsIsRead) {
     Lobby lobby;
+    const int port = lobby.carrier->boundPort();
+    const long before = kernelDrops(port);
     for (size_t size : {size_t(4097), size_t(5000), size_t(65000)})
         lobby.send(strangerAddress, 20, size);
-    lobby.send(strangerAddress, 1); // behind them, one that is read
-    ASSERT_TRUE(lobby.waiting());
-    const std::vector<Serviced> seen = lobby.drain();
+    auto answered = std::async(std::launch::async, [&] {
+        return attemptAnswered(strangerAddressAt(0), "127.0.0.1", port);
+    });
+    std::vector<Serviced> seen;
+    while (answered.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        const std::vector<Serviced> more = lobby.drain();
+        seen.insert(seen.end(), more.begin(), more.end());
+    }
+    EXPECT_TRUE(answered.get());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Serviced::cut), 0);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), Serviced::failed), 0);
+    EXPECT_EQ(kernelDrops(port) - before, 60);
 }
 
 // The first address's junk is read in bursts; the second's backlog of three
@@ -420,14 +505,51 @@ TEST(EnetCarrier, AShutOutAddressHasOneEntryAndStaysOutWhileOthersAreAdded) {
     lobby.send(backlog, 3 * enetJunkToShutOut);
     ASSERT_TRUE(lobby.waiting());
     lobby.drain();
-    for (int i = 2; i < enetShutOutAddresses; ++i) {
+    for (int i = 2; i < enetShutOutsKept; ++i) {
         lobby.send(strangerAddressAt(i), enetJunkToShutOut);
         ASSERT_TRUE(lobby.waiting());
         lobby.drain();
     }
     EXPECT_TRUE(lobby.shutOut(first));
     EXPECT_TRUE(lobby.shutOut(backlog));
-    EXPECT_TRUE(lobby.shutOut(strangerAddressAt(enetShutOutAddresses - 1))) << "the last has room";
+    EXPECT_TRUE(lobby.shutOut(strangerAddressAt(enetShutOutsKept - 1))) << "the last has room";
+}
+
+// The first sender shut out keeps its junk up, the others' stopped, and
+// the table is full: a newcomer is shut out in place of the one heard longest
+// ago, and the first stays out. An address shut out at one port is heard at
+// the others.
+TEST(EnetCarrier, NoTrickleHoldsTheShutOutsFull) {
+    Lobby lobby;
+    const std::string flood = strangerAddressAt(0);
+    lobby.junkEnough(flood);
+    for (int i = 1; i < enetShutOutsKept; ++i)
+        lobby.junkEnough(strangerAddressAt(i));
+    lobby.send(flood, 16 * enetShutOutSample); // a few of them come through
+    ASSERT_TRUE(lobby.waiting());
+    lobby.drain();
+    const std::string newcomer = strangerAddressAt(enetShutOutsKept);
+    lobby.junkEnough(newcomer);
+    EXPECT_TRUE(lobby.shutOut(newcomer));
+    EXPECT_TRUE(lobby.shutOut(flood));
+    EXPECT_FALSE(lobby.shutOut(strangerAddressAt(1))) << "heard longest ago, it gave way";
+    EXPECT_TRUE(lobby.shutOut(strangerAddressAt(2)));
+    EXPECT_FALSE(lobby.shutOut(strangerAddressAt(2), 1)) << "the same address at another port";
+}
+
+// Junk from many ports of one address, each port's too little to shut it
+// out: the address's together shuts all of its ports out.
+TEST(EnetCarrier, JunkSpreadOverAnAddresssPortsShutsTheAddressOut) {
+    Lobby lobby;
+    const std::string from = strangerAddressAt(0);
+    constexpr int ports = 2 * enetJunkToShutOutAddress / enetJunkToShutOut;
+    for (int p = 0; p < ports; ++p) {
+        lobby.send(from, enetJunkToShutOut / 2, 0, p);
+        if (p % 16 == 15) lobby.drain(); // the socket's queue holds a batch
+    }
+    lobby.drain();
+    EXPECT_FALSE(lobby.shutOut(strangerAddressAt(1)));
+    EXPECT_TRUE(lobby.shutOut(from, ports));
 }
 
 // In a network of its own with loopback alone and no route out, attempts
