@@ -554,7 +554,7 @@ class EnetTransport final : public ReplixTransport {
                 if (oldest == book_.size() || b.order < book_[oldest].order) oldest = k;
                 if (b.host != from.host) continue;
                 const ENetPeer& peer = host_->peers[b.slot];
-                if (peer.address.port == from.port && peer.connectID == connect.connectID &&
+                if (sameAddress(peer.address, from) && peer.connectID == connect.connectID &&
                     peer.state != ENET_PEER_STATE_DISCONNECTED)
                     return false;
                 ++own;
