@@ -249,16 +249,17 @@ inline void put16(uint8_t* at, size_t value) {
     at[1] = uint8_t(value);
 }
 
-// The IPv4 and UDP headers of a datagram to 127.0.0.1 (from it unless told)
-// from one port to the other with `payload` bytes after them; no UDP checksum, as IPv4 allows.
+// The IPv4 and UDP headers of a datagram to 127.0.0.1 (from it unless told,
+// or to another address) from one port to the other with `payload` bytes
+// after them; no UDP checksum, as IPv4 allows.
 inline void writeLoopbackUdp(uint8_t* ip, int fromPort, int toPort, size_t payload,
-                             const char* from = "127.0.0.1") {
+                             const char* from = "127.0.0.1", const char* to = "127.0.0.1") {
     ip[0] = 0x45;
     put16(ip + 2, 20 + 8 + payload);
     ip[8] = 64;
     ip[9] = IPPROTO_UDP;
     inet_pton(AF_INET, from, ip + 12);
-    inet_pton(AF_INET, "127.0.0.1", ip + 16);
+    inet_pton(AF_INET, to, ip + 16);
     put16(ip + 10, checksum(ip, 20));
     put16(ip + 20, size_t(fromPort));
     put16(ip + 22, size_t(toPort));
