@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -277,6 +278,33 @@ inline std::vector<uint8_t> icmpError(int type, int code, int fromPort, int toPo
     writeLoopbackUdp(&p[8], fromPort, toPort, 12);
     put16(&p[2], checksum(p.data(), p.size()));
     return p;
+}
+
+// What the kernel says of the UDP socket bound to the port on the calling
+// thread's network: the datagrams it dropped, and the bytes waiting to be read.
+struct UdpSocketState {
+    long drops = -1, queued = -1;
+};
+
+inline UdpSocketState udpSocketAt(int port) {
+    std::ifstream table("/proc/thread-self/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, st, queues, skip;
+        fields >> slot >> local >> remote >> st >> queues;
+        if (local.size() < 5 || std::stoi(local.substr(local.size() - 4), nullptr, 16) != port)
+            continue;
+        UdpSocketState s;
+        const size_t colon = queues.find(':');
+        if (colon != std::string::npos) s.queued = std::stol(queues.substr(colon + 1), nullptr, 16);
+        for (int i = 0; i < 7; ++i) // up to the last column
+            fields >> skip;
+        fields >> s.drops;
+        return s;
+    }
+    return {};
 }
 
 // A forged fragmentation-needed leaves 127.0.0.1 a path of 576 bytes for ten

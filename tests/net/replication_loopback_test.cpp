@@ -385,22 +385,7 @@ TEST(ReplixLoopback, AGameBeginsWithNoAttemptLeftUnfinished) {
 
 // The datagrams the kernel dropped for the UDP socket bound to the port.
 long kernelDrops(int port) {
-    std::ifstream table("/proc/net/udp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, skip;
-        fields >> slot >> local;
-        if (local.size() < 5 || std::stoi(local.substr(local.size() - 4), nullptr, 16) != port)
-            continue;
-        for (int i = 0; i < 10; ++i) // up to the last column
-            fields >> skip;
-        long drops = -1;
-        fields >> drops;
-        return drops;
-    }
-    return -1;
+    return udpSocketAt(port).drops;
 }
 
 // A listening carrier, and strangers at their own addresses who send it
