@@ -237,6 +237,9 @@ void schedule(const ScriptedEvent& e) {
 void clearSchedule() {
     headlessState().schedule.clear();
 }
+void setOpensFail(bool fail) {
+    headlessState().opensFail = fail;
+}
 void setFlipBudget(int64_t flips) {
     headlessState().flipsLeft = flips < 0 ? -1 : flips;
 }
