@@ -1,8 +1,10 @@
 // Start-up time: from the first call of the start-up to the first frame of the
-// introduction, on the headless backend, with the build's generated program
-// folder (build/game/) when it is there, else with only a high-score file.
+// introduction, on the headless backend, with a generated program folder
+// (ORVALIS_GAME_DIR, else the build's build/game/) when it is there, else with
+// only a high-score file.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -31,9 +33,10 @@ void releaseShared() {
     releaseSharedObjects();
 }
 
-// The build's program folder, or a scratch folder holding just "data.dat".
+// A generated program folder, or a scratch folder holding just "data.dat".
 fs::path programFolder(bool& generated) {
-    fs::path built = fs::path(platform::programDir()) / ".." / "game";
+    const char* env = std::getenv("ORVALIS_GAME_DIR");
+    fs::path built = env ? fs::path(env) : fs::path(platform::programDir()) / ".." / "game";
     generated = fs::exists(built / "data.dat") && fs::exists(built / "data2.dat");
     if (generated) return built;
     fs::path scratch = fs::temp_directory_path() / "orvalis-bench-startup";

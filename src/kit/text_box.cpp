@@ -12,7 +12,8 @@ namespace orvalis {
 
 namespace {
 constexpr int32_t blinkMs = 500;
-constexpr int pointCode = 46; // accepted in every box, so digit boxes take addresses
+constexpr int pointCode = 46;  // accepted in every box, so digit boxes take addresses
+constexpr int returnCode = 13; // what the Enter key types into the character queue
 } // namespace
 
 std::shared_ptr<TTextBox> TTextBox::Create(const Text& text, int maxChars, bool active,
@@ -44,8 +45,9 @@ Text TTextBox::update(int x, int y, int w, int h, int margin) {
             timer = now;
             showCursor = !showCursor;
         }
-        typeChar(w - 2 * margin);
-        editKeys();
+        const int maxWidth = w - 2 * margin;
+        const bool returnTaken = typeChar(maxWidth) == returnCode;
+        editKeys(maxWidth, returnTaken);
         if (showCursor) {
             platform::drawRect(float(x + platform::textWidth(t1) + 1), float(y + 1), 2.0f,
                                float(h - 2));
@@ -56,9 +58,13 @@ Text TTextBox::update(int x, int y, int w, int h, int margin) {
     return whole;
 }
 
-void TTextBox::typeChar(int maxWidth) {
+int TTextBox::typeChar(int maxWidth) {
     const int c = platform::nextChar();
-    if (c == 0) return;
+    if (c != 0) insertChar(c, maxWidth);
+    return c;
+}
+
+void TTextBox::insertChar(int c, int maxWidth) {
     resetCursor();
     const bool accepted = (c >= lowVal && c <= highVal) || c == pointCode;
     if (!accepted || (maxChars != 0 && txtLen >= maxChars)) return;
@@ -69,7 +75,12 @@ void TTextBox::typeChar(int maxWidth) {
     ++cursor;
 }
 
-void TTextBox::editKeys() {
+void TTextBox::typeUpToReturn(int maxWidth) {
+    for (int c = platform::nextChar(); c != 0 && c != returnCode; c = platform::nextChar())
+        insertChar(c, maxWidth);
+}
+
+void TTextBox::editKeys(int maxWidth, bool returnTaken) {
     // Each test asks for the key first, so a key whose condition fails loses its strokes. A held
     // editing key acts once per keyboard repeat, however many land in one frame; Enter does not
     // repeat.
@@ -90,6 +101,9 @@ void TTextBox::editKeys() {
     } else if (const int n = strokes(platform::vk::right, size_t(std::max(txtLen - cursor, 0)))) {
         moveCursor(n);
     } else if (platform::keyHits(platform::vk::enter)) {
+        // Typing outruns the frames: what was typed before Enter belongs to the line it ends, so
+        // the characters still waiting go in first, up to the one Enter typed itself.
+        if (!returnTaken) typeUpToReturn(maxWidth);
         if (!locked) active = 0;
         returnHit = 1;
     }

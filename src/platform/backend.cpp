@@ -151,6 +151,8 @@ void initPlatform(BackendKind k) {
         return;
     }
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The click that gives the window the focus acts like any other: SDL would drop it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The stop signals are the program's own (catchStopSignals): SDL's handlers
     // would keep them from ending a message box's wait.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -234,6 +236,9 @@ void schedule(const ScriptedEvent& e) {
 }
 void clearSchedule() {
     headlessState().schedule.clear();
+}
+void setOpensFail(bool fail) {
+    headlessState().opensFail = fail;
 }
 void setFlipBudget(int64_t flips) {
     headlessState().flipsLeft = flips < 0 ? -1 : flips;

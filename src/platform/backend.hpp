@@ -76,6 +76,10 @@ void clearSchedule();
 // more flips; a negative budget (the default) is no limit.
 void setFlipBudget(int64_t flips);
 
+// Whether shellOpen's recorded opens come to a failure, as an opener that
+// cannot start or cannot open the document does; default false: opened.
+void setOpensFail(bool fail);
+
 struct Record {
     std::vector<std::pair<Text, int>> notices; // message and Notice kind
     std::vector<std::string> opened;           // what shellOpen handed to the desktop
@@ -86,8 +90,8 @@ struct Record {
 Record& record();
 
 // Back to a fresh start for the next test: graphics closed, input, schedule,
-// records and budget cleared, display modes, OpenGL, zoom and clock to their
-// defaults (clock 0, 1000/60 ms a frame, frame 0).
+// records and budget cleared, display modes, OpenGL, zoom, opens and clock to
+// their defaults (clock 0, 1000/60 ms a frame, frame 0).
 void reset();
 
 } // namespace headless_control

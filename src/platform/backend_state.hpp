@@ -55,6 +55,7 @@ struct HeadlessState {
     bool openGLStarts = true; // a listed OpenGL driver that fails to start falls back
     bool zoomed = false;
     int64_t flipsLeft = -1; // -1: no budget
+    bool opensFail = false; // what shellOpen's recorded opens come to
     std::vector<headless_control::ScriptedEvent> schedule;
     headless_control::Record record;
 };

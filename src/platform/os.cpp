@@ -213,7 +213,8 @@ bool takeStopSignal() {
     return asked;
 }
 
-void runOpener(const std::string& target) {
+OpenRef runOpener(const std::string& target) {
+    auto outcome = std::make_shared<OpenOutcome>();
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
@@ -244,26 +245,34 @@ void runOpener(const std::string& target) {
     if (rc != 0) {
         printLine("could not open " + target + ": xdg-open did not start (" + std::strerror(rc) +
                   ")");
-        return;
+        outcome->settle(OpenOutcome::State::failed);
+        return outcome;
     }
     // Reaped without waiting in the game's thread; only its verdict is told.
-    std::thread([pid, line = who() + ": could not open " + target + ": xdg-open ended with "] {
+    std::thread([pid, outcome,
+                 line = who() + ": could not open " + target + ": xdg-open ended with "] {
         int status = waitFor(pid);
+        const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
             std::fprintf(stderr, "%sexit code %d\n", line.c_str(), WEXITSTATUS(status));
         else if (WIFSIGNALED(status))
             std::fprintf(stderr, "%ssignal %d\n", line.c_str(), WTERMSIG(status));
+        outcome->settle(failed ? OpenOutcome::State::failed : OpenOutcome::State::opened);
     }).detach();
+    return outcome;
 }
 
-void shellOpen(const std::string& nameOrUrl) {
+OpenRef shellOpen(const std::string& nameOrUrl) {
     std::string target = openTarget(nameOrUrl);
-    if (target.empty()) return;
+    if (target.empty()) return nullptr;
     if (headless()) {
-        detail::headlessState().record.opened.push_back(target);
-        return;
+        auto& h = detail::headlessState();
+        h.record.opened.push_back(target);
+        auto outcome = std::make_shared<OpenOutcome>();
+        outcome->settle(h.opensFail ? OpenOutcome::State::failed : OpenOutcome::State::opened);
+        return outcome;
     }
-    runOpener(target);
+    return runOpener(target);
 }
 
 std::string fileUrl(const std::string& path) {

@@ -1,8 +1,10 @@
 #pragma once
 // System services: the millisecond clock, sleeping, the one random generator,
 // message boxes, opening documents, the program folder and ending the program.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/text.hpp"
@@ -48,15 +50,32 @@ void catchStopSignals();
 // Reads and clears the stop request.
 bool takeStopSignal();
 
+// What became of an address handed to the desktop. The opener runs on its
+// own and a thread of ours reaps it, so the state is set from that thread;
+// the game's thread reads it, each frame if it likes.
+class OpenOutcome {
+  public:
+    enum class State { running, opened, failed };
+    State state() const { return state_.load(std::memory_order_acquire); }
+    bool failed() const { return state() == State::failed; }
+    void settle(State s) { state_.store(s, std::memory_order_release); }
+
+  private:
+    std::atomic<State> state_{State::running};
+};
+using OpenRef = std::shared_ptr<const OpenOutcome>;
+
 // Opens a document or a web address with the desktop's handler, without waiting.
 // A name that is no web or file address becomes the file address of its full path.
-// The player is told nothing when it cannot be opened; standard error is.
-void shellOpen(const std::string& nameOrUrl);
+// What fails is told on standard error, and by the outcome to a caller that
+// tells the player; null when the name is not to be opened at all.
+OpenRef shellOpen(const std::string& nameOrUrl);
 // Hands an address to xdg-open, which holds no descriptor of ours: only
 // standard input, output and error, on /dev/null. What fails is reported on
 // standard error, the opener's own failure once it has ended, from a thread
-// that reaps it.
-void runOpener(const std::string& target);
+// that reaps it and settles the outcome: failed when xdg-open did not start or
+// ended with a failure, else opened.
+OpenRef runOpener(const std::string& target);
 std::string fileUrl(const std::string& path); // percent-encoded file:// address
 // The address of an internet shortcut's first URL= line (blanks around it
 // allowed), when it is http or https and holds no blank or control character;

@@ -3,6 +3,7 @@
 // the link's errors, and the network help document. Its sub-state is the
 // link's: its connection type and whether the handshake has completed.
 #include <string>
+#include <vector>
 
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
@@ -13,8 +14,10 @@
 #include "kit/text_utils.hpp"
 #include "kit/utils.hpp"
 #include "net/multiplayer.hpp"
+#include "platform/font.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
+#include "platform/stream.hpp"
 #include "shell/system.hpp"
 
 namespace orvalis {
@@ -24,9 +27,40 @@ namespace {
 constexpr int textX = 540;
 constexpr int secondX = 690;
 constexpr const char* helpDocument = "docs\\Network Help.rtf";
+// Below the lowest option of every state, inside the panel of the background.
+constexpr int problemY = 520, problemW = 320, problemLineH = 22;
 
 void text(const Text& txt, int x, int y) {
     gameText->draw(txt, x, y, 1, false, 1.0f, false);
+}
+
+// The text in lines at most width pixels wide in the current font, broken after
+// a blank or a '/', so that a path goes on at a folder; a piece wider than a
+// whole line is cut where the line is full.
+std::vector<Text> fitLines(const Text& txt, int width) {
+    std::vector<Text> lines(1);
+    const auto fits = [&](const Text& more) {
+        return platform::textWidth(trimBlanks(lines.back() + more)) <= width;
+    };
+    for (size_t at = 0; at < txt.size();) {
+        const size_t cut = txt.find_first_of(u" /", at);
+        const size_t end = cut == Text::npos ? txt.size() : cut + 1;
+        Text piece = txt.substr(at, end - at);
+        at = end;
+        if (!fits(piece) && !trimBlanks(lines.back()).empty()) lines.emplace_back();
+        while (!fits(piece) && piece.size() > 1) {
+            size_t n = 1;
+            while (n < piece.size() && fits(piece.substr(0, n + 1)))
+                ++n;
+            lines.back() += piece.substr(0, n);
+            piece.erase(0, n);
+            lines.emplace_back();
+        }
+        lines.back() += piece;
+    }
+    for (Text& line : lines)
+        line = trimBlanks(line);
+    return lines;
 }
 
 void drawBackground() {
@@ -70,8 +104,25 @@ int TSystem::networkScreen() {
     }
 
     if (gameText->menuClicked(u"NETWORK HELP", 670, 305 + helpOffset, true))
-        platform::shellOpen(helpDocument);
+        helpOpen = platform::shellOpen(helpDocument);
+    // The opener's verdict comes later from its own thread; each frame looks at it.
+    if (const Text problem = helpProblem(); !problem.empty()) {
+        const platform::ImageFontRef font = platform::getImageFont();
+        gameText->setFont(1);
+        int y = problemY;
+        for (const Text& line : fitLines(problem, problemW)) {
+            text(line, textX, y);
+            y += problemLineH;
+        }
+        platform::setImageFont(font);
+    }
     return 0;
+}
+
+Text TSystem::helpProblem() const {
+    if (!helpOpen || !helpOpen->failed()) return {};
+    return u"The network help could not be opened. It is the file " +
+           platform::fromUtf8(platform::fullPath(helpDocument));
 }
 
 void TSystem::networkChoiceScreen() {

@@ -103,6 +103,7 @@ int TSystem::newStatus() {
     case statusNetworkSetup:
         game.reset();
         dropNetworkLink();
+        helpOpen.reset();
         break;
     case statusGameScreen:
         if (status != statusHelp) {

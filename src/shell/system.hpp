@@ -20,6 +20,7 @@
 #include "game/codes.hpp"
 #include "game/game_shell_link.hpp"
 #include "platform/gfx.hpp"
+#include "platform/os.hpp"
 #include "platform/text.hpp"
 #include "shell/high_score.hpp"
 
@@ -60,6 +61,9 @@ class TSystem final : public GameShellLink {
     Text hostIp = u"127.0.0.1";
     std::shared_ptr<TTextBox> inputField;
     Text netMessage; // the network set-up's error line
+    // The network help's last open on this visit of the network set-up screen:
+    // when the desktop could not open it, the screen says where the file is.
+    platform::OpenRef helpOpen;
     HighScoreTable hscore;
     std::array<Text, 3> scoreSlot;
     std::array<Text, 3> lastName;
@@ -97,6 +101,9 @@ class TSystem final : public GameShellLink {
     void networkChoiceScreen();
     void networkHostScreen(bool connected);
     void networkJoinScreen(bool connected);
+    // What the network screen tells of a help it could not open, with the
+    // document's path; empty while none failed.
+    Text helpProblem() const;
     int optionsScreen();
     int optAudioScreen();
     int optVideoScreen();

@@ -20,7 +20,7 @@ if [ ! -x "$program" ]; then
 fi
 folder=$(dirname "$program")
 if [ ! -f "$folder/data.dat" ]; then
-  echo "shell_under_xvfb: $folder has no data.dat; build the game_data target first" >&2
+  echo "shell_under_xvfb: $folder has no data.dat; build the test_game target first" >&2
   exit 1
 fi
 

@@ -51,6 +51,13 @@ class Chat : public WidgetTest {
         chat().update(x, bx, w);
         readMouse();
     }
+    // The line sent last: in the peer's two slots and in the panel's own history.
+    void expectSent(int id, const Text& line) {
+        EXPECT_EQ(multiplayer->localObj->GetInt(netind_chatId), id);
+        EXPECT_EQ(multiplayer->localObj->GetString(netind_chatText), line);
+        ASSERT_FALSE(chat().messageList.empty());
+        EXPECT_EQ(chat().messageList.back().txt, line);
+    }
     static constexpr int upX = TChat::buttonX2 + 15, upY = 15 + 15;
 };
 
@@ -103,10 +110,8 @@ TEST_F(Chat, EnterSendsTheLineToThePeerAndTheOwnHistory) {
     frame();
     tapKey(platform::vk::enter);
     frame();
-    EXPECT_EQ(multiplayer->localObj->GetInt(netind_chatId), 1);
-    EXPECT_EQ(multiplayer->localObj->GetString(netind_chatText), u"hi");
+    expectSent(1, u"hi");
     ASSERT_EQ(chat().messageList.size(), 1u);
-    EXPECT_EQ(chat().messageList.back().txt, u"hi");
     EXPECT_EQ(chat().messageList.back().plr, 1);
     EXPECT_TRUE(chat().chatField->t1.empty() && chat().chatField->t2.empty());
     EXPECT_EQ(chat().getActive(), 1) << "the box is locked: Enter leaves it open";
@@ -117,6 +122,18 @@ TEST_F(Chat, EnterSendsTheLineToThePeerAndTheOwnHistory) {
         << "an empty line still raises the counter";
     EXPECT_EQ(multiplayer->localObj->GetString(netind_chatText), u"");
     EXPECT_EQ(chat().messageList.size(), 1u);
+}
+
+TEST_F(Chat, ALineTypedFasterThanTheFramesIsSentWhole) {
+    multiplayer = std::make_shared<TMultiplayer>();
+    chat().setActive(1);
+    type("quick brown fox 1234"); // twenty characters and Enter, all in one frame
+    tapKey(platform::vk::enter);
+    frame();
+    expectSent(1, u"quick brown fox 1234");
+    EXPECT_EQ(chat().messageList.size(), 1u);
+    frame();
+    EXPECT_TRUE(chat().chatField->t1.empty()) << "nothing of the line is left for the next one";
 }
 
 TEST_F(Chat, AClickOnAScrollButtonScrollsOneLineWithASound) {

@@ -16,6 +16,7 @@
 #include "platform/os.hpp"
 #include "shell/start_up.hpp"
 #include "shell/system.hpp"
+#include "support/presented.hpp"
 
 namespace orvalis::testing {
 namespace {
@@ -307,14 +308,7 @@ TEST_F(EffectsTest, AScreenFadeHidesTheEffectsButTheyRunOn) {
     const platform::Pixmap dot(8, 8, 0xFFFFFFFFu);
     gfx = std::make_shared<TGfx>();
     gfx->sparkImg = platform::loadImage(platform::ImageSource(&dot));
-    auto litPixels = [] {
-        const platform::Pixmap& p = hc::presented();
-        int lit = 0;
-        for (int y = 284; y < 484; ++y)
-            for (int x = 412; x < 612; ++x)
-                lit += (p.at(x, y) & 0x00FFFFFFu) != 0;
-        return lit;
-    };
+    auto litPixels = [] { return test::litPixels(412, 284, 612, 484); };
     platform::setClearColour(0, 0, 0);
     TSpark::tileSparks(512, 384, kindMetal, actionDestroyed);
 

@@ -559,5 +559,42 @@ TEST(GeneratedRuns, TwoRunsWriteTheSameBytes) {
     fs::remove_all(second);
 }
 
+void writeAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A build runs the generator again over the player's program folder: what the
+// game wrote there, the high scores above all, stays byte for byte.
+TEST(GeneratedRuns, ARunOverAPlayedFolderKeepsThePlayersFiles) {
+    std::string folder = (fs::temp_directory_path() / "orvalis-gen-played-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    const fs::path dir(folder);
+    gen::generateGameData(folder, gen::defaultSources());
+    // Missing before the first run, so made with the default table.
+    const Bytes defaults = readAll(dir / "data.dat");
+    ASSERT_EQ(defaults.size(), 965u);
+
+    // The first entry won again: another name, a higher score.
+    Bytes scores = defaults;
+    scores[5] = 'W';
+    scores[4 + 23] = uint8_t(scores[4 + 23] + 3 * high_score_file::scoreFactor);
+    writeAll(dir / "data.dat", std::string(scores.begin(), scores.end()));
+    const std::vector<std::pair<std::string, std::string>> played = {
+        {"options.dat", "played:\t1\r\nmusicVol:\t0.25\r\n"},
+        {"quicksave.dat", "GAME\x01\x02"},
+        {"grab123456.jpg", "\xFF\xD8 not really a picture"},
+    };
+    for (const auto& [name, bytes] : played)
+        writeAll(dir / name, bytes);
+
+    gen::generateGameData(folder, gen::defaultSources());
+    EXPECT_TRUE(readAll(dir / "data.dat") == scores) << "the player's high scores were replaced";
+    for (const auto& [name, bytes] : played) {
+        const Bytes now = readAll(dir / name);
+        EXPECT_EQ(std::string(now.begin(), now.end()), bytes) << name;
+    }
+    fs::remove_all(dir);
+}
+
 } // namespace
 } // namespace orvalis

@@ -73,6 +73,59 @@ TEST_F(TextBoxTest, OneCharacterPerFrame) {
     EXPECT_EQ(frame(*box), u"abc");
 }
 
+// Typing faster than the frames run: the characters and Enter all wait in one frame.
+TEST_F(TextBoxTest, EnterTakesEveryCharacterTypedBeforeIt) {
+    struct Case {
+        const char* box;
+        int maxChars;
+        bool digitsOnly, locked;
+        const char* typed;
+        const char16_t* line;
+    };
+    // The three boxes as the game makes them; each takes as much as its length allows.
+    const Case cases[] = {
+        {"chat line", 0, false, true, "quick brown fox 1234", u"quick brown fox 1234"},
+        {"high-score name", 11, false, false, "Jade Tallowmere Yang", u"Jade Tallow"},
+        {"address", 15, true, false, "10.20.30.40.50.60.70", u"10.20.30.40.50."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        platform::flushKeys();
+        auto box = TTextBox::Create(u"", c.maxChars, !c.locked, c.digitsOnly, c.locked);
+        if (c.locked) box->setActive(true);
+        ASSERT_EQ(std::string(c.typed).size(), 20u);
+        type(c.typed);
+        tapKey(platform::vk::enter);
+        EXPECT_EQ(frame(*box), c.line);
+        EXPECT_EQ(box->getReturn(), 1);
+        EXPECT_EQ(box->cursor, box->txtLen);
+        EXPECT_EQ(platform::nextChar(), 0) << "nothing typed before Enter is left waiting";
+    }
+}
+
+TEST_F(TextBoxTest, WhatIsTypedAfterEnterWaitsForTheNextLine) {
+    struct Case {
+        const char *before, *after;
+    };
+    // Also when the frame's one character is Enter's own: nothing after it joins the line.
+    for (const Case& c : {Case{"abc", "def"}, Case{"", "xyz"}, Case{"a", "bc"}}) {
+        SCOPED_TRACE(c.before);
+        auto chat = TTextBox::Create(u"hi ", 0, false, false, true);
+        chat->setActive(true);
+        type(c.before);
+        tapKey(platform::vk::enter);
+        type(c.after);
+        EXPECT_EQ(frame(*chat), u"hi " + platform::fromUtf8(c.before));
+        EXPECT_EQ(chat->getReturn(), 1);
+        chat->clearText();
+        Text next;
+        for (size_t i = 0; i < std::string(c.after).size() + 1; ++i)
+            next = frame(*chat);
+        EXPECT_EQ(next, platform::fromUtf8(c.after));
+        EXPECT_EQ(chat->getReturn(), 0);
+    }
+}
+
 TEST_F(TextBoxTest, EditingAtTheCursor) {
     auto box = TTextBox::Create(u"abcd", 0, true, false, false);
     EXPECT_EQ(box->cursor, 4);

@@ -174,17 +174,25 @@ TEST_F(OsTest, NoticesAndOpensAreRecorded) {
     changeDir(home);
 }
 
+// What the desktop made of an open is told on standard error and by its
+// outcome, which the opener's reaper settles from its own thread.
 TEST_F(OsTest, AnOpenThatCannotHappenIsToldOnStandardError) {
+    using State = OpenOutcome::State;
     struct Case {
         const char* opener;
-        const char* told;
+        const char* told; // nullptr: nothing
+        State state;
     };
     const std::string dir = scratch(), log = dir + "stderr.txt";
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     for (const Case& c :
-         {Case{nullptr, "could not open file:///x.rtf: xdg-open did not start (No such file"},
+         {Case{nullptr, "could not open file:///x.rtf: xdg-open did not start (No such file",
+               State::failed},
           Case{"#!/bin/sh\nexit 3\n",
-               "could not open file:///x.rtf: xdg-open ended with exit code 3"}}) {
+               "could not open file:///x.rtf: xdg-open ended with exit code 3", State::failed},
+          Case{"#!/bin/sh\nkill -TERM $$\n",
+               "could not open file:///x.rtf: xdg-open ended with signal 15", State::failed},
+          Case{"#!/bin/sh\nexit 0\n", nullptr, State::opened}}) {
         std::filesystem::remove_all(dir + "bin");
         std::filesystem::create_directory(dir + "bin");
         if (c.opener) {
@@ -195,20 +203,37 @@ TEST_F(OsTest, AnOpenThatCannotHappenIsToldOnStandardError) {
         std::fflush(stderr);
         int saved = dup(2), file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(file, 2);
-        runOpener("file:///x.rtf");
-        std::string told;
-        // The opener's verdict comes from the thread that reaps it.
-        for (int i = 0; i < 500 && told.find(c.told) == std::string::npos; ++i) {
+        const OpenRef outcome = runOpener("file:///x.rtf");
+        ASSERT_TRUE(outcome);
+        // The opener's verdict comes from the thread that reaps it, the line before the state.
+        for (int i = 0; i < 1500 && outcome->state() == State::running; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::ifstream in(log);
-            told.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        std::ifstream in(log);
+        const std::string told(std::istreambuf_iterator<char>(in), {});
         dup2(saved, 2);
         close(saved);
         close(file);
         setenv("PATH", oldPath.c_str(), 1);
-        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(outcome->state(), c.state) << (c.opener ? c.opener : "no opener");
+        if (c.told)
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        else
+            EXPECT_EQ(told.find("could not open"), std::string::npos) << told;
     }
+}
+
+TEST_F(OsTest, RecordedOpensComeToWhatTheTestSays) {
+    EXPECT_EQ(shellOpen("fscommand/portex.exe"), nullptr) << "nothing to open, nothing to tell";
+    for (bool fail : {false, true}) {
+        hc::setOpensFail(fail);
+        const OpenRef outcome = shellOpen("docs\\Network Help.rtf");
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->failed(), fail);
+        EXPECT_NE(outcome->state(), OpenOutcome::State::running);
+    }
+    EXPECT_EQ(hc::record().opened.size(), 2u);
+    hc::reset();
+    EXPECT_FALSE(shellOpen("docs\\Network Help.rtf")->failed()) << "a reset opens again";
 }
 
 TEST_F(OsTest, AShortcutGivesOnlyAWholeHttpOrHttpsAddress) {

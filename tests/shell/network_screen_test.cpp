@@ -12,8 +12,10 @@
 #include "game/game_slots.hpp"
 #include "net/enet_transport.hpp"
 #include "net/loopback_link.hpp"
+#include "platform/stream.hpp"
 #include "shell/shell_fixture.hpp"
 #include "shell/shell_slots.hpp"
+#include "support/presented.hpp"
 
 namespace orvalis::testing {
 namespace {
@@ -90,6 +92,8 @@ class NetworkScreen : public ShellTest {
         if (pump_.joinable()) pump_.join();
     }
     bool bothConnected() { return multiplayer->isConnected() && peer.isConnected(); }
+    // Lit pixels of the last frame below the lowest option of every state.
+    static int litBelowTheOptions() { return test::litPixels(530, 515, 880, 620); }
 
     // The screen hosts; the peer joins it.
     void hostAndBeJoined() {
@@ -295,6 +299,32 @@ TEST_F(NetworkScreen, NetworkHelpOpensTheDocumentFromEitherPlace) {
     clickAt(670, 440); // hosting: y 435
     EXPECT_EQ(hc::record().opened.size(), 2u);
     EXPECT_EQ(system->status, statusNetworkSetup);
+}
+
+TEST_F(NetworkScreen, AHelpTheDesktopCannotOpenIsToldOnTheScreenWithItsPath) {
+    frame();
+    ASSERT_EQ(litBelowTheOptions(), 0);
+    clickAt(670, 470); // NETWORK HELP, opened
+    EXPECT_TRUE(system->helpProblem().empty());
+    EXPECT_EQ(litBelowTheOptions(), 0) << "an opened help leaves the screen as it was";
+
+    hc::setOpensFail(true);
+    clickAt(670, 470);
+    ASSERT_EQ(hc::record().opened.size(), 2u);
+    const Text problem = system->helpProblem();
+    EXPECT_NE(problem.find(u"could not be opened"), Text::npos);
+    const Text path = platform::fromUtf8(platform::fullPath("docs/Network Help.rtf"));
+    EXPECT_NE(problem.find(path), Text::npos) << platform::toUtf8(problem);
+    EXPECT_GT(litBelowTheOptions(), 500) << "the screen says so";
+    clickAt(670, 310); // HOST GAME: still told, below the host's options
+    ASSERT_EQ(multiplayer->getConnectionType(), 1);
+    EXPECT_GT(litBelowTheOptions(), 500);
+
+    system->transStatus = statusNetworkSetup; // a new visit starts without it
+    system->newStatus();
+    frame();
+    EXPECT_TRUE(system->helpProblem().empty());
+    EXPECT_EQ(litBelowTheOptions(), 0);
 }
 
 } // namespace

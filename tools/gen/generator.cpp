@@ -188,7 +188,9 @@ void generateGameData(const std::string& folderName, const Sources& sources) {
             p.name, std::async(std::launch::async,
                                [img = p.draw(), jpeg = p.jpeg] { return encode(img, jpeg); }));
     buildMediaPack(folder, sources);
-    writeFile(folder / "data.dat", highScoreFile());
+    // The high scores are the player's once the folder has them: an update keeps them.
+    if (!fs::exists(fs::symlink_status(folder / "data.dat")))
+        writeFile(folder / "data.dat", highScoreFile());
     writeFile(folder / "tips.dat", tipsFile());
     writeFile(folder / "docs/Network Help.rtf", networkHelpRtf());
     writeFile(folder / "docs/font-licence.txt", licenceFile(sources));

@@ -1,7 +1,9 @@
 #pragma once
 // The data generator: writes every data file of the program folder (pictures,
 // songs and sounds, texts, the high-score file and the media pack) from the
-// font and its licence alone. Two runs write the same bytes.
+// font and its licence alone. Two runs write the same bytes; the files the
+// game itself writes (options, high scores once made, quick save,
+// screenshots) are never replaced.
 #include <string>
 #include <vector>
 
@@ -20,7 +22,8 @@ const std::vector<std::string>& programFiles();
 // Entry names of data2.dat, in pack order.
 const std::vector<std::string>& packEntries();
 
-// Writes everything into folder (created when missing). Throws
+// Writes everything into folder (created when missing), but for a data.dat
+// already there: that is the player's high-score table, kept as it is. Throws
 // std::runtime_error with the reason when a source is missing or a file
 // cannot be written.
 void generateGameData(const std::string& folder, const Sources& sources);
