@@ -589,21 +589,23 @@ class EnetTransport final : public ReplixTransport {
     // An attempt from an address the system cannot send to (forged: it has no
     // route there) would be answered by a send that fails, and a storm of them
     // would cut every service short; the route is looked up without sending.
-    // A socket of its own each time: an unbound socket's first connect fixes
-    // its source address, which the route to another network, or this
-    // machine's next address, would not take. A shortage of sockets or ports
-    // says nothing of the route.
-    static bool answerable(const ENetAddress& from) {
-        const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (probe < 0) return true;
+    // The probe is left unconnected after each look-up: a connect fixes an
+    // unbound socket's source address, which the route to another network, or
+    // this machine's next address, would not take. A shortage of sockets or
+    // ports says nothing of the route.
+    bool answerable(const ENetAddress& from) {
+        if (routeProbe_ < 0) routeProbe_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (routeProbe_ < 0) return true;
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = from.host;
         to.sin_port = ENET_HOST_TO_NET_16(from.port);
         const bool routed =
-            ::connect(probe, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+            ::connect(routeProbe_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
         const int error = errno;
-        ::close(probe);
+        sockaddr none{};
+        none.sa_family = AF_UNSPEC;
+        ::connect(routeProbe_, &none, sizeof none);
         return routed || error == EAGAIN || error == ENOBUFS || error == ENOMEM;
     }
 
@@ -653,6 +655,8 @@ class EnetTransport final : public ReplixTransport {
     void destroy() {
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
+        if (routeProbe_ >= 0) ::close(routeProbe_);
+        routeProbe_ = -1;
     }
 
     ENetHost* host_ = nullptr;
@@ -670,6 +674,7 @@ class EnetTransport final : public ReplixTransport {
     std::vector<size_t> free_;
     bool booked_ = false;
     enet_uint32 bookedAt_ = 0;
+    int routeProbe_ = -1; // a socket only ever connected, to look routes up
     // At most enetStrangersKept each: by address and port, by address alone.
     std::vector<Stranger> senders_, addresses_;
     std::vector<ShutOut> shutOut_; // at most enetShutOutsKept, in the socket's filter
