@@ -33,44 +33,17 @@ alive() {
   [ "${rest%% *}" = "$$" ]
 }
 
-# descendants PID: the processes below PID, children first.
+# descendants PID: the processes below PID, each before its own children.
 descendants() {
-  local s stat rest ppid pid parents=" $1 " found=1
-  while [ "$found" = 1 ]; do
-    found=0
-    for s in /proc/[0-9]*/stat; do
-      read -r stat 2>/dev/null <"$s" || continue
-      pid=${stat%% *}
-      rest=${stat##*) }
-      rest=${rest#* }
-      ppid=${rest%% *}
-      case "$parents" in *" $ppid "*) ;; *) continue ;; esac
-      case "$parents" in *" $pid "*) continue ;; esac
-      parents="$parents$pid "
-      echo "$pid"
-      found=1
+  local c kid kids
+  for c in /proc/"$1"/task/*/children; do
+    kids=""
+    read -r kids 2>/dev/null <"$c"
+    for kid in $kids; do
+      echo "$kid"
+      descendants "$kid"
     done
   done
-}
-
-# in_group PGID: a process of the group PGID has not ended yet.
-in_group() {
-  local s stat rest
-  for s in /proc/[0-9]*/stat; do
-    read -r stat 2>/dev/null <"$s" || continue
-    rest=${stat##*) }
-    case "$rest" in Z*) continue ;; esac
-    rest=${rest#* }
-    rest=${rest#* }
-    [ "${rest%% *}" = "$1" ] && return 0
-  done
-  return 1
-}
-
-# Whether the command, or with "group" any process of its group, is still there.
-passing_left() {
-  alive "$passing" && return 0
-  [ "$passing_how" = group ] && in_group "$passing"
 }
 
 pass_stop() {
@@ -98,11 +71,10 @@ run_passing_stops() {
     (trap - INT QUIT && exec "$@") <&0 {pause}<&- &
   fi
   passing=$! passing_how=$how
-  while if [ -n "$stopped" ]; then passing_left; else alive "$passing"; fi; do
+  while alive "$passing"; do
     pass_stop
     read -r -t 0.1 -u "$pause" || :
   done
-  exec {pause}<&-
   # A trapped signal ends a wait early; the exit code is kept for the next.
   while :; do
     n=$stops
@@ -110,6 +82,13 @@ run_passing_stops() {
     code=$?
     [ "$n" != "$stops" ] || break
   done
+  # Reaped, the command is no longer counted in its group: what it started
+  # there is.
+  while [ -n "$stopped" ] && [ "$how" = group ] && kill -0 -- "-$passing" 2>/dev/null; do
+    pass_stop
+    read -r -t 0.1 -u "$pause" || :
+  done
+  exec {pause}<&-
   passing=""
   return "$code"
 }

@@ -116,7 +116,7 @@ class StopSignalsTest : public ::testing::Test {
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ADD_FAILURE() << "neither happened in 60 s";
+        ADD_FAILURE() << "still running after 60 s";
         return false;
     }
     // The program's exit after a stop: it saves its options and scores and ends with 0.
