@@ -79,7 +79,7 @@ run() {
   ino=$(stat -c %i "$game/data.dat")
   before=$(locks)
   [ "$touched" = yes ] && touch "$src/src/shell/start_up.cpp"
-  delay=$(awk -v r="$RANDOM$RANDOM" 'BEGIN { srand(r); printf "%.3f", 3 * rand() }')
+  delay=$(printf '%d.%03d' $((RANDOM % 3)) $((RANDOM % 1000)))
   cd "$src"
   PLAY_STOPS_MARK=$mark SDL_AUDIODRIVER=dummy TMPDIR=$mark/tmp \
     setsid env -u DISPLAY -u WAYLAND_DISPLAY --default-signal=INT,TERM,HUP scripts/play \

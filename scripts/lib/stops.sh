@@ -46,6 +46,21 @@ descendants() {
   done
 }
 
+# in_group PGID: a process of the group PGID has not ended yet. One that has
+# ended but waits to be reaped (orphans go to init) is not counted.
+in_group() {
+  local s stat rest
+  for s in /proc/[0-9]*/stat; do
+    read -r stat 2>/dev/null <"$s" || continue
+    rest=${stat##*) }
+    case "$rest" in Z*) continue ;; esac
+    rest=${rest#* }
+    rest=${rest#* }
+    [ "${rest%% *}" = "$1" ] && return 0
+  done
+  return 1
+}
+
 pass_stop() {
   [ -n "$stopped" ] && [ -n "$passing" ] || return 0
   alive "$passing" && kill -s "$stopped" "$passing" 2>/dev/null
@@ -82,9 +97,8 @@ run_passing_stops() {
     code=$?
     [ "$n" != "$stops" ] || break
   done
-  # Reaped, the command is no longer counted in its group: what it started
-  # there is.
-  while [ -n "$stopped" ] && [ "$how" = group ] && kill -0 -- "-$passing" 2>/dev/null; do
+  # What the command started in its group goes with it.
+  while [ -n "$stopped" ] && [ "$how" = group ] && in_group "$passing"; do
     pass_stop
     read -r -t 0.1 -u "$pause" || :
   done
