@@ -3,6 +3,7 @@
 // throws, so a test never blocks on a dialog, starts a browser or exits.
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -202,9 +203,19 @@ void catchStopSignals() {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    // A closed terminal (SIGHUP) must save as a closed window does.
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    sigset_t caught;
+    sigemptyset(&caught);
+    // A closed terminal (SIGHUP) must save as a closed window does. One ignored
+    // on entry (nohup's hang-up, a background job's interrupt) stays ignored.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old = {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
+        sigaddset(&caught, signal);
+    }
+    // A launcher blocks them until now, so that one sent before the program
+    // could catch it waits for the handler instead of ending it unsaved.
+    pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
 }
 
 bool takeStopSignal() {

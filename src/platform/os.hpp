@@ -45,7 +45,9 @@ Text boxLines(const Text& message, size_t width = noticeLineLength);
 void reportError(const Text& message);
 
 // From now on SIGTERM, SIGINT and SIGHUP only mark a stop request, which the main loop
-// takes as the window's close request and which ends a message box's wait.
+// takes as the window's close request and which ends a message box's wait. One
+// that was ignored on entry stays ignored; the others are unblocked, so that one
+// a launcher held back until the handlers were in place is taken now.
 void catchStopSignals();
 // Reads and clears the stop request.
 bool takeStopSignal();

@@ -19,6 +19,7 @@
 #include "net/enet_transport.hpp"
 #include "net/replication.hpp"
 #include "platform/input.hpp"
+#include "support/stop_signals.hpp"
 
 namespace orvalis::testing {
 namespace {
@@ -335,7 +336,7 @@ TEST_F(TwoCopies, OneStopSignalEndsAConnectedGameAndSaves) {
     ASSERT_TRUE(multiplayer->isConnected());
     ASSERT_FALSE(game->quitDialog || game->netDialog);
     system->hostIp = u"10.1.2.3"; // a setting written only at exit
-    platform::catchStopSignals();
+    test::catchStopSignalsFromDefault();
     std::raise(SIGTERM);
     for (int i = 0; i < 100 && !system->exitgame; ++i)
         tick();

@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "headless_fixture.hpp"
 #include "platform/os.hpp"
+#include "support/stop_signals.hpp"
 
 namespace orvalis::platform {
 namespace {
@@ -117,6 +119,40 @@ TEST_F(OsTest, OpenGLThatCannotStartRunsOnTheStandardDriver) {
         closeGraphics();
         EXPECT_EQ(driverInUse(), Driver::standard);
     }
+}
+
+// What the program finds on entry decides: a stop signal ignored then (nohup's
+// hang-up, a background job's interrupt) stays ignored; one that a launcher
+// blocked until the handlers are in place is taken as soon as they are.
+TEST(StopSignalsTest, OneIgnoredOnEntryStaysIgnoredAndOneHeldBackIsTakenWhenCaught) {
+    for (int signal : test::stopSignals) {
+        test::defaultStopSignals();
+        std::signal(signal, SIG_IGN);
+        catchStopSignals();
+        struct sigaction now = {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN) << signal;
+        std::raise(signal);
+        EXPECT_FALSE(takeStopSignal()) << signal << ": ignored";
+        for (int other : test::stopSignals)
+            if (other != signal) {
+                std::raise(other);
+                EXPECT_TRUE(takeStopSignal()) << other << " with " << signal << " ignored";
+            }
+
+        test::defaultStopSignals();
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, nullptr);
+        std::raise(signal); // before the handler: it waits
+        catchStopSignals();
+        EXPECT_TRUE(takeStopSignal()) << signal << ": taken once caught";
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        EXPECT_FALSE(sigismember(&mask, signal)) << signal << ": no longer blocked";
+    }
+    test::defaultStopSignals();
 }
 
 TEST_F(OsTest, ReportedErrorsGoToStandardError) {

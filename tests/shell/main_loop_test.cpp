@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "shell_fixture.hpp"
+#include "support/stop_signals.hpp"
 
 namespace orvalis::testing {
 namespace {
@@ -284,7 +285,7 @@ TEST_F(MainLoopTest, TheCloseRequestQuitsUnlessInputIsLocked) {
 // Past its 3 s the introduction asks for the main menu in every frame, also
 // while it fades out toward it: a quit asked for meanwhile must stand.
 TEST_F(MainLoopTest, AQuitAskedForDuringTheIntroductionsFadeOutStands) {
-    platform::catchStopSignals();
+    test::catchStopSignalsFromDefault();
     for (bool signal : {false, true})
         for (int intoFade : {0, 12}) {
             const std::string what =
@@ -312,7 +313,7 @@ TEST_F(MainLoopTest, AQuitAskedForDuringTheIntroductionsFadeOutStands) {
 }
 
 TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSaves) {
-    platform::catchStopSignals();
+    test::catchStopSignalsFromDefault();
     const int stopSignals[] = {SIGTERM, SIGINT, SIGHUP};
     for (int signal : stopSignals) {
         resetWorld();
@@ -338,7 +339,7 @@ TEST_F(MainLoopTest, AStopSignalQuitsAsTheCloseRequestOnceInputIsUnlockedAndSave
 
 // The dialog keeps input locked until a player answers; a stop signal must not wait for that.
 TEST_F(PauseTest, AStopSignalEndsANetworkGameWaitingOnItsDialog) {
-    platform::catchStopSignals();
+    test::catchStopSignalsFromDefault();
     onGameScreen();
     game->mpType = 1; // a network game whose link is down: "Opponent disconnected."
     for (int i = 0; i < 300 && !game->netDialog; ++i)

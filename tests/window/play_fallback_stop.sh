@@ -6,17 +6,19 @@
 # play_fallback_stop.sh PROGRAM WHOM SIGNAL sends SIGNAL to
 #   group:  the terminal's foreground process group (Ctrl+C is INT, a closed
 #           terminal HUP), which the game and the script are both in;
-#   script: the script's own process, as kill, timeout or a supervisor do.
+#   script: the script's own process, as kill, timeout or a supervisor do;
+#   nohup:  the group, with SIGNAL ignored on entry: the game ignores it and
+#           runs on, and a TERM to the group then ends it as above.
 # Exit 77 (skipped) without Xvfb, xauth or xdotool.
 set -u
-usage="usage: play_fallback_stop.sh PROGRAM group|script SIGNAL"
+usage="usage: play_fallback_stop.sh PROGRAM group|script|nohup SIGNAL"
 program=${1:?$usage} whom=${2:?$usage} signal=${3:?$usage}
 name="play_fallback_stop ($whom $signal)"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/program_copy.sh"
 require_tools "$name" Xvfb xauth xdotool setsid
 [ -x "$program" ] || { echo "$name: no program at $program" >&2; exit 1; }
-[ "$whom" = group ] || [ "$whom" = script ] || { echo "$usage" >&2; exit 1; }
+case "$whom" in group | script | nohup) ;; *) echo "$usage" >&2; exit 1 ;; esac
 
 work=$(mktemp -d)
 group="" server=""
@@ -48,8 +50,10 @@ child() {
 
 # A session of its own stands for the terminal: its group is the foreground one.
 cd "$work/game"
+ignore=()
+[ "$whom" = nohup ] && ignore=(--ignore-signal="$signal")
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" \
-  setsid env --default-signal=INT,TERM,HUP "$here/../../scripts/on_xvfb" 1024x768x24 ./orvalis \
+  setsid env --default-signal=INT,TERM,HUP "${ignore[@]}" "$here/../../scripts/on_xvfb" 1024x768x24 ./orvalis \
   >"$work/out.txt" 2>&1 &
 group=$!
 
@@ -60,7 +64,18 @@ export $(tr '\0' '\n' <"/proc/$game/environ" | grep -E '^(DISPLAY|XAUTHORITY)=')
 source "$here/find_window.sh"
 [ -n "$(find_window "$game")" ] || fail "the game opened no window"
 
-if [ "$whom" = group ]; then kill -s "$signal" -- -"$group"; else kill -s "$signal" "$group"; fi
+case "$whom" in
+  group) kill -s "$signal" -- -"$group" ;;
+  script) kill -s "$signal" "$group" ;;
+  nohup)
+    mask=$(sed -n 's/^SigIgn:\t//p' "/proc/$game/status")
+    (((0x$mask >> ($(kill -l "$signal") - 1)) & 1)) || fail "the game does not ignore SIG$signal"
+    kill -s "$signal" -- -"$group"
+    kill -0 "$game" 2>/dev/null || fail "SIG$signal ended the game"
+    signal=TERM
+    kill -s TERM -- -"$group"
+    ;;
+esac
 ended_in_time "$group" || fail "still running 30 s after SIG$signal"
 wait "$group"
 code=$?
