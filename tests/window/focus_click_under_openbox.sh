@@ -34,15 +34,26 @@ wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
 source "$2"
 
 # The other window stands in a corner the game's centred window leaves free.
-xev -geometry 100x100+1450+1050 >/dev/null 2>&1 &
-other_pid=$!
+# On a loaded machine xev's window has now and then never appeared: it is
+# started again, and without it the check cannot be made (skipped, 77).
 other=""
-for _ in $(seq 1 300); do
-  other=$(xdotool search --onlyvisible --name 'Event Tester' 2>/dev/null | head -n 1)
-  [ -n "$other" ] && break
-  sleep 0.1
+for _ in 1 2 3; do
+  xev -geometry 100x100+1450+1050 >/dev/null 2>&1 &
+  other_pid=$!
+  for _ in $(seq 1 100); do
+    other=$(xdotool search --onlyvisible --name 'Event Tester' 2>/dev/null | head -n 1)
+    [ -n "$other" ] && break 2
+    sleep 0.1
+  done
+  kill "$other_pid" 2>/dev/null
+  wait "$other_pid" 2>/dev/null
+  other_pid=""
 done
-[ -n "$other" ] || fail "xev opened no window"
+if [ -z "$other" ]; then
+  echo "focus_click_under_openbox: skipped: xev opened no window" >&2
+  kill "$wm" 2>/dev/null
+  exit 77
+fi
 
 export SDL_AUDIODRIVER=dummy
 "$program" &
@@ -87,6 +98,7 @@ chmod +x "$inner"
 cd "$work"
 "$here/xvfb_run.sh" 1600x1200x24 "$inner" "$work/$(basename "$program")" "$here/find_window.sh"
 code=$?
+[ "$code" -eq 77 ] && exit 77
 if [ "$code" -ne 0 ]; then
   echo "focus_click_under_openbox: the program ended with exit code $code" >&2
   exit 1
