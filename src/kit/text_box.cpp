@@ -157,11 +157,11 @@ int TTextBox::resetCursor() {
 }
 
 int TTextBox::setActive(bool flag) {
+    // Only a box that opens discards what was typed before: an open one is being typed into.
+    const bool opening = flag && !active;
     active = flag;
-    if (flag) {
-        resetCursor();
-        platform::flushKeys();
-    }
+    if (flag) resetCursor();
+    if (opening) platform::flushKeys();
     return 0;
 }
 

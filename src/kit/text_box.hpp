@@ -6,8 +6,9 @@
 // editing key (repeating while held, as in any text field), and in the frame
 // Enter is read everything typed before it, so the line Enter ends is the line
 // typed and what follows waits for the next one. It blinks its cursor every
-// 500 ms, and is (de)activated by clicks unless locked. It draws in the
-// current colour and font and leaves both as they are.
+// 500 ms, and is (de)activated by clicks unless locked; activating it discards
+// what was typed while it was closed. It draws in the current colour and font
+// and leaves both as they are.
 // keyboardTaken tells the main loop that an active box took this frame's keys.
 #include <cstdint>
 #include <memory>

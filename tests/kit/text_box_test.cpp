@@ -266,6 +266,21 @@ TEST_F(TextBoxTest, TwoEntersInOneFrameSendTwoLines) {
     EXPECT_EQ(box->t1, u"3");
 }
 
+// Opening discards what was typed while the box was closed; an open box is being typed into.
+TEST_F(TextBoxTest, ActivatingAnOpenBoxDiscardsNothing) {
+    auto box = TTextBox::Create(u"", 0, false, false, true);
+    type("old");
+    box->setActive(true);
+    EXPECT_EQ(untilSettled(*box), u"");
+    strokes({{"ab"}, {"", platform::vk::backspace}, {"c"}});
+    box->setActive(true);
+    EXPECT_EQ(untilSettled(*box), u"ac");
+    box->setActive(false);
+    type("d");
+    box->setActive(true);
+    EXPECT_EQ(untilSettled(*box), u"ac");
+}
+
 TEST_F(TextBoxTest, EditingAtTheCursor) {
     auto box = TTextBox::Create(u"abcd", 0, true, false, false);
     EXPECT_EQ(box->cursor, 4);
