@@ -12,8 +12,13 @@ namespace orvalis {
 
 namespace {
 constexpr int32_t blinkMs = 500;
-constexpr int pointCode = 46;  // accepted in every box, so digit boxes take addresses
-constexpr int returnCode = 13; // what the Enter key types into the character queue
+constexpr int pointCode = 46; // accepted in every box, so digit boxes take addresses
+constexpr int editingKeys[] = {platform::vk::backspace, platform::vk::del, platform::vk::left,
+                               platform::vk::right, platform::vk::enter};
+
+bool none(const platform::Typed& t) {
+    return t.ch == 0 && t.key == 0;
+}
 } // namespace
 
 std::shared_ptr<TTextBox> TTextBox::Create(const Text& text, int maxChars, bool active,
@@ -45,9 +50,7 @@ Text TTextBox::update(int x, int y, int w, int h, int margin) {
             timer = now;
             showCursor = !showCursor;
         }
-        const int maxWidth = w - 2 * margin;
-        const bool returnTaken = typeChar(maxWidth) == returnCode;
-        editKeys(maxWidth, returnTaken);
+        takeTyped(w - 2 * margin);
         if (showCursor) {
             platform::drawRect(float(x + platform::textWidth(t1) + 1), float(y + 1), 2.0f,
                                float(h - 2));
@@ -58,10 +61,45 @@ Text TTextBox::update(int x, int y, int w, int h, int margin) {
     return whole;
 }
 
-int TTextBox::typeChar(int maxWidth) {
-    const int c = platform::nextChar();
-    if (c != 0) insertChar(c, maxWidth);
-    return c;
+bool TTextBox::returnWaiting() {
+    for (size_t i = 0;; ++i) {
+        const platform::Typed t = platform::peekTyped(i);
+        if (none(t)) return false;
+        if (t.key == platform::vk::enter && !t.repeat) return true;
+    }
+}
+
+void TTextBox::takeTyped(int maxWidth) {
+    // The strokes come from the typed queue in the order typed; their counts are this box's.
+    for (int vk : editingKeys)
+        platform::keyHits(vk);
+    // Typing outruns the frames: when Enter waits, all that was typed before it belongs to the line
+    // it ends and goes in now, and what follows it waits for the next line. Otherwise a frame takes
+    // one character and the strokes of one editing key, a held key's repeats all acting.
+    const bool ending = returnWaiting();
+    bool typed = false;
+    int edited = 0; // the editing key that acted in this frame
+    for (platform::Typed t = platform::peekTyped(0); !none(t); t = platform::peekTyped(0)) {
+        if (t.key == platform::vk::enter) {
+            platform::nextTyped();
+            resetCursor();          // Enter and Backspace type a character, which shows the cursor
+            if (t.repeat) continue; // a held Enter ends one line
+            if (!locked) active = 0;
+            returnHit = 1;
+            return;
+        }
+        if (t.key != 0) {
+            if (!ending && edited != 0 && edited != t.key) return;
+            platform::nextTyped();
+            if (t.ch != 0) resetCursor();
+            if (edit(t.key)) edited = t.key; // one that cannot act loses its stroke
+        } else {
+            if (!ending && typed) return;
+            platform::nextTyped();
+            typed = true;
+            insertChar(t.ch, maxWidth);
+        }
+    }
 }
 
 void TTextBox::insertChar(int c, int maxWidth) {
@@ -75,37 +113,31 @@ void TTextBox::insertChar(int c, int maxWidth) {
     ++cursor;
 }
 
-void TTextBox::typeUpToReturn(int maxWidth) {
-    for (int c = platform::nextChar(); c != 0 && c != returnCode; c = platform::nextChar())
-        insertChar(c, maxWidth);
-}
-
-void TTextBox::editKeys(int maxWidth, bool returnTaken) {
-    // Each test asks for the key first, so a key whose condition fails loses its strokes. A held
-    // editing key acts once per keyboard repeat, however many land in one frame; Enter does not
-    // repeat.
-    const auto strokes = [](int vk, size_t room) {
-        return int(std::min(size_t(platform::keyStrokes(vk)), room));
-    };
-    if (const int n = strokes(platform::vk::backspace, t1.size())) {
-        t1.erase(t1.size() - size_t(n));
-        txtLen -= n;
-        cursor -= n;
+bool TTextBox::edit(int key) {
+    switch (key) {
+    case platform::vk::backspace:
+        if (t1.empty()) return false;
+        t1.pop_back();
+        --txtLen;
+        --cursor;
         resetCursor();
-    } else if (const int n = strokes(platform::vk::del, t2.size())) {
-        t2.erase(0, size_t(n));
-        txtLen -= n;
+        return true;
+    case platform::vk::del:
+        if (t2.empty()) return false;
+        t2.erase(0, 1);
+        --txtLen;
         resetCursor();
-    } else if (const int n = strokes(platform::vk::left, size_t(std::max(cursor, 0)))) {
-        moveCursor(-n);
-    } else if (const int n = strokes(platform::vk::right, size_t(std::max(txtLen - cursor, 0)))) {
-        moveCursor(n);
-    } else if (platform::keyHits(platform::vk::enter)) {
-        // Typing outruns the frames: what was typed before Enter belongs to the line it ends, so
-        // the characters still waiting go in first, up to the one Enter typed itself.
-        if (!returnTaken) typeUpToReturn(maxWidth);
-        if (!locked) active = 0;
-        returnHit = 1;
+        return true;
+    case platform::vk::left:
+        if (cursor <= 0) return false;
+        moveCursor(-1);
+        return true;
+    case platform::vk::right:
+        if (cursor >= txtLen) return false;
+        moveCursor(1);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -125,11 +157,11 @@ int TTextBox::resetCursor() {
 }
 
 int TTextBox::setActive(bool flag) {
+    // Only a box that opens discards what was typed before: an open one is being typed into.
+    const bool opening = flag && !active;
     active = flag;
-    if (flag) {
-        resetCursor();
-        platform::flushKeys();
-    }
+    if (flag) resetCursor();
+    if (opening) platform::flushKeys();
     return 0;
 }
 

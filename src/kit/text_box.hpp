@@ -1,12 +1,14 @@
 #pragma once
 // TTextBox: a one-line text entry. The text is kept as t1 and t2 either side
-// of the cursor (cursor == length of t1, txtLen == both lengths). It takes one
-// typed character per frame, and in the frame of Enter every character still
-// waiting that was typed before it, so the line Enter ends is the line typed.
-// It edits with Backspace, Delete, Left and Right (repeating while held, as in
-// any text field), blinks its cursor every 500 ms, and is (de)activated by
-// clicks unless locked. It draws in the current colour and font and leaves
-// both as they are.
+// of the cursor (cursor == length of t1, txtLen == both lengths). It takes the
+// typed characters and the strokes of Backspace, Delete, Left, Right and Enter
+// in the order they were typed: one character a frame and the strokes of one
+// editing key (repeating while held, as in any text field), and in the frame
+// Enter is read everything typed before it, so the line Enter ends is the line
+// typed and what follows waits for the next one. It blinks its cursor every
+// 500 ms, and is (de)activated by clicks unless locked; activating it discards
+// what was typed while it was closed. It draws in the current colour and font
+// and leaves both as they are.
 // keyboardTaken tells the main loop that an active box took this frame's keys.
 #include <cstdint>
 #include <memory>
@@ -45,13 +47,12 @@ class TTextBox {
     int getReturn() const { return returnHit; }
 
   private:
-    // Takes one character from the queue; returns it, 0 when none waited.
-    int typeChar(int maxWidth);
+    // Whether an Enter (not a held one's repeat) waits in the typed queue.
+    static bool returnWaiting();
+    void takeTyped(int maxWidth);
     void insertChar(int c, int maxWidth);
-    // Takes the waiting characters up to the carriage return Enter typed.
-    void typeUpToReturn(int maxWidth);
-    // returnTaken: this frame's character was Enter's own, so none before it still waits.
-    void editKeys(int maxWidth, bool returnTaken);
+    // One stroke of an editing key; false when it cannot act here (Backspace at the start...).
+    bool edit(int key);
 };
 
 } // namespace orvalis

@@ -41,6 +41,12 @@ int controlChar(SDL_Scancode sc) {
     }
 }
 
+// The keys a text field edits and ends its line with: their strokes queue with the characters.
+bool editingKey(int vk) {
+    return vk == vk::backspace || vk == vk::del || vk == vk::left || vk == vk::right ||
+           vk == vk::enter;
+}
+
 // Code points of a UTF-8 text; malformed bytes and characters beyond U+FFFF are dropped.
 template <typename F> void decodeUtf8(const char* s, F&& emit) {
     const auto* p = reinterpret_cast<const unsigned char*>(s);
@@ -87,8 +93,11 @@ void InputState::reset() {
     windowId = id;
 }
 
-void InputState::pushChar(int c) {
-    if (chars.size() < maxChars) chars.push_back(c);
+void InputState::pushTyped(const Typed& t) {
+    // A full queue is one nobody reads: the newest strokes, Enter's among them, are the ones a box
+    // opened later can still use.
+    if (typed.size() >= maxTyped) typed.pop_front();
+    typed.push_back(t);
 }
 
 void InputState::pushWindowEvent(WindowEvent w) {
@@ -150,12 +159,17 @@ void InputState::onEvent(const SDL_Event& e) {
             ++keyHits[vk];
             ++keyDown[vk];
         }
-        if (int c = controlChar(sc)) pushChar(c); // typed, so repeats count here
+        // Typed, so repeats count here.
+        const int c = controlChar(sc);
+        if (editingKey(vk))
+            pushTyped({c, vk, e.key.repeat != 0});
+        else if (c)
+            pushTyped({c, 0, e.key.repeat != 0});
         break;
     }
     case SDL_TEXTINPUT:
         if (foreign(e.text.windowID)) break;
-        decodeUtf8(e.text.text, [this](int c) { pushChar(c); });
+        decodeUtf8(e.text.text, [this](int c) { pushTyped({c, 0, false}); });
         break;
     default:
         break;
@@ -203,11 +217,22 @@ bool keyDown(int vk) {
 }
 
 int nextChar() {
-    auto& q = inputState().chars;
-    if (q.empty()) return 0;
-    int c = q.front();
+    for (Typed t = nextTyped(); t.key != 0 || t.ch != 0; t = nextTyped())
+        if (t.ch != 0) return t.ch;
+    return 0;
+}
+
+Typed nextTyped() {
+    auto& q = inputState().typed;
+    if (q.empty()) return {};
+    const Typed t = q.front();
     q.pop_front();
-    return c;
+    return t;
+}
+
+Typed peekTyped(size_t at) {
+    const auto& q = inputState().typed;
+    return at < q.size() ? q[at] : Typed{};
 }
 
 void flushKeys() {
@@ -215,7 +240,7 @@ void flushKeys() {
     s.keyHits.fill(0);
     s.keyRepeats.fill(0);
     s.keyDown.fill(0);
-    s.chars.clear();
+    s.typed.clear();
 }
 
 void flushMouse() {

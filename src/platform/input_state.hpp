@@ -21,17 +21,17 @@ class InputState {
     std::array<int, 4> buttonHits{}, buttonDown{}; // by button 1..3
     std::array<int, 256> keyHits{}, keyDown{};     // by virtual-key code
     std::array<int, 256> keyRepeats{};             // auto-repeats since the last pump
-    std::deque<int> chars;                         // bounded by maxChars
+    std::deque<Typed> typed;                       // bounded by maxTyped
     std::deque<WindowEvent> windowEvents;          // bounded by maxWindowEvents
     bool closeRequested = false;
     bool pointerHidden = false;
     uint32_t windowId = 0; // events of other windows are ignored
 
-    static constexpr size_t maxChars = 256;
+    static constexpr size_t maxTyped = 256;
     static constexpr size_t maxWindowEvents = 8;
 
   private:
-    void pushChar(int c);
+    void pushTyped(const Typed& t);
     void pushWindowEvent(WindowEvent w);
 };
 InputState& inputState();

@@ -136,6 +136,30 @@ TEST_F(Chat, ALineTypedFasterThanTheFramesIsSentWhole) {
     EXPECT_TRUE(chat().chatField->t1.empty()) << "nothing of the line is left for the next one";
 }
 
+// Sending a line adds it to the panel, which must not cost the next line what was typed with Enter.
+TEST_F(Chat, TheNextLineKeepsWhatWasTypedWithEnter) {
+    const std::string second = "s pair2 second line yy";
+    for (size_t queued : {0u, 1u, 11u, 22u}) {
+        SCOPED_TRACE(queued);
+        multiplayer = std::make_shared<TMultiplayer>();
+        game->chat = std::make_shared<TChat>();
+        chat().setActive(1);
+        type("first pair line");
+        tapKey(platform::vk::enter);
+        type(second.substr(0, queued)); // in the same pump as Enter
+        frame();
+        expectSent(1, u"first pair line");
+        for (char c : second.substr(queued)) {
+            type(std::string(1, c));
+            frame();
+        }
+        tapKey(platform::vk::enter);
+        frame();
+        expectSent(2, platform::fromUtf8(second));
+        EXPECT_EQ(chat().messageList.size(), 2u);
+    }
+}
+
 TEST_F(Chat, AClickOnAScrollButtonScrollsOneLineWithASound) {
     addLines(10);
     movePointer(upX, upY);

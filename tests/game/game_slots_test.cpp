@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "game/chat.hpp"
 #include "game/game.hpp"
 #include "game/game_slots.hpp"
 #include "game/turn_data.hpp"
 #include "kit/gfx.hpp"
+#include "kit/text_box.hpp"
 #include "kit/widget_fixture.hpp"
 #include "net/multiplayer.hpp"
 #include "net/script_transport.hpp"
@@ -381,6 +383,30 @@ TEST_F(SlotReader, ChatLinesArriveInThePeersStyleCleanedAndCut) {
     sendChat(3, u"late");
     read();
     EXPECT_EQ(g.chat->messageList.size(), 2u) << "a lagging counter is ignored";
+}
+
+// A line from the peer while the player types: what waits in the typed queue still goes in.
+TEST_F(SlotReader, APeersLineCostsTheOpenChatNoTypedCharacter) {
+    const std::string typing = "half a line, typed";
+    for (size_t queued : {1u, 7u, 18u}) {
+        SCOPED_TRACE(queued);
+        TGame& g = networkGame(1);
+        asConnected(1);
+        g.chat->setActive(1);
+        const size_t taken = typing.size() - queued;
+        for (size_t i = 0; i < taken; ++i) {
+            type(typing.substr(i, 1));
+            g.chat->update(0, 0, 0);
+        }
+        type(typing.substr(taken));
+        sendChat(1, u"the peer's line");
+        read();
+        ASSERT_EQ(g.chat->messageList.size(), 1u);
+        EXPECT_EQ(g.chat->messageList.back().plr, 2);
+        for (size_t i = 0; i < queued; ++i)
+            g.chat->update(0, 0, 0);
+        EXPECT_EQ(g.chat->chatField->t1 + g.chat->chatField->t2, platform::fromUtf8(typing));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "kit/text_box.hpp"
 
+#include <vector>
+
 #include "widget_fixture.hpp"
 
 namespace orvalis::testing {
@@ -35,6 +37,41 @@ class TextBoxTest : public WidgetTest {
             type(std::string(1, c));
             frame(box);
         }
+    }
+    // What one pump brings: a text, or a key pressed, repeated `repeats` times and let go.
+    struct Stroke {
+        std::string text;
+        int vk = 0;
+        int repeats = 0;
+    };
+    static void strokes(const std::vector<Stroke>& all) {
+        for (const Stroke& s : all) {
+            if (s.vk == 0) {
+                type(s.text);
+                continue;
+            }
+            keyEvent(hc::EventKind::keyDown, s.vk);
+            for (int i = 0; i < s.repeats; ++i)
+                keyEvent(hc::EventKind::keyDown, s.vk, true);
+            keyEvent(hc::EventKind::keyUp, s.vk);
+        }
+    }
+    static bool nothingWaits() {
+        const platform::Typed t = platform::peekTyped(0);
+        return t.ch == 0 && t.key == 0;
+    }
+    // Frames until the box reports Enter or has taken all that waits; the text of the last one.
+    Text untilSettled(TTextBox& box) {
+        Text shown = frame(box);
+        for (int i = 0; i < 1000 && !box.getReturn() && !nothingWaits(); ++i)
+            shown = frame(box);
+        return shown;
+    }
+    // A locked box cleared after each line, as the chat panel runs its input.
+    static std::shared_ptr<TTextBox> chatLine(const Text& text) {
+        auto box = TTextBox::Create(text, 0, false, false, true);
+        box->setActive(true);
+        return box;
     }
 };
 
@@ -124,6 +161,124 @@ TEST_F(TextBoxTest, WhatIsTypedAfterEnterWaitsForTheNextLine) {
         EXPECT_EQ(next, platform::fromUtf8(c.after));
         EXPECT_EQ(chat->getReturn(), 0);
     }
+}
+
+// Whatever shares Enter's frame, the line ends where Enter was typed.
+TEST_F(TextBoxTest, EnterEndsTheLineWhereItWasTyped) {
+    using namespace platform::vk;
+    struct Case {
+        const char* what;
+        const char16_t* before; // in the box already
+        std::vector<Stroke> frame;
+        const char16_t *line, *next;
+    };
+    const Case cases[] = {
+        {"Backspace after Enter", u"ab", {{"", enter}, {"", backspace}, {"cd"}}, u"ab", u"cd"},
+        {"Left after Enter", u"ab", {{"", enter}, {"", left}, {"cd"}}, u"ab", u"cd"},
+        {"Delete after Enter", u"ab", {{"", enter}, {"", del}, {"cd"}}, u"ab", u"cd"},
+        {"Right after Enter", u"ab", {{"", enter}, {"", right}, {"cd"}}, u"ab", u"cd"},
+        {"held Enter", u"", {{"ab"}, {"", enter, 3}, {"cd"}}, u"ab", u"cd"},
+        {"characters and Enter", u"", {{"yz"}, {"", enter}}, u"yz", u""},
+        {"Backspace before Enter",
+         u"ab",
+         {{"c"}, {"", backspace}, {"", enter}, {"d"}},
+         u"ab",
+         u"d"},
+        {"held Backspace before Enter",
+         u"abcd",
+         {{"", backspace, 2}, {"", enter}, {"e"}},
+         u"a",
+         u"e"},
+        {"Backspace past the start", u"a", {{"", backspace, 1}, {"z"}, {"", enter}}, u"z", u""},
+        {"Left before Enter", u"ab", {{"", left}, {"X"}, {"", enter}, {"y"}}, u"aXb", u"y"},
+        {"Delete before Enter",
+         u"abc",
+         {{"", left}, {"", left}, {"", del}, {"", enter}, {"z"}},
+         u"ac",
+         u"z"},
+        {"Right before Enter", u"ab", {{"", left}, {"", right}, {"c"}, {"", enter}}, u"abc", u""},
+        {"edits after Enter", u"", {{"ab"}, {"", enter}, {"c"}, {"", left}, {"d"}}, u"ab", u"dc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto box = chatLine(c.before);
+        strokes(c.frame);
+        EXPECT_EQ(frame(*box), c.line);
+        EXPECT_EQ(box->getReturn(), 1) << "in the frame that read the Enter";
+        box->clearText();
+        EXPECT_EQ(untilSettled(*box), c.next);
+        EXPECT_EQ(box->getReturn(), 0);
+    }
+
+    // The boxes Enter closes end their line in the same place.
+    for (const bool digits : {false, true}) {
+        SCOPED_TRACE(digits ? "address" : "name");
+        platform::flushKeys(); // the last box left what followed its Enter
+        auto box = TTextBox::Create(u"12", digits ? 15 : 11, true, digits, false);
+        strokes({{"", enter}, {"", backspace}, {"34"}});
+        EXPECT_EQ(frame(*box), u"12");
+        EXPECT_EQ(box->getReturn(), 1);
+        EXPECT_EQ(box->getActive(), 0);
+    }
+}
+
+TEST_F(TextBoxTest, AHeldEnterLeavesNothingForTheNextLine) {
+    auto box = chatLine(u"ab");
+    keyEvent(hc::EventKind::keyDown, platform::vk::enter);
+    EXPECT_EQ(frame(*box), u"ab");
+    EXPECT_EQ(box->getReturn(), 1);
+    box->clearText();
+    for (int i = 0; i < 5; ++i) { // the keyboard repeats it, one a frame
+        keyEvent(hc::EventKind::keyDown, platform::vk::enter, true);
+        frame(*box);
+        EXPECT_EQ(box->getReturn(), 0);
+    }
+    keyEvent(hc::EventKind::keyUp, platform::vk::enter);
+    // Repeats that piled up in one slow frame are no lines either.
+    keyEvent(hc::EventKind::keyDown, platform::vk::enter);
+    for (int i = 0; i < 4; ++i)
+        keyEvent(hc::EventKind::keyDown, platform::vk::enter, true);
+    keyEvent(hc::EventKind::keyUp, platform::vk::enter);
+    EXPECT_EQ(frame(*box), u"");
+    EXPECT_EQ(box->getReturn(), 1);
+
+    strokes({{"yz"}, {"", platform::vk::enter}});
+    EXPECT_EQ(frame(*box), u"yz");
+    EXPECT_EQ(box->getReturn(), 1);
+    box->clearText();
+    EXPECT_EQ(untilSettled(*box), u"");
+    EXPECT_EQ(box->getReturn(), 0);
+}
+
+TEST_F(TextBoxTest, TwoEntersInOneFrameSendTwoLines) {
+    auto box = chatLine(u"");
+    strokes({{"one"}, {"", platform::vk::enter}, {"two"}, {"", platform::vk::enter}, {"3"}});
+    std::vector<Text> lines;
+    for (int i = 0; i < 10 && lines.size() < 3; ++i) {
+        const Text shown = frame(*box);
+        if (box->getReturn()) {
+            lines.push_back(shown);
+            box->clearText();
+        }
+        if (nothingWaits()) break;
+    }
+    EXPECT_EQ(lines, (std::vector<Text>{u"one", u"two"}));
+    EXPECT_EQ(box->t1, u"3");
+}
+
+// Opening discards what was typed while the box was closed; an open box is being typed into.
+TEST_F(TextBoxTest, ActivatingAnOpenBoxDiscardsNothing) {
+    auto box = TTextBox::Create(u"", 0, false, false, true);
+    type("old");
+    box->setActive(true);
+    EXPECT_EQ(untilSettled(*box), u"");
+    strokes({{"ab"}, {"", platform::vk::backspace}, {"c"}});
+    box->setActive(true);
+    EXPECT_EQ(untilSettled(*box), u"ac");
+    box->setActive(false);
+    type("d");
+    box->setActive(true);
+    EXPECT_EQ(untilSettled(*box), u"ac");
 }
 
 TEST_F(TextBoxTest, EditingAtTheCursor) {

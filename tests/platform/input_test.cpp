@@ -147,6 +147,57 @@ TEST_F(InputTest, TypedCharactersWithControlCharacters) {
     EXPECT_EQ(count, 100);
 }
 
+TEST_F(InputTest, EditingKeysQueueInTheirPlaceAmongTheCharacters) {
+    now(EventKind::text, 0, 0, 0, "ab");
+    now(EventKind::keyDown, 0, 0, vk::enter);
+    now(EventKind::keyDown, 0, 0, vk::enter, {}, true);
+    now(EventKind::keyUp, 0, 0, vk::enter);
+    for (int key : {vk::backspace, vk::left, vk::del, vk::right, int('P')})
+        now(EventKind::keyDown, 0, 0, key);
+    now(EventKind::text, 0, 0, 0, "c");
+    flip(Sync::off);
+    struct Entry {
+        int ch, key;
+        bool repeat;
+    };
+    const Entry expected[] = {
+        {'a', 0, false},       {'b', 0, false},           {13, vk::enter, false},
+        {13, vk::enter, true}, {8, vk::backspace, false}, {0, vk::left, false},
+        {0, vk::del, false},   {0, vk::right, false},     {'c', 0, false}};
+    EXPECT_EQ(peekTyped(2).key, vk::enter) << "looking ahead takes nothing";
+    EXPECT_EQ(peekTyped(9).key, 0);
+    for (const Entry& e : expected) {
+        const Typed t = nextTyped();
+        EXPECT_EQ(t.ch, e.ch) << e.key;
+        EXPECT_EQ(t.key, e.key);
+        EXPECT_EQ(t.repeat, e.repeat) << e.key;
+    }
+    EXPECT_EQ(nextTyped().key, 0);
+
+    // A reader of characters only passes over the keys that type none.
+    now(EventKind::keyDown, 0, 0, vk::left);
+    now(EventKind::keyDown, 0, 0, vk::del);
+    now(EventKind::text, 0, 0, 0, "x");
+    flip(Sync::off);
+    EXPECT_EQ(nextChar(), 'x');
+    now(EventKind::keyDown, 0, 0, vk::right);
+    flip(Sync::off);
+    EXPECT_EQ(nextChar(), 0);
+    EXPECT_EQ(nextTyped().key, 0);
+}
+
+TEST_F(InputTest, AFullTypedQueueKeepsTheNewest) {
+    now(EventKind::text, 0, 0, 0, std::string(300, 'x'));
+    now(EventKind::keyDown, 0, 0, vk::enter);
+    flip(Sync::off);
+    int xs = 0;
+    Typed t;
+    while ((t = nextTyped()).ch == 'x')
+        ++xs;
+    EXPECT_EQ(xs, int(detail::InputState::maxTyped) - 1);
+    EXPECT_EQ(t.key, vk::enter) << "the Enter typed last is not the one dropped";
+}
+
 TEST_F(InputTest, WindowEventsQueueIsSmallAndKeepsTheLatest) {
     for (int i = 0; i < 20; ++i)
         now(i % 2 ? EventKind::leave : EventKind::enter);
