@@ -24,16 +24,19 @@ inline constexpr int enetAttemptsPerAddress = 4;
 // How often a listening copy under a storm of attempts looks at every slot;
 // in between it keeps its own book of the attempts it let in.
 inline constexpr int enetRescanMs = 16;
-// Datagrams in one second, none of which ENet could take, after which a
-// listening copy's kernel drops the sender's for enetShutOutMs: those from its
-// address and port, or, past enetJunkToShutOutAddress from all its ports
-// together, all from its address. The senders counted are bounded, the oldest
-// giving way. One in enetShutOutSample of a shut-out sender's datagrams still
-// comes through, so that a sender whose junk goes on stays out; when the table
-// is full, the one whose junk was heard longest ago gives way.
-inline constexpr int enetJunkToShutOut = 64;
-inline constexpr int enetJunkToShutOutAddress = 4096;
+// Datagrams a listening copy refuses (none of which ENet could take, or
+// connects it turns away), counted over enetShutOutMs, after which its kernel
+// drops the sender's for enetShutOutMs: those from its address and port
+// (enetJunkToShutOut of them: 64 a second), or, past enetJunkToShutOutAddress
+// from all its ports together (4,096 a second), all from its address. A burst
+// counts as the same junk spread over that time. The senders counted are
+// bounded, the one heard longest ago giving way. One in enetShutOutSample of a
+// shut-out sender's datagrams still comes through; the shut-out is renewed at
+// its end while that sample says the junk goes on at the rate that started it,
+// and when the table is full, the one whose junk was heard longest ago gives way.
 inline constexpr int enetShutOutMs = 10000;
+inline constexpr int enetJunkToShutOut = 64 * enetShutOutMs / 1000;
+inline constexpr int enetJunkToShutOutAddress = 4096 * enetShutOutMs / 1000;
 inline constexpr int enetShutOutSample = 256;
 inline constexpr int enetStrangersKept = 256;
 inline constexpr int enetShutOutsKept = 64;
