@@ -694,33 +694,50 @@ TEST(EnetCarrier, ConnectsTheLobbyRefusesShutTheirSenderOut) {
     }
 }
 
-// In a network of its own with loopback alone and no route out, attempts
-// forged from addresses elsewhere, which no answer could reach: the exit code
-// is the number of services they cut short (at most 100), or 101 when the
-// set-up failed.
-[[noreturn]] void attemptsFromNowhere() {
+// In a network of its own with loopback alone and no route out, `each`
+// attempts forged from each of `addresses` addresses elsewhere (one port
+// each), which no answer could reach: the exit code is the number of
+// services they cut short (at most 99), 100 more if the last address is not
+// shut out when it should be, or 101 when the set-up failed.
+[[noreturn]] void attemptsFromNowhere(int addresses, int each, bool shutOut) {
     if (unshare(CLONE_NEWNET) != 0 || !loopbackUp() || !netStartup()) std::_Exit(101);
     Lobby lobby;
     const std::vector<uint8_t> command = enetConnectCommand();
     const int raw = rawSocket(IPPROTO_RAW);
     if (command.size() < sizeof(ENetProtocolConnect) || raw < 0) std::_Exit(101);
     std::vector<uint8_t> packet(20 + 8 + command.size());
-    for (int i = 0; i < 300; ++i) {
+    std::vector<Serviced> seen;
+    const auto send = [&](int i, int n) {
         const std::string from =
             "10.0." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
         writeLoopbackUdp(packet.data(), 1000 + i, lobby.carrier->boundPort(), command.size(),
                          from.c_str());
         std::copy(command.begin(), command.end(), packet.begin() + 28);
-        sendToLoopback(raw, packet.data(), packet.size());
-    }
-    if (!lobby.waiting()) std::_Exit(101);
-    const std::vector<Serviced> seen = lobby.drain();
-    std::_Exit(int(std::min<long>(100, std::count(seen.begin(), seen.end(), Serviced::cut))));
+        for (int k = 0; k < n; ++k) {
+            sendToLoopback(raw, packet.data(), packet.size());
+            if (k % Lobby::batch == Lobby::batch - 1) {
+                const std::vector<Serviced> more = lobby.drain();
+                seen.insert(seen.end(), more.begin(), more.end());
+            }
+        }
+    };
+    for (int i = 0; i < addresses; ++i)
+        send(i, each);
+    if (seen.empty() && !lobby.waiting()) std::_Exit(101);
+    const std::vector<Serviced> more = lobby.drain();
+    seen.insert(seen.end(), more.begin(), more.end());
+    const long before = kernelDrops(lobby.carrier->boundPort());
+    if (shutOut) send(addresses - 1, Lobby::looks);
+    const bool out = !shutOut || kernelDrops(lobby.carrier->boundPort()) > before;
+    std::_Exit(int(std::min<long>(99, std::count(seen.begin(), seen.end(), Serviced::cut))) +
+               (out ? 0 : 100));
 }
 
+// From many addresses, and, shut out, from one address and port resending.
 TEST(EnetCarrier, AttemptsNoAnswerCouldReachCostNothing) {
     if (geteuid() != 0) GTEST_SKIP() << "a network of its own needs root";
-    EXPECT_EXIT(attemptsFromNowhere(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(attemptsFromNowhere(300, 1, false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(attemptsFromNowhere(1, enetJunkToShutOut, true), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReplixLoopback, ConnectToNobodyFailsAfterTheTimeOutAndMayBeRetried) {
