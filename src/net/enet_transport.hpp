@@ -25,15 +25,16 @@ inline constexpr int enetAttemptsPerAddress = 4;
 // in between it keeps its own book of the attempts it let in.
 inline constexpr int enetRescanMs = 16;
 // Datagrams a listening copy refuses (none of which ENet could take, or
-// connects it turns away), counted over enetShutOutMs, after which its kernel
-// drops the sender's for enetShutOutMs: those from its address and port
-// (enetJunkToShutOut of them: 64 a second), or, past enetJunkToShutOutAddress
-// from all its ports together (4,096 a second), all from its address. A burst
-// counts as the same junk spread over that time. The senders counted are
-// bounded, the one heard longest ago giving way. One in enetShutOutSample of a
-// shut-out sender's datagrams still comes through; the shut-out is renewed at
-// its end while that sample says the junk goes on at the rate that started it,
-// and when the table is full, the one whose junk was heard longest ago gives way.
+// connects it turns away), counted over enetShutOutMs: once a sender's reach
+// enetJunkToShutOut from its address and port (64 a second), or
+// enetJunkToShutOutAddress from all its address's ports together (4,096 a
+// second), the kernel drops the sender's datagrams for enetShutOutMs. A burst
+// thus counts for no more than the same junk spread over that time. The
+// senders counted are bounded, the one heard longest ago giving way. One in
+// enetShutOutSample of a shut-out sender's datagrams still comes through; at
+// its end the shut-out is renewed if that sample says the junk went on at the
+// rate that started it. When the table of shut-outs is full, the one whose
+// junk was heard longest ago gives way.
 inline constexpr int enetShutOutMs = 10000;
 inline constexpr int enetJunkToShutOut = 64 * enetShutOutMs / 1000;
 inline constexpr int enetJunkToShutOutAddress = 4096 * enetShutOutMs / 1000;
