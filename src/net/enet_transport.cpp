@@ -120,6 +120,7 @@ class EnetTransport final : public ReplixTransport {
             return Serviced::event;
         }
         letInExpired();
+        if (backlog_ && !unread()) sampleFromNowOn();
         ENetEvent event;
         servicing = this;
         errno = 0;
@@ -212,21 +213,27 @@ class EnetTransport final : public ReplixTransport {
         enet_uint32 host;
         uint64_t order;
     };
-    // A sender of datagrams no ENet would send, at its address and port (0:
-    // all of its address's ports): how many in the second since `since`.
+    // A sender of datagrams the lobby refuses, at its address and port (0:
+    // all of its address's ports): how many in the shut-out's time since
+    // `since`, and when it was last heard, in the order junk is heard.
     struct Stranger {
         enet_uint32 host = 0;
         enet_uint16 port = 0;
         enet_uint32 since = 0;
         int junk = 0;
+        uint64_t heard = 0;
     };
     // A sender whose datagrams the kernel drops (port 0: all of the address's),
-    // till when, and when its junk was last heard, in the order junk is heard.
+    // till when, and when its junk was last heard, in the order junk is heard;
+    // the datagrams of its sample heard since the shut-out began or was
+    // renewed, none counted while some of its junk may still wait from before.
     struct ShutOut {
         enet_uint32 host = 0;
         enet_uint16 port = 0;
         enet_uint32 until = 0;
         uint64_t heard = 0;
+        int sampled = 0;
+        bool backlog = true;
     };
 
     // A game begins: the attempts still unfinished are let go unanswered, so
@@ -278,8 +285,10 @@ class EnetTransport final : public ReplixTransport {
         holdBackHangUp();
         if (!lobby) return false;
         // Only a connect command names no peer of ours.
-        return peerIdOf(host_->receivedData) == ENET_PROTOCOL_MAXIMUM_PEER_ID &&
-               (!answerable(host_->receivedAddress) || !bookAttempt());
+        if (peerIdOf(host_->receivedData) != ENET_PROTOCOL_MAXIMUM_PEER_ID) return false;
+        const bool refused = !answerable(host_->receivedAddress) || !bookAttempt();
+        if (refused) noteJunk();
+        return refused;
     }
 
     static size_t peerIdOf(const enet_uint8* data) { return (data[0] << 8 | data[1]) & 0x0FFF; }
@@ -308,9 +317,11 @@ class EnetTransport final : public ReplixTransport {
 
     // A flood from one sender would crowd an honest joiner's datagrams out of
     // the socket's queue however fast they are read, so once a sender has sent
-    // enough that no ENet sends, the kernel drops its datagrams for a while.
-    // Its address and port alone, so that junk forged in a joiner's address
-    // keeps the joiner out only if it comes as a storm.
+    // enough that the lobby refuses (junk no ENet sends, or connects it turns
+    // away), the kernel drops its datagrams for a while. Its address and port
+    // alone, so that junk forged in a joiner's address keeps the joiner out
+    // only if it comes as a storm; and counted over the shut-out's time, so
+    // that a burst counts for no more than the same junk spread over it.
     void noteJunk() {
         const enet_uint32 now = enet_time_get();
         const ENetAddress& from = host_->receivedAddress;
@@ -320,25 +331,30 @@ class EnetTransport final : public ReplixTransport {
             shutOutSender(from.host, from.port, now);
     }
 
-    // The sender's junk in its current second, in a table where the sender
-    // counted longest ago gives way.
-    static int& counted(std::vector<Stranger>& table, enet_uint32 host, enet_uint16 port,
-                        enet_uint32 now) {
+    // The sender's junk in its current count, in a table where the sender
+    // heard longest ago gives way: a spray from many senders, each heard once,
+    // does not wipe out a flooding sender's count.
+    int& counted(std::vector<Stranger>& table, enet_uint32 host, enet_uint16 port,
+                 enet_uint32 now) {
         auto it = std::find_if(table.begin(), table.end(),
                                [&](const Stranger& s) { return s.host == host && s.port == port; });
         if (it == table.end()) {
             if (table.size() < size_t(enetStrangersKept))
                 it = table.insert(table.end(), Stranger{});
             else
-                it = std::max_element(
-                    table.begin(), table.end(), [&](const Stranger& a, const Stranger& b) {
-                        return enet_uint32(now - a.since) < enet_uint32(now - b.since);
-                    });
-            *it = {host, port, now, 0};
-        } else if (enet_uint32(now - it->since) >= 1000) {
-            *it = {host, port, now, 0};
+                it = std::min_element(
+                    table.begin(), table.end(),
+                    [](const Stranger& a, const Stranger& b) { return a.heard < b.heard; });
+            *it = {host, port, now, 0, 0};
+        } else if (enet_uint32(now - it->since) >= enet_uint32(enetShutOutMs)) {
+            *it = {host, port, now, 0, 0};
         }
+        it->heard = ++junkHeard_;
         return it->junk;
+    }
+
+    static int junkToShutOut(const ShutOut& s) {
+        return s.port == 0 ? enetJunkToShutOutAddress : enetJunkToShutOut;
     }
 
     static bool covers(const ShutOut& s, const ENetAddress& a) {
@@ -350,35 +366,52 @@ class EnetTransport final : public ReplixTransport {
         std::erase_if(senders_, ofIt);
         std::erase_if(addresses_, ofIt);
         std::erase_if(shutOut_, ofIt); // an address shut out whole needs none of its ports
-        const ShutOut entry{host, port, now + enet_uint32(enetShutOutMs), ++junkHeard_};
+        const ShutOut entry{host, port, now + enet_uint32(enetShutOutMs), ++junkHeard_, 0, true};
         if (shutOut_.size() < size_t(enetShutOutsKept))
             shutOut_.push_back(entry);
         else
             *std::min_element(
                 shutOut_.begin(), shutOut_.end(),
                 [](const ShutOut& a, const ShutOut& b) { return a.heard < b.heard; }) = entry;
+        backlog_ = true;
         fitFilter();
     }
 
-    // A datagram from a sender shut out: one the filter let through to tell
-    // that its junk goes on, or one that waited in the queue from before.
+    // A datagram from a sender shut out: one of the sample the filter lets
+    // through, or one that waited in the queue from before, which tells
+    // nothing of the junk's rate since.
     bool heardShutOut() {
         const ENetAddress& from = host_->receivedAddress;
         const auto it = std::find_if(shutOut_.begin(), shutOut_.end(),
                                      [&](const ShutOut& s) { return covers(s, from); });
         if (it == shutOut_.end()) return false;
-        it->until = enet_time_get() + enet_uint32(enetShutOutMs);
         it->heard = ++junkHeard_;
+        if (!it->backlog) ++it->sampled;
         return true;
     }
 
+    // The queue was read empty: a shut-out sender's next datagram passed the filter.
+    void sampleFromNowOn() {
+        for (ShutOut& s : shutOut_)
+            s.backlog = false;
+        backlog_ = false;
+    }
+
+    // A shut-out that ends is renewed if its sample says the junk went on at
+    // the rate that started it: enetShutOutSample times the datagrams heard
+    // as many as would shut the sender out. Else the sender is heard again.
     void letInExpired() {
         if (shutOut_.empty()) return;
         const enet_uint32 now = enet_time_get();
-        if (std::erase_if(shutOut_, [&](const ShutOut& s) {
-                return enet_uint32(now - s.until) < 0x80000000u;
-            }) > 0)
-            fitFilter();
+        const auto ended = [&](const ShutOut& s) {
+            return enet_uint32(now - s.until) < 0x80000000u;
+        };
+        for (ShutOut& s : shutOut_) {
+            if (!ended(s) || s.sampled * enetShutOutSample < junkToShutOut(s)) continue;
+            s.until = now + enet_uint32(enetShutOutMs);
+            s.sampled = 0;
+        }
+        if (std::erase_if(shutOut_, ended) > 0) fitFilter();
     }
 
     // The socket's filter drops, before they are queued, datagrams longer than
@@ -535,7 +568,8 @@ class EnetTransport final : public ReplixTransport {
     // outlives thousands of newer ones from however many addresses. False: the
     // connect is dropped, as one ENet would refuse (a channel count it does not
     // take, a resent connect of an attempt already booked), or because every
-    // slot holds a connection.
+    // slot holds a connection; either, or an attempt past its address's share,
+    // counts toward its sender's shut-out.
     bool bookAttempt() {
         const enet_uint32 now = enet_time_get();
         const ENetAddress& from = host_->receivedAddress;
@@ -546,6 +580,7 @@ class EnetTransport final : public ReplixTransport {
             channels > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT)
             return false;
         if (!booked_ || enet_uint32(now - bookedAt_) >= enetRescanMs) scanAttempts(now);
+        bool pastShare = false;
         for (;;) {
             size_t oldest = book_.size(), ownOldest = book_.size();
             int own = 0;
@@ -560,6 +595,7 @@ class EnetTransport final : public ReplixTransport {
                 ++own;
                 if (ownOldest == book_.size() || b.order < book_[ownOldest].order) ownOldest = k;
             }
+            pastShare = pastShare || own >= enetAttemptsPerAddress;
             const size_t givesWay = own >= enetAttemptsPerAddress ? ownOldest
                                     : !free_.empty()              ? book_.size()
                                                                   : oldest;
@@ -578,6 +614,7 @@ class EnetTransport final : public ReplixTransport {
             }
         }
         if (free_.empty()) return false;
+        if (pastShare) noteJunk();
         // ENet takes the lowest free slot, unless it freed a lower one since the scan.
         const size_t slot = free_.back();
         free_.pop_back();
@@ -646,6 +683,7 @@ class EnetTransport final : public ReplixTransport {
         senders_.clear();
         addresses_.clear();
         shutOut_.clear();
+        backlog_ = false;
         hungUp_ = nullptr;
         admitted_.clear();
         fitFilter();
@@ -678,6 +716,7 @@ class EnetTransport final : public ReplixTransport {
     // At most enetStrangersKept each: by address and port, by address alone.
     std::vector<Stranger> senders_, addresses_;
     std::vector<ShutOut> shutOut_; // at most enetShutOutsKept, in the socket's filter
+    bool backlog_ = false;         // a shut-out made since the queue was last read empty
     uint64_t junkHeard_ = 0;
     uint64_t arrivals_ = 0;
     ENetPeer* hungUp_ = nullptr; // its disconnect read while its packets waited

@@ -24,16 +24,20 @@ inline constexpr int enetAttemptsPerAddress = 4;
 // How often a listening copy under a storm of attempts looks at every slot;
 // in between it keeps its own book of the attempts it let in.
 inline constexpr int enetRescanMs = 16;
-// Datagrams in one second, none of which ENet could take, after which a
-// listening copy's kernel drops the sender's for enetShutOutMs: those from its
-// address and port, or, past enetJunkToShutOutAddress from all its ports
-// together, all from its address. The senders counted are bounded, the oldest
-// giving way. One in enetShutOutSample of a shut-out sender's datagrams still
-// comes through, so that a sender whose junk goes on stays out; when the table
-// is full, the one whose junk was heard longest ago gives way.
-inline constexpr int enetJunkToShutOut = 64;
-inline constexpr int enetJunkToShutOutAddress = 4096;
+// Datagrams a listening copy refuses (none of which ENet could take, or
+// connects it turns away), counted over enetShutOutMs: once a sender's reach
+// enetJunkToShutOut from its address and port (64 a second), or
+// enetJunkToShutOutAddress from all its address's ports together (4,096 a
+// second), the kernel drops the sender's datagrams for enetShutOutMs. A burst
+// thus counts for no more than the same junk spread over that time. The
+// senders counted are bounded, the one heard longest ago giving way. One in
+// enetShutOutSample of a shut-out sender's datagrams still comes through; at
+// its end the shut-out is renewed if that sample says the junk went on at the
+// rate that started it. When the table of shut-outs is full, the one whose
+// junk was heard longest ago gives way.
 inline constexpr int enetShutOutMs = 10000;
+inline constexpr int enetJunkToShutOut = 64 * enetShutOutMs / 1000;
+inline constexpr int enetJunkToShutOutAddress = 4096 * enetShutOutMs / 1000;
 inline constexpr int enetShutOutSample = 256;
 inline constexpr int enetStrangersKept = 256;
 inline constexpr int enetShutOutsKept = 64;

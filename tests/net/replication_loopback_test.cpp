@@ -419,28 +419,54 @@ struct Lobby {
     // n datagrams of the size from the sender; by default of the shape ENet
     // sends, for a slot nobody holds, which ENet could not take.
     void send(const std::string& from, int n, size_t size = 0, int which = 0) {
-        const int sock = sender(from, which);
         uint8_t shaped[12] = {0x00, 0x05, 0x86, 0x00, 0x00, 0x01};
         std::vector<uint8_t> data(size ? size : sizeof shaped);
         std::copy(shaped, shaped + std::min(sizeof shaped, data.size()), data.begin());
+        send(from, n, which, [&](int) { return data; });
+    }
+    // n datagrams from the sender, the i-th made by datagram(i).
+    void send(const std::string& from, int n, int which,
+              const std::function<std::vector<uint8_t>(int)>& datagram) {
+        const int sock = sender(from, which);
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(uint16_t(carrier->boundPort()));
         inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        for (int i = 0; sock >= 0 && i < n; ++i)
+        for (int i = 0; sock >= 0 && i < n; ++i) {
+            const std::vector<uint8_t> data = datagram(i);
             sendto(sock, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        }
+    }
+    // The datagrams a batch at a time, each read before the next is sent: a
+    // batch is a quarter of what a socket's queue holds under the system's
+    // usual cap (212,992 bytes, doubled), whatever this machine grants.
+    static constexpr int batch = 128;
+    void sendRead(const std::string& from, int n, int which = 0,
+                  const std::function<std::vector<uint8_t>(int)>& datagram = {}) {
+        for (int sent = 0; sent < n; sent += batch) {
+            const int k = std::min(batch, n - sent);
+            if (datagram)
+                send(from, k, which, [&](int i) { return datagram(sent + i); });
+            else
+                send(from, k, 0, which);
+            drain();
+        }
+    }
+    // Junk spread as evenly as it goes over the sender's first `ports` ports, read.
+    void spreadRead(const std::string& from, int n, int ports) {
+        for (int p = 0; p < ports; ++p)
+            sendRead(from, n / ports + (p < n % ports ? 1 : 0), p);
     }
     // Junk enough from the sender to shut it out, read.
     void junkEnough(const std::string& from, int which = 0) {
-        send(from, enetJunkToShutOut, 0, which);
-        waiting();
-        drain();
+        sendRead(from, enetJunkToShutOut, which);
     }
     // Whether the kernel drops the sender's next datagrams before they are
-    // queued (all but a sample of them: a few are sent).
+    // queued (all but a sample of them: a few, `looks`, are sent).
+    static constexpr int looks = 8;
     bool shutOut(const std::string& from, int which = 0) {
         const long before = kernelDrops(carrier->boundPort());
-        send(from, 8, 0, which);
+        send(from, looks, 0, which);
         bool dropped = false;
         for (int i = 0; i < 1000 && !carrier->unread() && !dropped; ++i) {
             dropped = kernelDrops(carrier->boundPort()) > before;
@@ -478,23 +504,20 @@ TEST(EnetCarrier, DatagramsTooLongToReadAreDroppedAndWhatFollowsIsRead) {
     EXPECT_EQ(kernelDrops(port) - before, 60);
 }
 
-// The first address's junk is read in bursts; the second's backlog of three
-// shut-outs' worth waits whole before it is read; then others fill the table.
+// The first address's junk is read in batches; the second's last datagram
+// before its shut-out comes with two batches more behind it, which wait
+// whole before they are read; then others fill the table.
 TEST(EnetCarrier, AShutOutAddressHasOneEntryAndStaysOutWhileOthersAreAdded) {
     Lobby lobby;
     const std::string first = strangerAddressAt(0), backlog = strangerAddressAt(1);
-    lobby.send(first, enetJunkToShutOut);
-    ASSERT_TRUE(lobby.waiting());
-    lobby.drain();
+    lobby.junkEnough(first);
     ASSERT_TRUE(lobby.shutOut(first));
-    lobby.send(backlog, 3 * enetJunkToShutOut);
+    lobby.sendRead(backlog, enetJunkToShutOut - 1);
+    lobby.send(backlog, 1 + 2 * Lobby::batch);
     ASSERT_TRUE(lobby.waiting());
     lobby.drain();
-    for (int i = 2; i < enetShutOutsKept; ++i) {
-        lobby.send(strangerAddressAt(i), enetJunkToShutOut);
-        ASSERT_TRUE(lobby.waiting());
-        lobby.drain();
-    }
+    for (int i = 2; i < enetShutOutsKept; ++i)
+        lobby.junkEnough(strangerAddressAt(i));
     EXPECT_TRUE(lobby.shutOut(first));
     EXPECT_TRUE(lobby.shutOut(backlog));
     EXPECT_TRUE(lobby.shutOut(strangerAddressAt(enetShutOutsKept - 1))) << "the last has room";
@@ -528,42 +551,193 @@ TEST(EnetCarrier, JunkSpreadOverAnAddresssPortsShutsTheAddressOut) {
     Lobby lobby;
     const std::string from = strangerAddressAt(0);
     constexpr int ports = 2 * enetJunkToShutOutAddress / enetJunkToShutOut;
-    for (int p = 0; p < ports; ++p) {
-        lobby.send(from, enetJunkToShutOut / 2, 0, p);
-        if (p % 16 == 15) lobby.drain(); // the socket's queue holds a batch
-    }
-    lobby.drain();
+    lobby.spreadRead(from, ports * (enetJunkToShutOut / 2), ports);
     EXPECT_FALSE(lobby.shutOut(strangerAddressAt(1)));
     EXPECT_TRUE(lobby.shutOut(from, ports));
 }
 
-// In a network of its own with loopback alone and no route out, attempts
-// forged from addresses elsewhere, which no answer could reach: the exit code
-// is the number of services they cut short (at most 100), or 101 when the
-// set-up failed.
-[[noreturn]] void attemptsFromNowhere() {
+// ENet's clock moves on by ms, as though that much time had passed.
+void timePasses(int ms) {
+    enet_time_set(enet_time_get() + enet_uint32(ms));
+}
+
+// Junk spread over nine tenths of a shut-out's time, one datagram short of
+// its count, leaves its sender heard however it came, and the last one shuts
+// it out: from one port, or spread over an address's ports.
+TEST(EnetCarrier, JunkShutsItsSenderOutAtItsCountOverTheShutOutsTime) {
+    for (int ports : {1, 2 * enetJunkToShutOutAddress / enetJunkToShutOut}) {
+        SCOPED_TRACE(ports);
+        Lobby lobby;
+        const std::string from = strangerAddressAt(0);
+        const int count = ports == 1 ? enetJunkToShutOut : enetJunkToShutOutAddress;
+        const int junk = count - Lobby::looks - 1;
+        constexpr int tenths = 10;
+        for (int t = 0; t < tenths; ++t) {
+            if (t > 0) timePasses(enetShutOutMs / tenths);
+            lobby.spreadRead(from, junk * (t + 1) / tenths - junk * t / tenths, ports);
+        }
+        EXPECT_FALSE(lobby.shutOut(from));
+        lobby.sendRead(from, 1);
+        EXPECT_TRUE(lobby.shutOut(from));
+    }
+}
+
+// A flooding sender's junk, counted while a spray from more senders than
+// are counted (one datagram each) comes between: its count is kept, and it
+// is shut out at the count. From one port, the spray over another address's
+// ports; or over an address's ports, the spray from as many addresses.
+TEST(EnetCarrier, AFloodersCountOutlastsASprayOverManySenders) {
+    constexpr int spray = enetStrangersKept + enetStrangersKept / 4, heardEvery = 64;
+    for (bool address : {false, true}) {
+        SCOPED_TRACE(address ? "over an address's ports" : "from one port");
+        Lobby lobby;
+        const std::string flood = strangerAddressAt(0);
+        const int count = address ? enetJunkToShutOutAddress : enetJunkToShutOut;
+        const int ports = address ? 2 * enetJunkToShutOutAddress / enetJunkToShutOut : 1;
+        lobby.spreadRead(flood, count / 2, ports);
+        int heard = count / 2;
+        for (int i = 0; i < spray; ++i) {
+            if (address)
+                lobby.send(strangerAddressAt(1 + i), 1);
+            else
+                lobby.send(strangerAddressAt(1), 1, 0, i);
+            if (i % heardEvery == heardEvery - 1) {
+                lobby.sendRead(flood, 1);
+                ++heard;
+            }
+        }
+        lobby.drain();
+        lobby.spreadRead(flood, count - heard - 1, ports);
+        EXPECT_FALSE(lobby.shutOut(strangerAddressAt(1 + spray), 0)) << "nobody else is";
+        lobby.sendRead(flood, 1);
+        EXPECT_TRUE(lobby.shutOut(flood));
+    }
+}
+
+// A sender shut out, from one port or from its address's ports, whose junk
+// goes on through its shut-out's time (its datagrams that waited in the queue
+// from before it, or more at a multiple of the rate that shut it out):
+// whether the shut-out is renewed when its time is up.
+struct Renewal {
+    const char* what;
+    bool address;
+    int waited;
+    double rate;
+    bool renewed;
+};
+
+TEST(EnetCarrier, AShutOutIsRenewedOnlyByJunkAtTheRateThatStartedIt) {
+    const Renewal cases[] = {
+        {"one port, junk stopped", false, 0, 0, false},
+        {"one port, two batches waiting from before", false, 2 * Lobby::batch, 0, false},
+        {"one port, junk at 16 times its rate", false, 0, 16, true},
+        {"an address, junk at half its rate", true, 0, 0.5, false},
+        {"an address, junk at twice its rate", true, 0, 2, true},
+    };
+    for (const Renewal& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lobby lobby;
+        const std::string from = strangerAddressAt(0);
+        const int count = c.address ? enetJunkToShutOutAddress : enetJunkToShutOut;
+        const int ports = c.address ? 2 * enetJunkToShutOutAddress / enetJunkToShutOut : 1;
+        constexpr int tenths = 10;
+        lobby.spreadRead(from, count - 1, ports);
+        lobby.send(from, 1 + c.waited);
+        ASSERT_TRUE(lobby.waiting());
+        lobby.drain();
+        ASSERT_TRUE(lobby.shutOut(from));
+        for (int t = 0; t < tenths; ++t) {
+            lobby.sendRead(from, int(count * c.rate) / tenths);
+            timePasses(enetShutOutMs / tenths);
+        }
+        lobby.drain();
+        EXPECT_EQ(lobby.shutOut(from), c.renewed);
+    }
+}
+
+// A stock ENet client's connect command with the field of its connect at
+// `offset` set to the value.
+std::vector<uint8_t> connectWith(std::vector<uint8_t> command, size_t offset, uint32_t value) {
+    const size_t at = (command[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8))
+                          ? sizeof(ENetProtocolHeader)
+                          : offsetof(ENetProtocolHeader, sentTime);
+    for (size_t b = 0; b < 4 && at + offset + b < command.size(); ++b)
+        command[at + offset + b] = uint8_t(value >> (24 - 8 * b));
+    return command;
+}
+
+// Connects the lobby refuses, from one address and port, a shut-out's count
+// of them and the attempts an address may hold: each counts toward the
+// sender's shut-out.
+TEST(EnetCarrier, ConnectsTheLobbyRefusesShutTheirSenderOut) {
+    const std::vector<uint8_t> resent = enetConnectCommand();
+    ASSERT_GE(resent.size(), sizeof(ENetProtocolHeader) + sizeof(ENetProtocolConnect));
+    constexpr size_t channels = offsetof(ENetProtocolConnect, channelCount);
+    const std::vector<uint8_t> none = connectWith(resent, channels, 0),
+                               tooMany = connectWith(resent, channels,
+                                                     ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT + 1);
+    const std::pair<const char*, std::function<std::vector<uint8_t>(int)>> cases[] = {
+        {"the same connect resent", [&](int) { return resent; }},
+        {"connects for no channels", [&](int) { return none; }},
+        {"connects for too many channels", [&](int) { return tooMany; }},
+        {"new connects",
+         [&](int i) {
+             return connectWith(resent, offsetof(ENetProtocolConnect, connectID), uint32_t(i + 1));
+         }},
+    };
+    for (const auto& [what, connect] : cases) {
+        SCOPED_TRACE(what);
+        Lobby lobby;
+        const std::string from = strangerAddressAt(0);
+        lobby.sendRead(from, enetJunkToShutOut + enetAttemptsPerAddress, 0, connect);
+        EXPECT_TRUE(lobby.shutOut(from));
+    }
+}
+
+// In a network of its own with loopback alone and no route out, `each`
+// attempts forged from each of `addresses` addresses elsewhere (one port
+// each), which no answer could reach: the exit code is the number of
+// services they cut short (at most 99), 100 more if the last address is not
+// shut out when it should be, or 101 when the set-up failed.
+[[noreturn]] void attemptsFromNowhere(int addresses, int each, bool shutOut) {
     if (unshare(CLONE_NEWNET) != 0 || !loopbackUp() || !netStartup()) std::_Exit(101);
     Lobby lobby;
     const std::vector<uint8_t> command = enetConnectCommand();
     const int raw = rawSocket(IPPROTO_RAW);
     if (command.size() < sizeof(ENetProtocolConnect) || raw < 0) std::_Exit(101);
     std::vector<uint8_t> packet(20 + 8 + command.size());
-    for (int i = 0; i < 300; ++i) {
+    std::vector<Serviced> seen;
+    const auto send = [&](int i, int n) {
         const std::string from =
             "10.0." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
         writeLoopbackUdp(packet.data(), 1000 + i, lobby.carrier->boundPort(), command.size(),
                          from.c_str());
         std::copy(command.begin(), command.end(), packet.begin() + 28);
-        sendToLoopback(raw, packet.data(), packet.size());
-    }
-    if (!lobby.waiting()) std::_Exit(101);
-    const std::vector<Serviced> seen = lobby.drain();
-    std::_Exit(int(std::min<long>(100, std::count(seen.begin(), seen.end(), Serviced::cut))));
+        for (int k = 0; k < n; ++k) {
+            sendToLoopback(raw, packet.data(), packet.size());
+            if (k % Lobby::batch == Lobby::batch - 1) {
+                const std::vector<Serviced> more = lobby.drain();
+                seen.insert(seen.end(), more.begin(), more.end());
+            }
+        }
+    };
+    for (int i = 0; i < addresses; ++i)
+        send(i, each);
+    if (seen.empty() && !lobby.waiting()) std::_Exit(101);
+    const std::vector<Serviced> more = lobby.drain();
+    seen.insert(seen.end(), more.begin(), more.end());
+    const long before = kernelDrops(lobby.carrier->boundPort());
+    if (shutOut) send(addresses - 1, Lobby::looks);
+    const bool out = !shutOut || kernelDrops(lobby.carrier->boundPort()) > before;
+    std::_Exit(int(std::min<long>(99, std::count(seen.begin(), seen.end(), Serviced::cut))) +
+               (out ? 0 : 100));
 }
 
+// From many addresses, and, shut out, from one address and port resending.
 TEST(EnetCarrier, AttemptsNoAnswerCouldReachCostNothing) {
     if (geteuid() != 0) GTEST_SKIP() << "a network of its own needs root";
-    EXPECT_EXIT(attemptsFromNowhere(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(attemptsFromNowhere(300, 1, false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(attemptsFromNowhere(1, enetJunkToShutOut, true), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReplixLoopback, ConnectToNobodyFailsAfterTheTimeOutAndMayBeRetried) {
