@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -112,6 +113,8 @@ class EnetTransport final : public ReplixTransport {
 
     Serviced service(TransportEvent& out) override {
         if (!host_) return Serviced::nothing;
+        out.tryAgain = false;
+        if (toldLetGo(out)) return Serviced::event;
         if (heardHangUp()) {
             out.kind = TransportEvent::Kind::disconnect;
             out.peer = hungUp_;
@@ -127,7 +130,7 @@ class EnetTransport final : public ReplixTransport {
         const int error = errno;
         servicing = nullptr;
         if (r < 0) return socketGone(error) ? Serviced::failed : Serviced::cut;
-        if (r == 0) return Serviced::nothing;
+        if (r == 0) return toldLetGo(out) ? Serviced::event : Serviced::nothing;
         out.peer = event.peer;
         out.data.clear();
         switch (event.type) {
@@ -260,7 +263,64 @@ class EnetTransport final : public ReplixTransport {
 
     // Sees every datagram with its sender before ENet parses it; 1 drops it.
     static int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
-        return servicing && servicing->host_ == host && servicing->screen() ? 1 : 0;
+        return servicing && servicing->host_ == host &&
+                       (servicing->screen() || servicing->heardLetGo())
+                   ? 1
+                   : 0;
+    }
+
+    // What a listening copy sends the sender of an attempt it lets go
+    // unfinished: a disconnect for no slot, which every ENet ignores, naming
+    // the attempt by its connection id, which only its sender and the host
+    // know. A joining copy that hears it tries again at once; one that does
+    // not know it waits for its answer as before.
+    static std::array<enet_uint8, 2 + sizeof(ENetProtocolDisconnect)> letGo(enet_uint32 connectID) {
+        std::array<enet_uint8, 2 + sizeof(ENetProtocolDisconnect)> d{};
+        d[0] = enet_uint8(ENET_PROTOCOL_MAXIMUM_PEER_ID >> 8);
+        d[1] = enet_uint8(ENET_PROTOCOL_MAXIMUM_PEER_ID & 0xFF);
+        d[2 + offsetof(ENetProtocolCommandHeader, command)] = ENET_PROTOCOL_COMMAND_DISCONNECT;
+        d[2 + offsetof(ENetProtocolCommandHeader, channelID)] = 0xFF;
+        std::memcpy(&d[2 + offsetof(ENetProtocolDisconnect, data)], &connectID, sizeof connectID);
+        return d;
+    }
+
+    // One datagram from the host's socket, with no flush of the host, which
+    // would cost a pass over every slot under a storm of attempts.
+    void tellLetGo(const ENetPeer& peer) {
+        const auto told = letGo(peer.connectID);
+        ENetBuffer buffer{};
+        buffer.data = const_cast<enet_uint8*>(told.data());
+        buffer.dataLength = told.size();
+        enet_socket_send(host_->socket, &peer.address, &buffer, 1);
+    }
+
+    // A joining copy's host let its attempt go: the datagram is kept from
+    // ENet, and the attempt ends at the next service.
+    bool heardLetGo() {
+        if (bound_ || letGo_ || host_->peerCount == 0) return false;
+        const ENetPeer& peer = host_->peers[0];
+        const auto told = letGo(peer.connectID);
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED ||
+            host_->receivedDataLength != told.size() ||
+            !sameAddress(peer.address, host_->receivedAddress) ||
+            std::memcmp(host_->receivedData, told.data(), told.size()) != 0)
+            return false;
+        letGo_ = true;
+        return true;
+    }
+
+    // The attempt the host let go ends, with a disconnect that says so.
+    bool toldLetGo(TransportEvent& out) {
+        if (!letGo_) return false;
+        letGo_ = false;
+        ENetPeer& peer = host_->peers[0];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED) return false;
+        enet_peer_reset(&peer);
+        out.kind = TransportEvent::Kind::disconnect;
+        out.peer = &peer;
+        out.data.clear();
+        out.tryAgain = true;
+        return true;
     }
 
     bool screen() {
@@ -570,7 +630,10 @@ class EnetTransport final : public ReplixTransport {
                                  peer.connectID == attempts_[slot].connectID;
             book_[givesWay] = book_.back();
             book_.pop_back();
-            if (waiting) enet_peer_reset(&peer);
+            if (waiting) {
+                tellLetGo(peer);
+                enet_peer_reset(&peer);
+            }
             if (waiting || peer.state == ENET_PEER_STATE_DISCONNECTED) {
                 free_.insert(std::upper_bound(free_.begin(), free_.end(), slot, std::greater<>()),
                              slot);
@@ -623,6 +686,7 @@ class EnetTransport final : public ReplixTransport {
                     book_.push_back({i, peer.address.host, a.order});
                     continue;
                 }
+                tellLetGo(peer);
                 enet_peer_reset(&peer);
             }
             if (peer.state == ENET_PEER_STATE_DISCONNECTED) free_.push_back(i);
@@ -647,6 +711,7 @@ class EnetTransport final : public ReplixTransport {
         addresses_.clear();
         shutOut_.clear();
         hungUp_ = nullptr;
+        letGo_ = false;
         admitted_.clear();
         fitFilter();
         return true;
@@ -682,6 +747,7 @@ class EnetTransport final : public ReplixTransport {
     uint64_t arrivals_ = 0;
     ENetPeer* hungUp_ = nullptr; // its disconnect read while its packets waited
     enet_uint32 hungUpID_ = 0;
+    bool letGo_ = false; // a joining copy's host let its attempt go
 };
 
 } // namespace

@@ -14,7 +14,8 @@ namespace orvalis {
 // attempts still waiting for their answer to be acknowledged: as many as ENet
 // allows, so that an honest attempt outlives thousands of newer ones; the
 // oldest gives way when a new one finds no room, and none lives longer than
-// enetHalfOpenMs. A joining copy talks to its host alone. Undelivered data
+// enetHalfOpenMs. The sender of an attempt let go is told, so that a joiner
+// tries again at once. A joining copy talks to its host alone. Undelivered data
 // waiting in ENet is held to a few of the largest messages, and one channel
 // is all there is.
 inline constexpr int enetListenPeers = 4095;

@@ -1,6 +1,7 @@
 #include "net/multiplayer.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "net/enet_transport.hpp"
 #include "platform/net.hpp"
@@ -78,16 +79,36 @@ int TMultiplayer::startClient() {
 
 int TMultiplayer::connectToHost(const Text& address) {
     if (conType != conClient) return 0;
-    host->setPeerLimit(1);
-    if (host->Connect(platform::toUtf8(address), port, timeout)) {
-        const auto peers = host->peerHandles();
-        opponent_ = peers.empty() ? nullptr : peers.front();
-        setInt(netind_connect, 1);
-    } else {
+    joinAddress_ = platform::toUtf8(address);
+    joinStart_ = std::chrono::steady_clock::now();
+    if (!join(timeout)) {
         conType = conNone;
         messageQ.add(u"Connect failed");
     }
     return 0;
+}
+
+bool TMultiplayer::join(int waitMs) {
+    host->setPeerLimit(1);
+    if (!host->Connect(joinAddress_, port, waitMs)) return false;
+    const auto peers = host->peerHandles();
+    opponent_ = peers.empty() ? nullptr : peers.front();
+    setInt(netind_connect, 1);
+    return true;
+}
+
+// The host let the attempt go before its handshake, as it does when attempts
+// in this copy's name crowd it out: a new one, on a fresh host as after
+// startClient and its update, in what is left of the time-out.
+bool TMultiplayer::joinAgain() {
+    const auto spent = std::chrono::steady_clock::now() - joinStart_;
+    const long long left =
+        timeout - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
+    if (left <= 0) return false;
+    rebuildHost();
+    createObjectIndexes();
+    host->Sync();
+    return join(static_cast<int>(left));
 }
 
 int TMultiplayer::setInt(int slot, int value) {
@@ -198,7 +219,10 @@ int TMultiplayer::update() {
     objList = host->ObjectsModified();
     if (opponentLeft()) {
         // A joining copy let in by the transport but turned away by the host.
-        if (conType == conClient && !connected) messageQ.add(u"Connect failed");
+        if (conType == conClient && !connected) {
+            if (host->letGo() && joinAgain()) return 0;
+            messageQ.add(u"Connect failed");
+        }
         disconnect();
         return 0;
     }

@@ -8,6 +8,7 @@
 // The joining side talks to the host it connected to and no one else. On both
 // sides only the opponent's object is read, each change as it arrived, and
 // nothing is passed on between peers.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -96,6 +97,8 @@ class TMultiplayer {
   private:
     void newHost();
     void rebuildHost();
+    bool join(int waitMs);
+    bool joinAgain();
     void keepOneOpponent();
     bool opponentLeft() const;
     bool fromOpponent(const ReplixObject& o) const;
@@ -105,6 +108,8 @@ class TMultiplayer {
     PeerHandle opponent_ = nullptr;  // the host joined, or the peer whose handshake completed
     PeerHandle candidate_ = nullptr; // the newest peer still in its handshake
     int candidateSince_ = 0;
+    std::string joinAddress_; // the host this copy joins, since joinStart_
+    std::chrono::steady_clock::time_point joinStart_;
 };
 
 // The address inside the look-up page, or "Unknown" when it holds no plausible one.

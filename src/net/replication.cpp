@@ -344,7 +344,8 @@ bool ReplixHost::Connect(const std::string& address, int port, int timeoutMs) {
     const auto start = Clock::now();
     PeerHandle handle = transport_->connect(networkOrder, port);
     // The carrier connects to one peer only, so nothing but its connect event
-    // can come first; whatever else does is not kept.
+    // can come first; whatever else does is not kept. An attempt the host let
+    // go is followed by a new one at once.
     while (handle) {
         TransportEvent& e = event_;
         while (transport_->service(e) == Serviced::event) {
@@ -353,6 +354,11 @@ bool ReplixHost::Connect(const std::string& address, int port, int timeoutMs) {
                 addPeer(handle);
                 dropFaultedPeers();
                 return true;
+            }
+            if (e.kind == TransportEvent::Kind::disconnect && e.peer == handle && e.tryAgain) {
+                transport_->close();
+                handle = transport_->connect(networkOrder, port);
+                break;
             }
         }
         if (Clock::now() - start >= std::chrono::milliseconds(timeoutMs)) break;
@@ -497,7 +503,10 @@ void ReplixHost::handleEvent(TransportEvent& event) {
             addPeer(event.peer);
         break;
     case TransportEvent::Kind::disconnect:
-        if (peer) removePeer(*peer);
+        if (peer) {
+            removePeer(*peer);
+            letGo_ = event.tryAgain;
+        }
         break;
     case TransportEvent::Kind::receive:
         if (peer && !peer->faulted) handleReceive(*peer, event.data);
@@ -635,6 +644,7 @@ void ReplixHost::addPeer(PeerHandle handle) {
 }
 
 void ReplixHost::removePeer(ReplixPeer& peer) {
+    letGo_ = false;
     for (const auto& o : objects_) {
         if (o->owner_ != &peer) continue;
         for (auto& other : peers_) {

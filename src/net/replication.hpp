@@ -174,6 +174,9 @@ class ReplixHost {
     // Disconnects a peer as if its transport had: its objects close and the other peers hear of it.
     void disconnectPeer(PeerHandle handle);
     std::vector<PeerHandle> peerHandles() const;
+    // The last peer to leave was a connection this copy made that the
+    // listening copy let go before it finished: a new attempt may get in.
+    bool letGo() const { return letGo_; }
     int peerCount() const { return static_cast<int>(peers_.size()); }
     int boundPort() const { return transport_->boundPort(); }
     int localPort() const { return transport_->localPort(); }
@@ -204,6 +207,7 @@ class ReplixHost {
     bool closedHost_ = false;
     bool inSync_ = false;
     bool relay_ = false;
+    bool letGo_ = false;
     ChangeHandler onChange_;
     TransportEvent event_; // reused for every incoming event
     ReplixList objects_, created_, modified_, closed_, incoming_;

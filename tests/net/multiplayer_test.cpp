@@ -3,6 +3,7 @@
 // unfinished attempts, and the address look-ups.
 // The link reads the headless backend's fake clock, which the tests advance.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -242,6 +243,107 @@ TEST_F(Link, HalfOpenAttemptsDoNotKeepAnHonestJoinerOut) {
     ASSERT_TRUE(framesUntil({&hostLink, &client},
                             [&] { return hostLink.isConnected() && client.isConnected(); }));
     EXPECT_EQ(hostLink.host->peerCount(), 1);
+}
+
+// A relay on loopback between a joining copy and its host, stepped by the
+// test: the host hears the joiner from the relay's address, and what either
+// sends goes on only when passed, so that the test can put other datagrams
+// before it.
+class Relay {
+  public:
+    explicit Relay(int hostPort) : host_(addressOf(hostPort)) {}
+    ~Relay() {
+        for (int sock : {joinerSide_, hostSide_})
+            if (sock >= 0) close(sock);
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    bool ready() const { return joinerSide_ >= 0 && hostSide_ >= 0; }
+    // Where the joiner finds its host.
+    int port() const { return portOf(joinerSide_); }
+    // The next datagram from either side, once it comes (within 2 s).
+    bool passFromJoiner() { return pass(joinerSide_, 2000); }
+    bool passFromHost() { return pass(hostSide_, 2000); }
+    // Whatever waits, both ways.
+    void pump() {
+        while (pass(joinerSide_, 0) || pass(hostSide_, 0)) {
+        }
+    }
+
+  private:
+    static sockaddr_in addressOf(int port) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        return a;
+    }
+    static int portOf(int sock) {
+        sockaddr_in a{};
+        socklen_t size = sizeof a;
+        return getsockname(sock, reinterpret_cast<sockaddr*>(&a), &size) == 0 ? ntohs(a.sin_port)
+                                                                              : 0;
+    }
+    bool pass(int from, int waitMs) {
+        pollfd p{from, POLLIN, 0};
+        if (poll(&p, 1, waitMs) <= 0) return false;
+        uint8_t data[4096];
+        sockaddr_in sender{};
+        socklen_t size = sizeof sender;
+        const ssize_t n =
+            recvfrom(from, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+        if (n < 0) return false;
+        if (from == joinerSide_) joiner_ = sender; // a new attempt may come from a new port
+        const int to = from == joinerSide_ ? hostSide_ : joinerSide_;
+        const sockaddr_in& at = from == joinerSide_ ? host_ : joiner_;
+        sendto(to, data, size_t(n), 0, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+        return true;
+    }
+
+    int joinerSide_ = socketAt("127.0.0.1"), hostSide_ = socketAt("127.0.0.1");
+    sockaddr_in host_, joiner_{};
+};
+
+// Attempts in the joiner's name (its address, other ports) come between the
+// host's answer and the joiner's acknowledgement, and its attempt gives way
+// to them: the joiner is told, tries again and finishes its handshake, where
+// it once waited for a connection that was no more.
+TEST_F(Link, AJoinerWhoseAnsweredAttemptGivesWayTriesAgainAndGetsIn) {
+    hostLink.startHost();
+    frame({&hostLink});
+    const int hostPort = hostLink.host->boundPort();
+    Relay relay(hostPort);
+    ASSERT_TRUE(relay.ready());
+    client.setPort(relay.port());
+    client.startClient();
+    frame({&client});
+    std::thread joining([&] { client.connectToHost(u"127.0.0.1"); });
+    const bool connectPassed = relay.passFromJoiner();
+    hostLink.update(); // the host answers
+    const bool answerPassed = relay.passFromHost();
+    HalfOpenAttempts inItsName(hostPort, "127.0.0.1");
+    inItsName.send(enetAttemptsPerAddress);
+    const bool acknowledgementPassed = relay.passFromJoiner(); // behind them
+    joining.join();
+    ASSERT_TRUE(connectPassed && answerPassed && acknowledgementPassed);
+    ASSERT_EQ(client.getConnectionType(), -1) << "it believes itself connected";
+
+    std::atomic<bool> done{false}, hostIn{false};
+    std::thread serving([&] {
+        while (!done) {
+            relay.pump();
+            hostLink.update();
+            hostIn = hostLink.isConnected() != 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const bool in = framesUntil(
+        {&client},
+        [&] { return (hostIn && client.isConnected()) || client.getConnectionType() == 0; }, 3000);
+    done = true;
+    serving.join();
+    EXPECT_TRUE(in && hostIn && client.isConnected());
 }
 
 TEST_F(Link, FailuresAreQueuedForTheSetUpScreen) {
