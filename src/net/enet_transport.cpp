@@ -286,12 +286,12 @@ class EnetTransport final : public ReplixTransport {
 
     // One datagram from the host's socket, with no flush of the host, which
     // would cost a pass over every slot under a storm of attempts.
-    void tellLetGo(const ENetPeer& peer) {
-        const auto told = letGo(peer.connectID);
+    void tellLetGo(const ENetAddress& to, enet_uint32 connectID) {
+        const auto told = letGo(connectID);
         ENetBuffer buffer{};
         buffer.data = const_cast<enet_uint8*>(told.data());
         buffer.dataLength = told.size();
-        enet_socket_send(host_->socket, &peer.address, &buffer, 1);
+        enet_socket_send(host_->socket, &to, &buffer, 1);
     }
 
     // A joining copy's host let its attempt go: the datagram is kept from
@@ -590,12 +590,17 @@ class EnetTransport final : public ReplixTransport {
 
     // Attempts that never finish would fill the slots and keep everyone out:
     // old ones expire, an address with its share of attempts gives up its
-    // oldest to its newest, and when no slot is free the oldest attempt of all
-    // gives way. An honest attempt, answered within a frame or two, thus
-    // outlives thousands of newer ones from however many addresses. False: the
-    // connect is dropped, as one ENet would refuse (a channel count it does not
-    // take, a resent connect of an attempt already booked), or because every
-    // slot holds a connection.
+    // oldest answered one to its newest, and when no slot is free the oldest
+    // attempt of all gives way. An honest attempt, answered within a frame or
+    // two, thus outlives thousands of newer ones from however many addresses,
+    // and the share's answered attempts, one giving way for each service that
+    // reads the address's newcomers, outlive the round trip of their
+    // acknowledgement however fast the newcomers come: one newcomer a service
+    // is answered, and while it waits for its answer the address's others are
+    // turned away. Each attempt let go or turned away is told. False: the
+    // connect is dropped, as one ENet would refuse (a channel count it does
+    // not take, a resent connect of an attempt already booked), or turned
+    // away, or because every slot holds a connection.
     bool bookAttempt() {
         const enet_uint32 now = enet_time_get();
         const ENetAddress& from = host_->receivedAddress;
@@ -609,6 +614,7 @@ class EnetTransport final : public ReplixTransport {
         for (;;) {
             size_t oldest = book_.size(), ownOldest = book_.size();
             int own = 0;
+            bool unanswered = false;
             for (size_t k = 0; k < book_.size(); ++k) {
                 const Booked& b = book_[k];
                 if (oldest == book_.size() || b.order < book_[oldest].order) oldest = k;
@@ -618,7 +624,15 @@ class EnetTransport final : public ReplixTransport {
                     peer.state != ENET_PEER_STATE_DISCONNECTED)
                     return false;
                 ++own;
+                if (waiting(b.slot) && enet_list_empty(&peer.sentReliableCommands)) {
+                    unanswered = true;
+                    continue;
+                }
                 if (ownOldest == book_.size() || b.order < book_[ownOldest].order) ownOldest = k;
+            }
+            if (own >= enetAttemptsPerAddress && unanswered) {
+                tellLetGo(from, connect.connectID);
+                return false;
             }
             const size_t givesWay = own >= enetAttemptsPerAddress ? ownOldest
                                     : !free_.empty()              ? book_.size()
@@ -626,15 +640,14 @@ class EnetTransport final : public ReplixTransport {
             if (givesWay == book_.size()) break;
             const size_t slot = book_[givesWay].slot;
             ENetPeer& peer = host_->peers[slot];
-            const bool waiting = peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
-                                 peer.connectID == attempts_[slot].connectID;
+            const bool wasWaiting = waiting(slot);
             book_[givesWay] = book_.back();
             book_.pop_back();
-            if (waiting) {
-                tellLetGo(peer);
+            if (wasWaiting) {
+                tellLetGo(peer.address, peer.connectID);
                 enet_peer_reset(&peer);
             }
-            if (waiting || peer.state == ENET_PEER_STATE_DISCONNECTED) {
+            if (wasWaiting || peer.state == ENET_PEER_STATE_DISCONNECTED) {
                 free_.insert(std::upper_bound(free_.begin(), free_.end(), slot, std::greater<>()),
                              slot);
                 break;
@@ -672,6 +685,13 @@ class EnetTransport final : public ReplixTransport {
         return routed || error == EAGAIN || error == ENOBUFS || error == ENOMEM;
     }
 
+    // The slot still holds the attempt booked in it.
+    bool waiting(size_t slot) const {
+        const ENetPeer& peer = host_->peers[slot];
+        return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+               peer.connectID == attempts_[slot].connectID;
+    }
+
     // The book of attempts anew from the slots, the old ones let go.
     void scanAttempts(enet_uint32 now) {
         book_.clear();
@@ -686,7 +706,7 @@ class EnetTransport final : public ReplixTransport {
                     book_.push_back({i, peer.address.host, a.order});
                     continue;
                 }
-                tellLetGo(peer);
+                tellLetGo(peer.address, peer.connectID);
                 enet_peer_reset(&peer);
             }
             if (peer.state == ENET_PEER_STATE_DISCONNECTED) free_.push_back(i);

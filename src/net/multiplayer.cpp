@@ -47,6 +47,7 @@ void TMultiplayer::newHost() {
     objList.clear();
     opponent_ = nullptr;
     candidate_ = nullptr;
+    rejoining_ = false;
 }
 
 // The old host goes at once when a new connection is asked for before its
@@ -81,34 +82,38 @@ int TMultiplayer::connectToHost(const Text& address) {
     if (conType != conClient) return 0;
     joinAddress_ = platform::toUtf8(address);
     joinStart_ = std::chrono::steady_clock::now();
-    if (!join(timeout)) {
+    host->setPeerLimit(1);
+    if (host->Connect(joinAddress_, port, timeout)) {
+        joined();
+    } else {
         conType = conNone;
         messageQ.add(u"Connect failed");
     }
     return 0;
 }
 
-bool TMultiplayer::join(int waitMs) {
-    host->setPeerLimit(1);
-    if (!host->Connect(joinAddress_, port, waitMs)) return false;
+void TMultiplayer::joined() {
     const auto peers = host->peerHandles();
     opponent_ = peers.empty() ? nullptr : peers.front();
     setInt(netind_connect, 1);
-    return true;
+}
+
+bool TMultiplayer::timeLeftToJoin() const {
+    return std::chrono::steady_clock::now() - joinStart_ < std::chrono::milliseconds(timeout);
 }
 
 // The host let the attempt go before its handshake, as it does when attempts
-// in this copy's name crowd it out: a new one, on a fresh host as after
-// startClient and its update, in what is left of the time-out.
+// in this copy's name crowd it out: a new one on a fresh host, as after
+// startClient and its update, which the next updates see through while the
+// time-out lasts.
 bool TMultiplayer::joinAgain() {
-    const auto spent = std::chrono::steady_clock::now() - joinStart_;
-    const long long left =
-        timeout - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
-    if (left <= 0) return false;
+    if (!timeLeftToJoin()) return false;
     rebuildHost();
     createObjectIndexes();
     host->Sync();
-    return join(static_cast<int>(left));
+    host->setPeerLimit(1);
+    rejoining_ = host->StartConnect(joinAddress_, port);
+    return rejoining_;
 }
 
 int TMultiplayer::setInt(int slot, int value) {
@@ -142,6 +147,7 @@ int TMultiplayer::disconnect() {
     clearConnection();
     opponent_ = nullptr;
     candidate_ = nullptr;
+    rejoining_ = false;
     restartHost = restartTicks;
     return 0;
 }
@@ -217,6 +223,16 @@ int TMultiplayer::update() {
 
     host->Sync(); // the opponent's changes are read as they come (readChange)
     objList = host->ObjectsModified();
+    if (rejoining_) {
+        rejoining_ = host->peerCount() == 0;
+        if (!rejoining_) {
+            joined();
+        } else if (!timeLeftToJoin()) {
+            messageQ.add(u"Connect failed");
+            disconnect();
+            return 0;
+        }
+    }
     if (opponentLeft()) {
         // A joining copy let in by the transport but turned away by the host.
         if (conType == conClient && !connected) {

@@ -97,7 +97,8 @@ class TMultiplayer {
   private:
     void newHost();
     void rebuildHost();
-    bool join(int waitMs);
+    void joined();
+    bool timeLeftToJoin() const;
     bool joinAgain();
     void keepOneOpponent();
     bool opponentLeft() const;
@@ -110,6 +111,7 @@ class TMultiplayer {
     int candidateSince_ = 0;
     std::string joinAddress_; // the host this copy joins, since joinStart_
     std::chrono::steady_clock::time_point joinStart_;
+    bool rejoining_ = false; // a new attempt after the host let one go
 };
 
 // The address inside the look-up page, or "Unknown" when it holds no plausible one.

@@ -140,6 +140,9 @@ class ReplixHost {
     bool Listen(int port);
     // Blocks for up to timeoutMs while the carrier connects.
     bool Connect(const std::string& address, int port, int timeoutMs);
+    // Starts connecting and returns at once: a later Sync adds the peer once
+    // the carrier connects. False when the address or the carrier fails.
+    bool StartConnect(const std::string& address, int port);
     void Sync();
     void Close();
 
@@ -183,6 +186,7 @@ class ReplixHost {
 
   private:
     ReplixPeer* findPeer(PeerHandle handle) const;
+    bool connectAgainIfLetGo(const TransportEvent& event);
     int allocateId() const;
     void syncOutgoing(bool localOnly);
     void syncIncoming();
@@ -208,6 +212,9 @@ class ReplixHost {
     bool inSync_ = false;
     bool relay_ = false;
     bool letGo_ = false;
+    PeerHandle connecting_ = nullptr; // the connection being made, to connectTo_
+    uint32_t connectTo_ = 0;
+    int connectPort_ = 0;
     ChangeHandler onChange_;
     TransportEvent event_; // reused for every incoming event
     ReplixList objects_, created_, modified_, closed_, incoming_;

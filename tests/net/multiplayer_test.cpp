@@ -306,9 +306,10 @@ class Relay {
 };
 
 // Attempts in the joiner's name (its address, other ports) come between the
-// host's answer and the joiner's acknowledgement, and its attempt gives way
-// to them: the joiner is told, tries again and finishes its handshake, where
-// it once waited for a connection that was no more.
+// host's answer and the joiner's acknowledgement, one a frame, as many as
+// the frames of a slow round trip, and its attempt gives way to them: the
+// joiner is told, tries again and finishes its handshake, where it once
+// waited for a connection that was no more.
 TEST_F(Link, AJoinerWhoseAnsweredAttemptGivesWayTriesAgainAndGetsIn) {
     hostLink.startHost();
     frame({&hostLink});
@@ -323,7 +324,10 @@ TEST_F(Link, AJoinerWhoseAnsweredAttemptGivesWayTriesAgainAndGetsIn) {
     hostLink.update(); // the host answers
     const bool answerPassed = relay.passFromHost();
     HalfOpenAttempts inItsName(hostPort, "127.0.0.1");
-    inItsName.send(enetAttemptsPerAddress);
+    for (int i = 0; i < enetAttemptsPerAddress; ++i) {
+        inItsName.send(1);
+        hostLink.update();
+    }
     const bool acknowledgementPassed = relay.passFromJoiner(); // behind them
     joining.join();
     ASSERT_TRUE(connectPassed && answerPassed && acknowledgementPassed);
