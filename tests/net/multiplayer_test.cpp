@@ -265,6 +265,15 @@ class Relay {
     // The next datagram from either side, once it comes (within 2 s).
     bool passFromJoiner() { return pass(joinerSide_, 2000); }
     bool passFromHost() { return pass(hostSide_, 2000); }
+    // The last datagram passed is the host's answer to a connect.
+    bool passedAnAnswer() const {
+        const bool sentTime =
+            !last_.empty() && ((last_[0] << 8) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+        const size_t at =
+            sentTime ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime);
+        return last_.size() > at &&
+               (last_[at] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_VERIFY_CONNECT;
+    }
     // Whatever waits, both ways.
     void pump() {
         while (pass(joinerSide_, 0) || pass(hostSide_, 0)) {
@@ -294,6 +303,7 @@ class Relay {
         const ssize_t n =
             recvfrom(from, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&sender), &size);
         if (n < 0) return false;
+        last_.assign(data, data + n);
         if (from == joinerSide_) joiner_ = sender; // a new attempt may come from a new port
         const int to = from == joinerSide_ ? hostSide_ : joinerSide_;
         const sockaddr_in& at = from == joinerSide_ ? host_ : joiner_;
@@ -303,7 +313,28 @@ class Relay {
 
     int joinerSide_ = socketAt("127.0.0.1"), hostSide_ = socketAt("127.0.0.1");
     sockaddr_in host_, joiner_{};
+    std::vector<uint8_t> last_;
 };
+
+// The host, served by a thread, and the joiner, in frames, through the relay
+// until both have finished the handshake (true) or the joiner gave up.
+bool joinerGetsIn(TMultiplayer& hostLink, TMultiplayer& client, Relay& relay) {
+    std::atomic<bool> done{false}, hostIn{false};
+    std::thread serving([&] {
+        while (!done) {
+            relay.pump();
+            hostLink.update();
+            hostIn = hostLink.isConnected() != 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    framesUntil(
+        {&client},
+        [&] { return (hostIn && client.isConnected()) || client.getConnectionType() == 0; }, 3000);
+    done = true;
+    serving.join();
+    return hostIn && client.isConnected();
+}
 
 // Attempts in the joiner's name (its address, other ports) come between the
 // host's answer and the joiner's acknowledgement, one a frame, as many as
@@ -332,22 +363,42 @@ TEST_F(Link, AJoinerWhoseAnsweredAttemptGivesWayTriesAgainAndGetsIn) {
     joining.join();
     ASSERT_TRUE(connectPassed && answerPassed && acknowledgementPassed);
     ASSERT_EQ(client.getConnectionType(), -1) << "it believes itself connected";
+    EXPECT_TRUE(joinerGetsIn(hostLink, client, relay));
+}
 
-    std::atomic<bool> done{false}, hostIn{false};
-    std::thread serving([&] {
-        while (!done) {
-            relay.pump();
-            hostLink.update();
-            hostIn = hostLink.isConnected() != 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    const bool in = framesUntil(
-        {&client},
-        [&] { return (hostIn && client.isConnected()) || client.getConnectionType() == 0; }, 3000);
-    done = true;
-    serving.join();
-    EXPECT_TRUE(in && hostIn && client.isConnected());
+// The share of the joiner's address is full of attempts in its name, all
+// answered; a burst in its name comes behind its connect, and another before
+// its acknowledgement: its attempt is answered and outlives both, since one
+// newcomer a service is answered and the rest are turned away, where the
+// burst once pushed it out before its answer left.
+TEST_F(Link, ABurstInTheJoinersNameIsTurnedAwayWhileItsAttemptWaitsForItsAnswer) {
+    hostLink.startHost();
+    frame({&hostLink});
+    const int hostPort = hostLink.host->boundPort();
+    Relay relay(hostPort);
+    ASSERT_TRUE(relay.ready());
+    client.setPort(relay.port());
+    client.startClient();
+    frame({&client});
+    HalfOpenAttempts inItsName(hostPort, "127.0.0.1");
+    for (int i = 0; i < enetAttemptsPerAddress; ++i) {
+        inItsName.send(1);
+        hostLink.update();
+    }
+    constexpr int burst = 16;
+    std::thread joining([&] { client.connectToHost(u"127.0.0.1"); });
+    const bool connectPassed = relay.passFromJoiner();
+    inItsName.send(burst);
+    hostLink.update();
+    const bool answered = relay.passFromHost() && relay.passedAnAnswer();
+    inItsName.send(burst);
+    hostLink.update();
+    const bool acknowledgementPassed = relay.passFromJoiner();
+    joining.join();
+    ASSERT_TRUE(connectPassed);
+    EXPECT_TRUE(answered) << "the first answer";
+    ASSERT_TRUE(acknowledgementPassed);
+    EXPECT_TRUE(joinerGetsIn(hostLink, client, relay));
 }
 
 TEST_F(Link, FailuresAreQueuedForTheSetUpScreen) {
