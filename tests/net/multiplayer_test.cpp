@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -316,54 +317,68 @@ class Relay {
     std::vector<uint8_t> last_;
 };
 
-// The host, served by a thread, and the joiner, in frames, through the relay
-// until both have finished the handshake (true) or the joiner gave up.
-bool joinerGetsIn(TMultiplayer& hostLink, TMultiplayer& client, Relay& relay) {
-    std::atomic<bool> done{false}, hostIn{false};
-    std::thread serving([&] {
-        while (!done) {
-            relay.pump();
-            hostLink.update();
-            hostIn = hostLink.isConnected() != 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    framesUntil(
-        {&client},
-        [&] { return (hostIn && client.isConnected()) || client.getConnectionType() == 0; }, 3000);
-    done = true;
-    serving.join();
-    return hostIn && client.isConnected();
-}
-
-// Attempts in the joiner's name (its address, other ports) come between the
-// host's answer and the joiner's acknowledgement, one a frame, as many as
-// the frames of a slow round trip, and its attempt gives way to them: the
-// joiner is told, tries again and finishes its handshake, where it once
-// waited for a connection that was no more.
-TEST_F(Link, AJoinerWhoseAnsweredAttemptGivesWayTriesAgainAndGetsIn) {
-    hostLink.startHost();
-    frame({&hostLink});
-    const int hostPort = hostLink.host->boundPort();
-    Relay relay(hostPort);
-    ASSERT_TRUE(relay.ready());
-    client.setPort(relay.port());
-    client.startClient();
-    frame({&client});
-    std::thread joining([&] { client.connectToHost(u"127.0.0.1"); });
-    const bool connectPassed = relay.passFromJoiner();
-    hostLink.update(); // the host answers
-    const bool answerPassed = relay.passFromHost();
-    HalfOpenAttempts inItsName(hostPort, "127.0.0.1");
-    for (int i = 0; i < enetAttemptsPerAddress; ++i) {
-        inItsName.send(1);
-        hostLink.update();
+// A listening host and a joiner that finds it through a relay, with attempts
+// in the joiner's name (its address, another port) at hand.
+class RelayedJoin : public Link {
+  protected:
+    void SetUp() override {
+        hostLink.startHost();
+        frame({&hostLink});
+        relay = std::make_unique<Relay>(hostLink.host->boundPort());
+        inItsName = std::make_unique<HalfOpenAttempts>(hostLink.host->boundPort(), "127.0.0.1");
+        ASSERT_TRUE(relay->ready());
+        client.setPort(relay->port());
+        client.startClient();
+        frame({&client});
     }
-    const bool acknowledgementPassed = relay.passFromJoiner(); // behind them
+    // Attempts in the joiner's name, each read by a frame of the host's.
+    void attemptsOneAFrame(int count) {
+        for (int i = 0; i < count; ++i) {
+            inItsName->send(1);
+            hostLink.update();
+        }
+    }
+    // The host, served by a thread, and the joiner, in frames, through the
+    // relay until both have finished the handshake (true) or the joiner gave up.
+    bool joinerGetsIn() {
+        std::atomic<bool> done{false}, hostIn{false};
+        std::thread serving([&] {
+            while (!done) {
+                relay->pump();
+                hostLink.update();
+                hostIn = hostLink.isConnected() != 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        framesUntil(
+            {&client},
+            [&] { return (hostIn && client.isConnected()) || client.getConnectionType() == 0; },
+            3000);
+        done = true;
+        serving.join();
+        return hostIn && client.isConnected();
+    }
+
+    std::unique_ptr<Relay> relay;
+    std::unique_ptr<HalfOpenAttempts> inItsName;
+};
+
+// Attempts in the joiner's name come between the host's answer and the
+// joiner's acknowledgement, one a frame, as many as the frames of a slow
+// round trip, and its attempt gives way to them: the joiner is told, tries
+// again and finishes its handshake, where it once waited for a connection
+// that was no more.
+TEST_F(RelayedJoin, AJoinerWhoseAnsweredAttemptGivesWayTriesAgainAndGetsIn) {
+    std::thread joining([&] { client.connectToHost(u"127.0.0.1"); });
+    const bool connectPassed = relay->passFromJoiner();
+    hostLink.update(); // the host answers
+    const bool answerPassed = relay->passFromHost();
+    attemptsOneAFrame(enetAttemptsPerAddress);
+    const bool acknowledgementPassed = relay->passFromJoiner(); // behind them
     joining.join();
     ASSERT_TRUE(connectPassed && answerPassed && acknowledgementPassed);
     ASSERT_EQ(client.getConnectionType(), -1) << "it believes itself connected";
-    EXPECT_TRUE(joinerGetsIn(hostLink, client, relay));
+    EXPECT_TRUE(joinerGetsIn());
 }
 
 // The share of the joiner's address is full of attempts in its name, all
@@ -371,34 +386,22 @@ TEST_F(Link, AJoinerWhoseAnsweredAttemptGivesWayTriesAgainAndGetsIn) {
 // its acknowledgement: its attempt is answered and outlives both, since one
 // newcomer a service is answered and the rest are turned away, where the
 // burst once pushed it out before its answer left.
-TEST_F(Link, ABurstInTheJoinersNameIsTurnedAwayWhileItsAttemptWaitsForItsAnswer) {
-    hostLink.startHost();
-    frame({&hostLink});
-    const int hostPort = hostLink.host->boundPort();
-    Relay relay(hostPort);
-    ASSERT_TRUE(relay.ready());
-    client.setPort(relay.port());
-    client.startClient();
-    frame({&client});
-    HalfOpenAttempts inItsName(hostPort, "127.0.0.1");
-    for (int i = 0; i < enetAttemptsPerAddress; ++i) {
-        inItsName.send(1);
-        hostLink.update();
-    }
+TEST_F(RelayedJoin, ABurstInTheJoinersNameIsTurnedAwayWhileItsAttemptWaitsForItsAnswer) {
+    attemptsOneAFrame(enetAttemptsPerAddress);
     constexpr int burst = 16;
     std::thread joining([&] { client.connectToHost(u"127.0.0.1"); });
-    const bool connectPassed = relay.passFromJoiner();
-    inItsName.send(burst);
+    const bool connectPassed = relay->passFromJoiner();
+    inItsName->send(burst);
     hostLink.update();
-    const bool answered = relay.passFromHost() && relay.passedAnAnswer();
-    inItsName.send(burst);
+    const bool answered = relay->passFromHost() && relay->passedAnAnswer();
+    inItsName->send(burst);
     hostLink.update();
-    const bool acknowledgementPassed = relay.passFromJoiner();
+    const bool acknowledgementPassed = relay->passFromJoiner();
     joining.join();
     ASSERT_TRUE(connectPassed);
     EXPECT_TRUE(answered) << "the first answer";
     ASSERT_TRUE(acknowledgementPassed);
-    EXPECT_TRUE(joinerGetsIn(hostLink, client, relay));
+    EXPECT_TRUE(joinerGetsIn());
 }
 
 TEST_F(Link, FailuresAreQueuedForTheSetUpScreen) {
