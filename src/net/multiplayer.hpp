@@ -5,7 +5,9 @@
 // time-out or a misbehaving peer, and rebuilds the host five updates after each
 // disconnect. The listening side keeps one opponent: before the handshake a new
 // connection replaces an unfinished one; after it, other connections are refused.
-// The joining side talks to the host it connected to and no one else. On both
+// The joining side talks to the host it connected to and no one else, and
+// tries again while its connect time-out lasts when the host lets its
+// unfinished attempt go and says so. On both
 // sides only the opponent's object is read, each change as it arrived, and
 // nothing is passed on between peers.
 #include <chrono>
