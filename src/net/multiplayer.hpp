@@ -7,9 +7,8 @@
 // connection replaces an unfinished one; after it, other connections are refused.
 // The joining side talks to the host it connected to and no one else, and
 // tries again while its connect time-out lasts when the host lets its
-// unfinished attempt go and says so. On both
-// sides only the opponent's object is read, each change as it arrived, and
-// nothing is passed on between peers.
+// unfinished attempt go and says so. On both sides only the opponent's object
+// is read, each change as it arrived, and nothing is passed on between peers.
 #include <chrono>
 #include <deque>
 #include <functional>
