@@ -367,6 +367,7 @@ bool ReplixHost::StartConnect(const std::string& address, int port) {
     std::memcpy(&connectTo_, ip->data(), 4);
     connectPort_ = port;
     connecting_ = transport_->connect(connectTo_, connectPort_);
+    if (!connecting_ && transport_->isOpen()) transport_->close();
     return connecting_ != nullptr;
 }
 
