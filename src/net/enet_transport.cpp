@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -112,6 +113,8 @@ class EnetTransport final : public ReplixTransport {
 
     Serviced service(TransportEvent& out) override {
         if (!host_) return Serviced::nothing;
+        out.tryAgain = false;
+        if (toldLetGo(out)) return Serviced::event;
         if (heardHangUp()) {
             out.kind = TransportEvent::Kind::disconnect;
             out.peer = hungUp_;
@@ -128,7 +131,7 @@ class EnetTransport final : public ReplixTransport {
         const int error = errno;
         servicing = nullptr;
         if (r < 0) return socketGone(error) ? Serviced::failed : Serviced::cut;
-        if (r == 0) return Serviced::nothing;
+        if (r == 0) return toldLetGo(out) ? Serviced::event : Serviced::nothing;
         out.peer = event.peer;
         out.data.clear();
         switch (event.type) {
@@ -267,7 +270,64 @@ class EnetTransport final : public ReplixTransport {
 
     // Sees every datagram with its sender before ENet parses it; 1 drops it.
     static int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
-        return servicing && servicing->host_ == host && servicing->screen() ? 1 : 0;
+        return servicing && servicing->host_ == host &&
+                       (servicing->screen() || servicing->heardLetGo())
+                   ? 1
+                   : 0;
+    }
+
+    // What a listening copy sends the sender of an attempt it lets go
+    // unfinished: a disconnect for no slot, which every ENet ignores, naming
+    // the attempt by its connection id, which only its sender and the host
+    // know. A joining copy that hears it tries again at once; one that does
+    // not know it waits for its answer as before.
+    static std::array<enet_uint8, 2 + sizeof(ENetProtocolDisconnect)> letGo(enet_uint32 connectID) {
+        std::array<enet_uint8, 2 + sizeof(ENetProtocolDisconnect)> d{};
+        d[0] = enet_uint8(ENET_PROTOCOL_MAXIMUM_PEER_ID >> 8);
+        d[1] = enet_uint8(ENET_PROTOCOL_MAXIMUM_PEER_ID & 0xFF);
+        d[2 + offsetof(ENetProtocolCommandHeader, command)] = ENET_PROTOCOL_COMMAND_DISCONNECT;
+        d[2 + offsetof(ENetProtocolCommandHeader, channelID)] = 0xFF;
+        std::memcpy(&d[2 + offsetof(ENetProtocolDisconnect, data)], &connectID, sizeof connectID);
+        return d;
+    }
+
+    // One datagram from the host's socket, with no flush of the host, which
+    // would cost a pass over every slot under a storm of attempts.
+    void tellLetGo(const ENetAddress& to, enet_uint32 connectID) {
+        const auto told = letGo(connectID);
+        ENetBuffer buffer{};
+        buffer.data = const_cast<enet_uint8*>(told.data());
+        buffer.dataLength = told.size();
+        enet_socket_send(host_->socket, &to, &buffer, 1);
+    }
+
+    // A joining copy's host let its attempt go: the datagram is kept from
+    // ENet, and the attempt ends at the next service.
+    bool heardLetGo() {
+        if (bound_ || letGo_ || host_->peerCount == 0) return false;
+        const ENetPeer& peer = host_->peers[0];
+        const auto told = letGo(peer.connectID);
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED ||
+            host_->receivedDataLength != told.size() ||
+            !sameAddress(peer.address, host_->receivedAddress) ||
+            std::memcmp(host_->receivedData, told.data(), told.size()) != 0)
+            return false;
+        letGo_ = true;
+        return true;
+    }
+
+    // The attempt the host let go ends, with a disconnect that says so.
+    bool toldLetGo(TransportEvent& out) {
+        if (!letGo_) return false;
+        letGo_ = false;
+        ENetPeer& peer = host_->peers[0];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED) return false;
+        enet_peer_reset(&peer);
+        out.kind = TransportEvent::Kind::disconnect;
+        out.peer = &peer;
+        out.data.clear();
+        out.tryAgain = true;
+        return true;
     }
 
     bool screen() {
@@ -563,13 +623,18 @@ class EnetTransport final : public ReplixTransport {
 
     // Attempts that never finish would fill the slots and keep everyone out:
     // old ones expire, an address with its share of attempts gives up its
-    // oldest to its newest, and when no slot is free the oldest attempt of all
-    // gives way. An honest attempt, answered within a frame or two, thus
-    // outlives thousands of newer ones from however many addresses. False: the
-    // connect is dropped, as one ENet would refuse (a channel count it does not
-    // take, a resent connect of an attempt already booked), or because every
-    // slot holds a connection; either, or an attempt past its address's share,
-    // counts toward its sender's shut-out.
+    // oldest answered one to its newest, and when no slot is free the oldest
+    // attempt of all gives way. An honest attempt, answered within a frame or
+    // two, thus outlives thousands of newer ones from however many addresses,
+    // and the share's answered attempts, one giving way for each service that
+    // reads the address's newcomers, outlive the round trip of their
+    // acknowledgement however fast the newcomers come: one newcomer a service
+    // is answered, and while it waits for its answer the address's others are
+    // turned away. Each attempt let go or turned away is told. False: the
+    // connect is dropped, as one ENet would refuse (a channel count it does
+    // not take, a resent connect of an attempt already booked), or turned
+    // away, or because every slot holds a connection; either, or an attempt
+    // past its address's share, counts toward its sender's shut-out.
     bool bookAttempt() {
         const enet_uint32 now = enet_time_get();
         const ENetAddress& from = host_->receivedAddress;
@@ -584,6 +649,7 @@ class EnetTransport final : public ReplixTransport {
         for (;;) {
             size_t oldest = book_.size(), ownOldest = book_.size();
             int own = 0;
+            bool unanswered = false;
             for (size_t k = 0; k < book_.size(); ++k) {
                 const Booked& b = book_[k];
                 if (oldest == book_.size() || b.order < book_[oldest].order) oldest = k;
@@ -593,21 +659,31 @@ class EnetTransport final : public ReplixTransport {
                     peer.state != ENET_PEER_STATE_DISCONNECTED)
                     return false;
                 ++own;
+                if (waiting(b.slot) && enet_list_empty(&peer.sentReliableCommands)) {
+                    unanswered = true;
+                    continue;
+                }
                 if (ownOldest == book_.size() || b.order < book_[ownOldest].order) ownOldest = k;
             }
             pastShare = pastShare || own >= enetAttemptsPerAddress;
+            if (own >= enetAttemptsPerAddress && unanswered) {
+                tellLetGo(from, connect.connectID);
+                return false;
+            }
             const size_t givesWay = own >= enetAttemptsPerAddress ? ownOldest
                                     : !free_.empty()              ? book_.size()
                                                                   : oldest;
             if (givesWay == book_.size()) break;
             const size_t slot = book_[givesWay].slot;
             ENetPeer& peer = host_->peers[slot];
-            const bool waiting = peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
-                                 peer.connectID == attempts_[slot].connectID;
+            const bool wasWaiting = waiting(slot);
             book_[givesWay] = book_.back();
             book_.pop_back();
-            if (waiting) enet_peer_reset(&peer);
-            if (waiting || peer.state == ENET_PEER_STATE_DISCONNECTED) {
+            if (wasWaiting) {
+                tellLetGo(peer.address, peer.connectID);
+                enet_peer_reset(&peer);
+            }
+            if (wasWaiting || peer.state == ENET_PEER_STATE_DISCONNECTED) {
                 free_.insert(std::upper_bound(free_.begin(), free_.end(), slot, std::greater<>()),
                              slot);
                 break;
@@ -646,6 +722,13 @@ class EnetTransport final : public ReplixTransport {
         return routed || error == EAGAIN || error == ENOBUFS || error == ENOMEM;
     }
 
+    // The slot still holds the attempt booked in it.
+    bool waiting(size_t slot) const {
+        const ENetPeer& peer = host_->peers[slot];
+        return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+               peer.connectID == attempts_[slot].connectID;
+    }
+
     // The book of attempts anew from the slots, the old ones let go.
     void scanAttempts(enet_uint32 now) {
         book_.clear();
@@ -660,6 +743,7 @@ class EnetTransport final : public ReplixTransport {
                     book_.push_back({i, peer.address.host, a.order});
                     continue;
                 }
+                tellLetGo(peer.address, peer.connectID);
                 enet_peer_reset(&peer);
             }
             if (peer.state == ENET_PEER_STATE_DISCONNECTED) free_.push_back(i);
@@ -685,6 +769,7 @@ class EnetTransport final : public ReplixTransport {
         shutOut_.clear();
         backlog_ = false;
         hungUp_ = nullptr;
+        letGo_ = false;
         admitted_.clear();
         fitFilter();
         return true;
@@ -721,6 +806,7 @@ class EnetTransport final : public ReplixTransport {
     uint64_t arrivals_ = 0;
     ENetPeer* hungUp_ = nullptr; // its disconnect read while its packets waited
     enet_uint32 hungUpID_ = 0;
+    bool letGo_ = false; // a joining copy's host let its attempt go
 };
 
 } // namespace

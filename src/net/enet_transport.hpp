@@ -14,12 +14,15 @@ namespace orvalis {
 // attempts still waiting for their answer to be acknowledged: as many as ENet
 // allows, so that an honest attempt outlives thousands of newer ones; the
 // oldest gives way when a new one finds no room, and none lives longer than
-// enetHalfOpenMs. A joining copy talks to its host alone. Undelivered data
-// waiting in ENet is held to a few of the largest messages, and one channel
-// is all there is.
+// enetHalfOpenMs. The sender of an attempt let go or turned away is told, so
+// that a joiner tries again at once. A joining copy talks to its host alone.
+// Undelivered data waiting in ENet is held to a few of the largest messages,
+// and one channel is all there is.
 inline constexpr int enetListenPeers = 4095;
 inline constexpr int enetHalfOpenMs = 2000;
-// Unfinished attempts one address may hold: a joiner that tries again has room.
+// Unfinished attempts one address may hold: a joiner that tries again has
+// room. Once they are held, the oldest answered gives way to a newcomer, and
+// while that one waits for its answer the address's others are turned away.
 inline constexpr int enetAttemptsPerAddress = 4;
 // How often a listening copy under a storm of attempts looks at every slot;
 // in between it keeps its own book of the attempts it let in.

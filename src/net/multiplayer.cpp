@@ -1,6 +1,7 @@
 #include "net/multiplayer.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "net/enet_transport.hpp"
 #include "platform/net.hpp"
@@ -46,6 +47,7 @@ void TMultiplayer::newHost() {
     objList.clear();
     opponent_ = nullptr;
     candidate_ = nullptr;
+    rejoining_ = false;
 }
 
 // The old host goes at once when a new connection is asked for before its
@@ -78,16 +80,40 @@ int TMultiplayer::startClient() {
 
 int TMultiplayer::connectToHost(const Text& address) {
     if (conType != conClient) return 0;
+    joinAddress_ = platform::toUtf8(address);
+    joinStart_ = std::chrono::steady_clock::now();
     host->setPeerLimit(1);
-    if (host->Connect(platform::toUtf8(address), port, timeout)) {
-        const auto peers = host->peerHandles();
-        opponent_ = peers.empty() ? nullptr : peers.front();
-        setInt(netind_connect, 1);
+    if (host->Connect(joinAddress_, port, timeout)) {
+        joined();
     } else {
         conType = conNone;
         messageQ.add(u"Connect failed");
     }
     return 0;
+}
+
+void TMultiplayer::joined() {
+    const auto peers = host->peerHandles();
+    opponent_ = peers.empty() ? nullptr : peers.front();
+    setInt(netind_connect, 1);
+}
+
+bool TMultiplayer::timeLeftToJoin() const {
+    return std::chrono::steady_clock::now() - joinStart_ < std::chrono::milliseconds(timeout);
+}
+
+// The host let the attempt go before its handshake, as it does when attempts
+// in this copy's name crowd it out: a new one on a fresh host, as after
+// startClient and its update, which the next updates see through while the
+// time-out lasts.
+bool TMultiplayer::joinAgain() {
+    if (!timeLeftToJoin()) return false;
+    rebuildHost();
+    createObjectIndexes();
+    host->Sync();
+    host->setPeerLimit(1);
+    rejoining_ = host->StartConnect(joinAddress_, port);
+    return rejoining_;
 }
 
 int TMultiplayer::setInt(int slot, int value) {
@@ -121,6 +147,7 @@ int TMultiplayer::disconnect() {
     clearConnection();
     opponent_ = nullptr;
     candidate_ = nullptr;
+    rejoining_ = false;
     restartHost = restartTicks;
     return 0;
 }
@@ -196,9 +223,22 @@ int TMultiplayer::update() {
 
     host->Sync(); // the opponent's changes are read as they come (readChange)
     objList = host->ObjectsModified();
+    if (rejoining_) {
+        rejoining_ = host->peerCount() == 0;
+        if (!rejoining_) {
+            joined();
+        } else if (!timeLeftToJoin()) {
+            messageQ.add(u"Connect failed");
+            disconnect();
+            return 0;
+        }
+    }
     if (opponentLeft()) {
         // A joining copy let in by the transport but turned away by the host.
-        if (conType == conClient && !connected) messageQ.add(u"Connect failed");
+        if (conType == conClient && !connected) {
+            if (host->letGo() && joinAgain()) return 0;
+            messageQ.add(u"Connect failed");
+        }
         disconnect();
         return 0;
     }

@@ -5,9 +5,11 @@
 // time-out or a misbehaving peer, and rebuilds the host five updates after each
 // disconnect. The listening side keeps one opponent: before the handshake a new
 // connection replaces an unfinished one; after it, other connections are refused.
-// The joining side talks to the host it connected to and no one else. On both
-// sides only the opponent's object is read, each change as it arrived, and
-// nothing is passed on between peers.
+// The joining side talks to the host it connected to and no one else, and
+// tries again while its connect time-out lasts when the host lets its
+// unfinished attempt go and says so. On both sides only the opponent's object
+// is read, each change as it arrived, and nothing is passed on between peers.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -96,6 +98,9 @@ class TMultiplayer {
   private:
     void newHost();
     void rebuildHost();
+    void joined();
+    bool timeLeftToJoin() const;
+    bool joinAgain();
     void keepOneOpponent();
     bool opponentLeft() const;
     bool fromOpponent(const ReplixObject& o) const;
@@ -105,6 +110,9 @@ class TMultiplayer {
     PeerHandle opponent_ = nullptr;  // the host joined, or the peer whose handshake completed
     PeerHandle candidate_ = nullptr; // the newest peer still in its handshake
     int candidateSince_ = 0;
+    std::string joinAddress_; // the host this copy joins, since joinStart_
+    std::chrono::steady_clock::time_point joinStart_;
+    bool rejoining_ = false; // a new attempt after the host let one go
 };
 
 // The address inside the look-up page, or "Unknown" when it holds no plausible one.

@@ -336,30 +336,49 @@ bool ReplixHost::Listen(int port) {
 
 bool ReplixHost::Connect(const std::string& address, int port, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
-    if (transport_->isOpen()) return false;
-    std::optional<platform::Ipv4> ip = platform::resolveIpv4(address);
-    if (!ip) return false;
-    uint32_t networkOrder;
-    std::memcpy(&networkOrder, ip->data(), 4);
+    if (!StartConnect(address, port)) return false;
     const auto start = Clock::now();
-    PeerHandle handle = transport_->connect(networkOrder, port);
     // The carrier connects to one peer only, so nothing but its connect event
     // can come first; whatever else does is not kept.
-    while (handle) {
+    while (connecting_) {
         TransportEvent& e = event_;
-        while (transport_->service(e) == Serviced::event) {
-            if (e.kind == TransportEvent::Kind::connect && e.peer == handle) {
+        while (connecting_ && transport_->service(e) == Serviced::event) {
+            if (e.kind == TransportEvent::Kind::connect && e.peer == connecting_) {
+                connecting_ = nullptr;
                 transport_->flush(); // the host completes its side on our acknowledgement
-                addPeer(handle);
+                addPeer(e.peer);
                 dropFaultedPeers();
                 return true;
             }
+            connectAgainIfLetGo(e); // and sent at once, by the next service
         }
         if (Clock::now() - start >= std::chrono::milliseconds(timeoutMs)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    connecting_ = nullptr;
     if (transport_->isOpen()) transport_->close();
     return false;
+}
+
+bool ReplixHost::StartConnect(const std::string& address, int port) {
+    if (transport_->isOpen()) return false;
+    std::optional<platform::Ipv4> ip = platform::resolveIpv4(address);
+    if (!ip) return false;
+    std::memcpy(&connectTo_, ip->data(), 4);
+    connectPort_ = port;
+    connecting_ = transport_->connect(connectTo_, connectPort_);
+    if (!connecting_ && transport_->isOpen()) transport_->close();
+    return connecting_ != nullptr;
+}
+
+// The host let the attempt being made go, and said so: a new one at once.
+bool ReplixHost::connectAgainIfLetGo(const TransportEvent& e) {
+    if (!connecting_ || e.kind != TransportEvent::Kind::disconnect || e.peer != connecting_ ||
+        !e.tryAgain)
+        return false;
+    transport_->close();
+    connecting_ = transport_->connect(connectTo_, connectPort_);
+    return true;
 }
 
 void ReplixHost::Close() {
@@ -491,13 +510,19 @@ void ReplixHost::handleEvent(TransportEvent& event) {
     ReplixPeer* peer = findPeer(event.peer);
     switch (event.kind) {
     case TransportEvent::Kind::connect:
+        if (event.peer == connecting_) connecting_ = nullptr;
         if (!peer && peerCount() >= peerLimit_)
             transport_->disconnectNow(event.peer);
         else if (!peer)
             addPeer(event.peer);
         break;
     case TransportEvent::Kind::disconnect:
-        if (peer) removePeer(*peer);
+        if (peer) {
+            removePeer(*peer);
+            letGo_ = event.tryAgain;
+        } else {
+            connectAgainIfLetGo(event);
+        }
         break;
     case TransportEvent::Kind::receive:
         if (peer && !peer->faulted) handleReceive(*peer, event.data);
@@ -635,6 +660,7 @@ void ReplixHost::addPeer(PeerHandle handle) {
 }
 
 void ReplixHost::removePeer(ReplixPeer& peer) {
+    letGo_ = false;
     for (const auto& o : objects_) {
         if (o->owner_ != &peer) continue;
         for (auto& other : peers_) {

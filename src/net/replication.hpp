@@ -140,6 +140,9 @@ class ReplixHost {
     bool Listen(int port);
     // Blocks for up to timeoutMs while the carrier connects.
     bool Connect(const std::string& address, int port, int timeoutMs);
+    // Starts connecting and returns at once: a later Sync adds the peer once
+    // the carrier connects. False when the address or the carrier fails.
+    bool StartConnect(const std::string& address, int port);
     void Sync();
     void Close();
 
@@ -174,12 +177,16 @@ class ReplixHost {
     // Disconnects a peer as if its transport had: its objects close and the other peers hear of it.
     void disconnectPeer(PeerHandle handle);
     std::vector<PeerHandle> peerHandles() const;
+    // The last peer to leave was a connection this copy made that the
+    // listening copy let go before it finished: a new attempt may get in.
+    bool letGo() const { return letGo_; }
     int peerCount() const { return static_cast<int>(peers_.size()); }
     int boundPort() const { return transport_->boundPort(); }
     int localPort() const { return transport_->localPort(); }
 
   private:
     ReplixPeer* findPeer(PeerHandle handle) const;
+    bool connectAgainIfLetGo(const TransportEvent& event);
     int allocateId() const;
     void syncOutgoing(bool localOnly);
     void syncIncoming();
@@ -204,6 +211,10 @@ class ReplixHost {
     bool closedHost_ = false;
     bool inSync_ = false;
     bool relay_ = false;
+    bool letGo_ = false;
+    PeerHandle connecting_ = nullptr; // the connection being made, to connectTo_
+    uint32_t connectTo_ = 0;
+    int connectPort_ = 0;
     ChangeHandler onChange_;
     TransportEvent event_; // reused for every incoming event
     ReplixList objects_, created_, modified_, closed_, incoming_;

@@ -15,6 +15,9 @@ struct TransportEvent {
     Kind kind = Kind::other;
     PeerHandle peer = nullptr;
     std::vector<uint8_t> data; // the packet of a receive event
+    // A disconnect of a connection this copy made: the listening copy let the
+    // attempt go before it finished, and a new attempt may get in.
+    bool tryAgain = false;
 };
 
 // What one call of service did.

@@ -10,9 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace orvalis::platform {
 
@@ -152,6 +154,64 @@ std::optional<Ipv4> resolveIpv4(const std::string& name) {
     return found;
 }
 
+namespace {
+
+uint32_t hostOrder(const sockaddr* a) {
+    return ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr);
+}
+
+// The address this machine's answers to others on the network of its own
+// address `a` leave from: a listening copy answers from it, whichever of
+// the network's addresses a joiner sent to, and the joiner takes an answer
+// only from the address it sent to. `a` itself when it is no address of an
+// interface, its network has no room for another machine, or no route is found.
+Ipv4 answeringAddress(const Ipv4& a) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return a;
+    uint32_t address = 0, mask = 0;
+    bool onInterface = false;
+    std::memcpy(&address, a.data(), 4);
+    address = ntohl(address);
+    std::vector<uint32_t> own;
+    for (ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
+        if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
+        own.push_back(hostOrder(ifa->ifa_addr));
+        if (own.back() == address && ifa->ifa_netmask && !onInterface) {
+            mask = hostOrder(ifa->ifa_netmask);
+            onInterface = true;
+        }
+    }
+    freeifaddrs(list);
+    if (!onInterface) return a;
+    // Another machine's place on the network, which no route through this
+    // machine's own addresses answers for.
+    uint32_t other = 0;
+    for (uint32_t host = 1; host < std::min<uint32_t>(~mask, 256) && other == 0; ++host) {
+        const uint32_t candidate = (address & mask) | host;
+        if (std::find(own.begin(), own.end(), candidate) == own.end()) other = candidate;
+    }
+    Ipv4 from = a;
+    const int probe = other ? socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0) : -1;
+    if (probe < 0) return a;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9);
+    to.sin_addr.s_addr = htonl(other);
+    sockaddr_in source{};
+    socklen_t size = sizeof source;
+    if (connect(probe, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&source), &size) == 0) {
+        const uint32_t chosen = ntohl(source.sin_addr.s_addr);
+        if ((chosen & mask) == (address & mask) &&
+            std::find(own.begin(), own.end(), chosen) != own.end())
+            from = fromInAddr(source.sin_addr);
+    }
+    close(probe);
+    return from;
+}
+
+} // namespace
+
 std::optional<Ipv4> localIpv4() {
     char name[256] = {};
     std::optional<Ipv4> found;
@@ -161,7 +221,7 @@ std::optional<Ipv4> localIpv4() {
             return found.has_value();
         });
     }
-    if (found) return found;
+    if (found) return answeringAddress(*found);
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return std::nullopt;
     for (ifaddrs* ifa = list; ifa && !found; ifa = ifa->ifa_next) {
@@ -171,6 +231,7 @@ std::optional<Ipv4> localIpv4() {
         if (!isLoopback(a)) found = a;
     }
     freeifaddrs(list);
+    if (found) return answeringAddress(*found);
     return found;
 }
 

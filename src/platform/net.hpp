@@ -23,7 +23,8 @@ std::optional<Ipv4> resolveIpv4(const std::string& name);
 
 // This computer's address on the network: the first address of its host name
 // that is not a loopback address, else the first non-loopback IPv4 address of
-// an interface that is up.
+// an interface that is up; of that address's network, the address this
+// computer's answers leave from (its primary one), which a joiner can use.
 std::optional<Ipv4> localIpv4();
 
 struct HttpLimits {

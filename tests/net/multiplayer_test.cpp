@@ -3,11 +3,13 @@
 // unfinished attempts, and the address look-ups.
 // The link reads the headless backend's fake clock, which the tests advance.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -242,6 +244,164 @@ TEST_F(Link, HalfOpenAttemptsDoNotKeepAnHonestJoinerOut) {
     ASSERT_TRUE(framesUntil({&hostLink, &client},
                             [&] { return hostLink.isConnected() && client.isConnected(); }));
     EXPECT_EQ(hostLink.host->peerCount(), 1);
+}
+
+// A relay on loopback between a joining copy and its host, stepped by the
+// test: the host hears the joiner from the relay's address, and what either
+// sends goes on only when passed, so that the test can put other datagrams
+// before it.
+class Relay {
+  public:
+    explicit Relay(int hostPort) : host_(addressOf(hostPort)) {}
+    ~Relay() {
+        for (int sock : {joinerSide_, hostSide_})
+            if (sock >= 0) close(sock);
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    bool ready() const { return joinerSide_ >= 0 && hostSide_ >= 0; }
+    // Where the joiner finds its host.
+    int port() const { return portOf(joinerSide_); }
+    // The next datagram from either side, once it comes (within 2 s).
+    bool passFromJoiner() { return pass(joinerSide_, 2000); }
+    bool passFromHost() { return pass(hostSide_, 2000); }
+    // The last datagram passed is the host's answer to a connect.
+    bool passedAnAnswer() const {
+        const bool sentTime =
+            !last_.empty() && ((last_[0] << 8) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+        const size_t at =
+            sentTime ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime);
+        return last_.size() > at &&
+               (last_[at] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_VERIFY_CONNECT;
+    }
+    // Whatever waits, both ways.
+    void pump() {
+        while (pass(joinerSide_, 0) || pass(hostSide_, 0)) {
+        }
+    }
+
+  private:
+    static sockaddr_in addressOf(int port) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        return a;
+    }
+    static int portOf(int sock) {
+        sockaddr_in a{};
+        socklen_t size = sizeof a;
+        return getsockname(sock, reinterpret_cast<sockaddr*>(&a), &size) == 0 ? ntohs(a.sin_port)
+                                                                              : 0;
+    }
+    bool pass(int from, int waitMs) {
+        pollfd p{from, POLLIN, 0};
+        if (poll(&p, 1, waitMs) <= 0) return false;
+        uint8_t data[4096];
+        sockaddr_in sender{};
+        socklen_t size = sizeof sender;
+        const ssize_t n =
+            recvfrom(from, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+        if (n < 0) return false;
+        last_.assign(data, data + n);
+        if (from == joinerSide_) joiner_ = sender; // a new attempt may come from a new port
+        const int to = from == joinerSide_ ? hostSide_ : joinerSide_;
+        const sockaddr_in& at = from == joinerSide_ ? host_ : joiner_;
+        sendto(to, data, size_t(n), 0, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+        return true;
+    }
+
+    int joinerSide_ = socketAt("127.0.0.1"), hostSide_ = socketAt("127.0.0.1");
+    sockaddr_in host_, joiner_{};
+    std::vector<uint8_t> last_;
+};
+
+// A listening host and a joiner that finds it through a relay, with attempts
+// in the joiner's name (its address, another port) at hand.
+class RelayedJoin : public Link {
+  protected:
+    void SetUp() override {
+        hostLink.startHost();
+        frame({&hostLink});
+        relay = std::make_unique<Relay>(hostLink.host->boundPort());
+        inItsName = std::make_unique<HalfOpenAttempts>(hostLink.host->boundPort(), "127.0.0.1");
+        ASSERT_TRUE(relay->ready());
+        client.setPort(relay->port());
+        client.startClient();
+        frame({&client});
+    }
+    // Attempts in the joiner's name, each read by a frame of the host's.
+    void attemptsOneAFrame(int count) {
+        for (int i = 0; i < count; ++i) {
+            inItsName->send(1);
+            hostLink.update();
+        }
+    }
+    // The host, served by a thread, and the joiner, in frames, through the
+    // relay until both have finished the handshake (true) or the joiner gave up.
+    bool joinerGetsIn() {
+        std::atomic<bool> done{false}, hostIn{false};
+        std::thread serving([&] {
+            while (!done) {
+                relay->pump();
+                hostLink.update();
+                hostIn = hostLink.isConnected() != 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        framesUntil(
+            {&client},
+            [&] { return (hostIn && client.isConnected()) || client.getConnectionType() == 0; },
+            3000);
+        done = true;
+        serving.join();
+        return hostIn && client.isConnected();
+    }
+
+    std::unique_ptr<Relay> relay;
+    std::unique_ptr<HalfOpenAttempts> inItsName;
+};
+
+// Attempts in the joiner's name come between the host's answer and the
+// joiner's acknowledgement, one a frame, as many as the frames of a slow
+// round trip, and its attempt gives way to them: the joiner is told, tries
+// again and finishes its handshake, where it once waited for a connection
+// that was no more.
+TEST_F(RelayedJoin, AJoinerWhoseAnsweredAttemptGivesWayTriesAgainAndGetsIn) {
+    std::thread joining([&] { client.connectToHost(u"127.0.0.1"); });
+    const bool connectPassed = relay->passFromJoiner();
+    hostLink.update(); // the host answers
+    const bool answerPassed = relay->passFromHost();
+    attemptsOneAFrame(enetAttemptsPerAddress);
+    const bool acknowledgementPassed = relay->passFromJoiner(); // behind them
+    joining.join();
+    ASSERT_TRUE(connectPassed && answerPassed && acknowledgementPassed);
+    ASSERT_EQ(client.getConnectionType(), -1) << "it believes itself connected";
+    EXPECT_TRUE(joinerGetsIn());
+}
+
+// The share of the joiner's address is full of attempts in its name, all
+// answered; a burst in its name comes behind its connect, and another before
+// its acknowledgement: its attempt is answered and outlives both, since one
+// newcomer a service is answered and the rest are turned away, where the
+// burst once pushed it out before its answer left.
+TEST_F(RelayedJoin, ABurstInTheJoinersNameIsTurnedAwayWhileItsAttemptWaitsForItsAnswer) {
+    attemptsOneAFrame(enetAttemptsPerAddress);
+    constexpr int burst = 16;
+    std::thread joining([&] { client.connectToHost(u"127.0.0.1"); });
+    const bool connectPassed = relay->passFromJoiner();
+    inItsName->send(burst);
+    hostLink.update();
+    const bool answered = relay->passFromHost() && relay->passedAnAnswer();
+    inItsName->send(burst);
+    hostLink.update();
+    const bool acknowledgementPassed = relay->passFromJoiner();
+    joining.join();
+    ASSERT_TRUE(connectPassed);
+    EXPECT_TRUE(answered) << "the first answer";
+    ASSERT_TRUE(acknowledgementPassed);
+    EXPECT_TRUE(joinerGetsIn());
 }
 
 TEST_F(Link, FailuresAreQueuedForTheSetUpScreen) {

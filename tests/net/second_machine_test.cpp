@@ -1,8 +1,13 @@
 // A joiner on another machine, across a veth pair, as a friend on the LAN joins.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +15,9 @@
 
 #include "loopback_link.hpp"
 #include "net/enet_transport.hpp"
+#include "net/multiplayer.hpp"
 #include "net/replication.hpp"
+#include "platform/text.hpp"
 #include "second_machine.hpp"
 
 namespace orvalis::test {
@@ -81,6 +88,51 @@ TEST(SecondMachine, AJoinerFromAnotherMachineGetsInWhateverTheLobbySawBefore) {
         ASSERT_TRUE(machines.moveHereTo(hereAddress));
         ASSERT_TRUE(machines.leave());
     }
+}
+
+// In a process of its own, with a mount and host-name namespace where the
+// host name resolves to the second of two addresses on the hosting machine's
+// one interface (the hosts file replaced there alone): 0 when a joiner from
+// the other machine at the address the network set-up screen shows got in,
+// 1 when it did not, 2 when that could not be set up.
+int joinAtTheShownAddress() {
+    if (unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return 2;
+    char hosts[] = "/tmp/orvalis-hosts-XXXXXX";
+    const int fd = mkstemp(hosts);
+    const std::string names = "127.0.0.1 localhost\n10.77.0.9 orvalis-second\n";
+    const bool written = fd >= 0 && write(fd, names.data(), names.size()) == ssize_t(names.size());
+    if (fd >= 0) close(fd);
+    const bool bound = written && mount(hosts, "/etc/hosts", nullptr, MS_BIND, nullptr) == 0;
+    if (fd >= 0) unlink(hosts); // the mount keeps what it shows
+    const std::string name = "orvalis-second";
+    if (!bound || sethostname(name.c_str(), name.size()) != 0) return 2;
+    TwoMachines machines;
+    if (!machines.ready() ||
+        !machines.run(TwoMachines::here, "ip addr add 10.77.0.9/24 dev veth-here") ||
+        !machines.enter(TwoMachines::here))
+        return 2;
+    TMultiplayer screen;
+    const std::string shown = platform::toUtf8(screen.getLocalIp());
+    ServedLobby lobby;
+    ReplixHost joiner(makeEnetTransport());
+    const int port = lobby.host.boundPort();
+    return machines.on(TwoMachines::there, [&] { return joiner.Connect(shown, port, 3000); }) ? 0
+                                                                                              : 1;
+}
+
+// The answer to a joiner leaves from the interface's first address, whichever
+// the joiner sent to, and it takes no answer from another: the screen shows
+// the first, though the host name resolves to the second.
+TEST(SecondMachine, AJoinerGetsInAtTheAddressTheScreenShows) {
+    const pid_t child = fork();
+    if (child == 0) std::_Exit(joinAtTheShownAddress());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "needs root, namespaces and iproute2's ip";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
