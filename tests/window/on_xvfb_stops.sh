@@ -140,22 +140,33 @@ moments=$(awk '!seen[$0]++' "$HOLD_LOG")
 kill -s TERM "$group"
 ended 0 "SIGTERM once the command is ready, with the stand-ins"
 [ -n "$moments" ] || fail "no command on_xvfb runs was seen"
+# stop WHOM SIGNAL: SIGNAL to on_xvfb alone (script) or to its process group
+# (group), as the terminal sends it, which the command it waits for gets too.
+stop() {
+  if [ "$1" = group ]; then
+    kill -s "$2" -- -"$group"
+  else
+    kill -s "$2" "$group"
+  fi
+}
 for moment in $moments; do
   for signal in INT TERM HUP; do
-    rm -rf "$HOLD_LOG" "$HOLD_LOG".held "$HOLD_LOG".go
-    HOLD=$moment run_path=$HOLD_BIN:$PATH start ""
-    appears "$HOLD_LOG.held" "$moment was not run"
-    kill -s "$signal" "$group"
-    while pending "$signal" "$group" 2>/dev/null; do sleep 0.01; done
-    touch "$HOLD_LOG.go"
-    ended "$((128 + $(kill -l "$signal")))" "SIG$signal while $moment runs"
+    for whom in script group; do
+      rm -rf "$HOLD_LOG" "$HOLD_LOG".held "$HOLD_LOG".go
+      HOLD=$moment run_path=$HOLD_BIN:$PATH start ""
+      appears "$HOLD_LOG.held" "$moment was not run"
+      stop "$whom" "$signal"
+      while pending "$signal" "$group" 2>/dev/null; do sleep 0.01; done
+      touch "$HOLD_LOG.go"
+      ended "$((128 + $(kill -l "$signal")))" "SIG$signal to the $whom while $moment runs"
+    done
   done
 done
 
 # At random moments of its first tenth of a second from its start (until
 # then an INT is ignored, in the background job that becomes on_xvfb); it may
 # be ended by the stop itself before it takes it.
-for _ in $(seq 1 10); do
+for whom in script group script group script group script group script group; do
   for signal in INT TERM HUP; do
     start ""
     until grep -qF on_xvfb "/proc/$group/cmdline" 2>/dev/null; do
@@ -163,8 +174,8 @@ for _ in $(seq 1 10); do
       sleep 0.001
     done
     sleep "0.0$((RANDOM % 10))$((RANDOM % 10))"
-    kill -s "$signal" "$group"
-    ended "$((128 + $(kill -l "$signal")))|0" "SIG$signal at a random moment of the start"
+    stop "$whom" "$signal"
+    ended "$((128 + $(kill -l "$signal")))|0" "SIG$signal to the $whom at a random moment of the start"
   done
 done
 
