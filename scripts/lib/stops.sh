@@ -11,6 +11,10 @@
 stopped="" # the last stop signal received
 stops=0    # how many have come
 passing="" passing_how=""
+# A pipe that never has input: a wait that forks nothing. It is made before
+# the traps are set, as a trapped signal that comes while bash reads what is
+# inside a <( ) or $( ) is lost.
+exec {stops_pause}<> <(:)
 trap 'stop_signal TERM' TERM
 trap 'stop_signal INT' INT
 trap 'stop_signal HUP' HUP
@@ -77,18 +81,17 @@ pass_stop() {
 # it started (tree), or to the process group and session of its own that it
 # is started in (group), until all of them have ended.
 run_passing_stops() {
-  local how=$1 pause code n
+  local how=$1 code n
   shift
-  exec {pause}<> <(:) # a pipe that never has input: a wait that forks nothing
   if [ "$how" = group ]; then
-    (trap - INT QUIT && exec setsid "$@") <&0 {pause}<&- &
+    (trap - INT QUIT && exec setsid "$@") <&0 {stops_pause}<&- &
   else
-    (trap - INT QUIT && exec "$@") <&0 {pause}<&- &
+    (trap - INT QUIT && exec "$@") <&0 {stops_pause}<&- &
   fi
   passing=$! passing_how=$how
   while alive "$passing"; do
     pass_stop
-    read -r -t 0.1 -u "$pause" || :
+    read -r -t 0.1 -u "$stops_pause" || :
   done
   # A trapped signal ends a wait early; the exit code is kept for the next.
   while :; do
@@ -100,9 +103,8 @@ run_passing_stops() {
   # What the command started in its group goes with it.
   while [ -n "$stopped" ] && [ "$how" = group ] && in_group "$passing"; do
     pass_stop
-    read -r -t 0.1 -u "$pause" || :
+    read -r -t 0.1 -u "$stops_pause" || :
   done
-  exec {pause}<&-
   passing=""
   return "$code"
 }

@@ -240,6 +240,15 @@ void clearSchedule() {
 void setOpensFail(bool fail) {
     headlessState().opensFail = fail;
 }
+void setOpensWait(bool wait) {
+    headlessState().opensWait = wait;
+}
+void settleOpens() {
+    auto& h = headlessState();
+    for (const auto& outcome : h.runningOpens)
+        outcome->settle(h.opensFail ? OpenOutcome::State::failed : OpenOutcome::State::opened);
+    h.runningOpens.clear();
+}
 void setFlipBudget(int64_t flips) {
     headlessState().flipsLeft = flips < 0 ? -1 : flips;
 }

@@ -79,6 +79,11 @@ void setFlipBudget(int64_t flips);
 // Whether shellOpen's recorded opens come to a failure, as an opener that
 // cannot start or cannot open the document does; default false: opened.
 void setOpensFail(bool fail);
+// Whether shellOpen's recorded opens stay running, as a slow opener does,
+// until settleOpens; default false: settled at once.
+void setOpensWait(bool wait);
+// Settles the recorded opens still running, as setOpensFail says.
+void settleOpens();
 
 struct Record {
     std::vector<std::pair<Text, int>> notices; // message and Notice kind

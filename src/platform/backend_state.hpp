@@ -5,11 +5,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend.hpp"
 #include "platform/gfx.hpp"
+#include "platform/os.hpp"
 
 namespace orvalis::platform {
 
@@ -56,6 +58,8 @@ struct HeadlessState {
     bool zoomed = false;
     int64_t flipsLeft = -1; // -1: no budget
     bool opensFail = false; // what shellOpen's recorded opens come to
+    bool opensWait = false; // they stay running until settled
+    std::vector<std::shared_ptr<OpenOutcome>> runningOpens;
     std::vector<headless_control::ScriptedEvent> schedule;
     headless_control::Record record;
 };

@@ -280,7 +280,8 @@ OpenRef shellOpen(const std::string& nameOrUrl) {
         auto& h = detail::headlessState();
         h.record.opened.push_back(target);
         auto outcome = std::make_shared<OpenOutcome>();
-        outcome->settle(h.opensFail ? OpenOutcome::State::failed : OpenOutcome::State::opened);
+        h.runningOpens.push_back(outcome);
+        if (!h.opensWait) headless_control::settleOpens();
         return outcome;
     }
     return runOpener(target);

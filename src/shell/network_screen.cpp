@@ -28,39 +28,10 @@ constexpr int textX = 540;
 constexpr int secondX = 690;
 constexpr const char* helpDocument = "docs\\Network Help.rtf";
 // Below the lowest option of every state, inside the panel of the background.
-constexpr int problemY = 520, problemW = 320, problemLineH = 22;
+constexpr int problemY = 520, problemLineH = 22;
 
 void text(const Text& txt, int x, int y) {
     gameText->draw(txt, x, y, 1, false, 1.0f, false);
-}
-
-// The text in lines at most width pixels wide in the current font, broken after
-// a blank or a '/', so that a path goes on at a folder; a piece wider than a
-// whole line is cut where the line is full.
-std::vector<Text> fitLines(const Text& txt, int width) {
-    std::vector<Text> lines(1);
-    const auto fits = [&](const Text& more) {
-        return platform::textWidth(trimBlanks(lines.back() + more)) <= width;
-    };
-    for (size_t at = 0; at < txt.size();) {
-        const size_t cut = txt.find_first_of(u" /", at);
-        const size_t end = cut == Text::npos ? txt.size() : cut + 1;
-        Text piece = txt.substr(at, end - at);
-        at = end;
-        if (!fits(piece) && !trimBlanks(lines.back()).empty()) lines.emplace_back();
-        while (!fits(piece) && piece.size() > 1) {
-            size_t n = 1;
-            while (n < piece.size() && fits(piece.substr(0, n + 1)))
-                ++n;
-            lines.back() += piece.substr(0, n);
-            piece.erase(0, n);
-            lines.emplace_back();
-        }
-        lines.back() += piece;
-    }
-    for (Text& line : lines)
-        line = trimBlanks(line);
-    return lines;
 }
 
 void drawBackground() {
@@ -103,14 +74,18 @@ int TSystem::networkScreen() {
         networkJoinScreen(connected);
     }
 
-    if (gameText->menuClicked(u"NETWORK HELP", 670, 305 + helpOffset, true))
+    // One opener at a time: one that cannot open the document takes seconds
+    // to say so, and clicks meanwhile would start one each.
+    const bool opening = helpOpen && helpOpen->state() == platform::OpenOutcome::State::running;
+    if (gameText->menuClicked(u"NETWORK HELP", 670, 305 + helpOffset, true) && !opening)
         helpOpen = platform::shellOpen(helpDocument);
     // The opener's verdict comes later from its own thread; each frame looks at it.
-    if (const Text problem = helpProblem(); !problem.empty()) {
+    const std::vector<Text> problem = helpProblem();
+    if (!problem.empty()) {
         const platform::ImageFontRef font = platform::getImageFont();
         gameText->setFont(1);
         int y = problemY;
-        for (const Text& line : fitLines(problem, problemW)) {
+        for (const Text& line : problem) {
             text(line, textX, y);
             y += problemLineH;
         }
@@ -119,10 +94,12 @@ int TSystem::networkScreen() {
     return 0;
 }
 
-Text TSystem::helpProblem() const {
+std::vector<Text> TSystem::helpProblem() const {
     if (!helpOpen || !helpOpen->failed()) return {};
-    return u"The network help could not be opened. It is the file " +
-           platform::fromUtf8(platform::fullPath(helpDocument));
+    // The path in the program's folder, which two lines always hold whole;
+    // standard error has the full one.
+    return {u"The network help could not be opened.",
+            u"It is the file " + platform::fromUtf8(platform::nativePath(helpDocument))};
 }
 
 void TSystem::networkChoiceScreen() {

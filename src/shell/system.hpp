@@ -101,9 +101,9 @@ class TSystem final : public GameShellLink {
     void networkChoiceScreen();
     void networkHostScreen(bool connected);
     void networkJoinScreen(bool connected);
-    // What the network screen tells of a help it could not open, with the
-    // document's path; empty while none failed.
-    Text helpProblem() const;
+    // The lines the network screen tells of a help it could not open, with
+    // the document's path in the program's folder; none while none failed.
+    std::vector<Text> helpProblem() const;
     int optionsScreen();
     int optAudioScreen();
     int optVideoScreen();

@@ -272,6 +272,45 @@ TEST_F(OsTest, RecordedOpensComeToWhatTheTestSays) {
     EXPECT_FALSE(shellOpen("docs\\Network Help.rtf")->failed()) << "a reset opens again";
 }
 
+// As a slow opener's do, they run until settled, each as setOpensFail says then.
+TEST_F(OsTest, RecordedOpensThatWaitRunUntilSettled) {
+    hc::setOpensWait(true);
+    const OpenRef first = shellOpen("docs\\Network Help.rtf");
+    const OpenRef second = shellOpen("docs\\Network Help.rtf");
+    EXPECT_EQ(first->state(), OpenOutcome::State::running);
+    hc::setOpensFail(true);
+    hc::settleOpens();
+    EXPECT_TRUE(first->failed());
+    EXPECT_TRUE(second->failed());
+    const OpenRef third = shellOpen("docs\\Network Help.rtf");
+    EXPECT_EQ(third->state(), OpenOutcome::State::running);
+    hc::reset();
+    EXPECT_NE(shellOpen("docs\\Network Help.rtf")->state(), OpenOutcome::State::running)
+        << "a reset settles at once again";
+}
+
+// The real opener's outcome runs for as long as xdg-open does, however slow.
+TEST_F(OsTest, AnOpenRunsUntilASlowOpenerHasEnded) {
+    const std::string dir = scratch();
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    std::filesystem::create_directory(dir + "bin");
+    std::ofstream(dir + "bin/xdg-open") << "#!/bin/sh\n: >'" << dir << "started'\nwhile [ ! -e '"
+                                        << dir << "go' ]; do sleep 0.01; done\nexit 1\n";
+    std::filesystem::permissions(dir + "bin/xdg-open", std::filesystem::perms::owner_all);
+    setenv("PATH", (dir + "bin:" + oldPath).c_str(), 1);
+    const OpenRef outcome = runOpener("file:///x.rtf");
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(outcome);
+    for (int i = 0; i < 1500 && !std::filesystem::exists(dir + "started"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(dir + "started"));
+    EXPECT_EQ(outcome->state(), OpenOutcome::State::running);
+    std::ofstream(dir + "go").close();
+    for (int i = 0; i < 1500 && outcome->state() == OpenOutcome::State::running; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(outcome->failed());
+}
+
 TEST_F(OsTest, AShortcutGivesOnlyAWholeHttpOrHttpsAddress) {
     struct Case {
         const char* content;

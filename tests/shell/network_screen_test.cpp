@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -311,10 +312,10 @@ TEST_F(NetworkScreen, AHelpTheDesktopCannotOpenIsToldOnTheScreenWithItsPath) {
     hc::setOpensFail(true);
     clickAt(670, 470);
     ASSERT_EQ(hc::record().opened.size(), 2u);
-    const Text problem = system->helpProblem();
-    EXPECT_NE(problem.find(u"could not be opened"), Text::npos);
-    const Text path = platform::fromUtf8(platform::fullPath("docs/Network Help.rtf"));
-    EXPECT_NE(problem.find(path), Text::npos) << platform::toUtf8(problem);
+    const std::vector<Text> problem = system->helpProblem();
+    ASSERT_EQ(problem.size(), 2u);
+    EXPECT_EQ(problem[0], u"The network help could not be opened.");
+    EXPECT_EQ(problem[1], u"It is the file docs/Network Help.rtf");
     EXPECT_GT(litBelowTheOptions(), 500) << "the screen says so";
     clickAt(670, 310); // HOST GAME: still told, below the host's options
     ASSERT_EQ(multiplayer->getConnectionType(), 1);
@@ -325,6 +326,47 @@ TEST_F(NetworkScreen, AHelpTheDesktopCannotOpenIsToldOnTheScreenWithItsPath) {
     frame();
     EXPECT_TRUE(system->helpProblem().empty());
     EXPECT_EQ(litBelowTheOptions(), 0);
+}
+
+// Drawn in the game's own small font, each line within the panel, and no third one.
+TEST_F(NetworkScreen, AHelpThatCannotBeOpenedIsToldInTwoLinesWithTheFileNameWhole) {
+    const char* dir = std::getenv("ORVALIS_GAME_DIR");
+    if (!dir) GTEST_SKIP() << "no program folder with the game's fonts";
+    gameText = std::make_shared<TGameText>(platform::fromUtf8(std::string(dir) + "/data2.dat"));
+    ASSERT_TRUE(gameText->fonts[1]) << "the game's font loads";
+    hc::setOpensFail(true);
+    clickAt(670, 470);
+    const std::vector<Text> problem = system->helpProblem();
+    ASSERT_EQ(problem.size(), 2u);
+    EXPECT_NE(problem[1].find(u"Network Help.rtf"), Text::npos) << platform::toUtf8(problem[1]);
+    gameText->setFont(1);
+    for (const Text& line : problem)
+        EXPECT_LE(platform::textWidth(line), 880 - 540) << platform::toUtf8(line);
+    EXPECT_GT(test::litPixels(530, 515, 880, 540), 100) << "the first line";
+    EXPECT_GT(test::litPixels(530, 540, 880, 562), 100) << "the second line";
+    EXPECT_EQ(test::litPixels(530, 563, 880, 620), 0) << "a third line";
+}
+
+// An opener that takes seconds to fail (xdg-open without a desktop) is the
+// only one: clicks meanwhile start none, and one settled lets the next start.
+TEST_F(NetworkScreen, NetworkHelpStartsNoOpenerWhileOneRuns) {
+    hc::setOpensWait(true);
+    hc::setOpensFail(true);
+    for (int i = 0; i < 20; ++i)
+        clickAt(670, 470);
+    EXPECT_EQ(hc::record().opened.size(), 1u);
+    EXPECT_TRUE(system->helpProblem().empty()) << "not told before it has failed";
+    hc::settleOpens();
+    frame();
+    EXPECT_EQ(system->helpProblem().size(), 2u);
+    clickAt(670, 470);
+    EXPECT_EQ(hc::record().opened.size(), 2u) << "a failed one lets the next start";
+    clickAt(670, 470);
+    EXPECT_EQ(hc::record().opened.size(), 2u);
+    hc::setOpensFail(false);
+    hc::settleOpens();
+    clickAt(670, 470);
+    EXPECT_EQ(hc::record().opened.size(), 3u) << "so does an opened one";
 }
 
 } // namespace

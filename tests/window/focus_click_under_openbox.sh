@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real program in a window under Xvfb and the openbox window manager,
 # which gives the focus to the window clicked, beside a second window (xev's).
-# The click that gives the game's window the focus must act like any other:
-# each round clicks the other window, waits until openbox has given it the
-# focus, then clicks the main menu's QUIT once. The main menu comes only after
-# the introduction and its fade, so the rounds go on until the game ends; with
-# the focus click dropped it never does. Exit code 0 and a written options.dat.
+# The click that gives the game's window the focus must act like any other.
+# Once the main menu stands still on the screen (read from Xvfb's frame
+# buffer), the other window is clicked, and once openbox has given it the
+# focus, the main menu's QUIT is clicked once: that very click must end the
+# game. Exit code 0 and a written options.dat. With SDL's old default forced
+# (SDL_MOUSE_FOCUS_CLICKTHROUGH=0) it fails.
 # Exit 77 (skipped) without Xvfb, openbox, wmctrl, xdotool or xev.
 set -u
 program=${1:?usage: focus_click_under_openbox.sh PROGRAM}
@@ -69,34 +70,54 @@ focused() {
   done
   return 1
 }
-rounds=0
-for _ in $(seq 1 30); do
-  kill -0 "$pid" 2>/dev/null || break
-  xdotool mousemove --window "$other" 50 50 click 1
-  focused "$other" || { kill -0 "$pid" 2>/dev/null || break; fail "a click on the other window did not give it the focus"; }
-  kill -0 "$pid" 2>/dev/null || break
-  # QUIT, centred on x 670 at y 495.
-  xdotool mousemove --window "$window" 670 505 click 1
-  rounds=$((rounds + 1))
-  focused "$window" || true
-  # A click that acted starts the fade out, which ends the game.
-  for _ in $(seq 1 10); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+# pixel X Y: the screen's pixel at X, Y as the frame buffer holds it (XWD:
+# a header, a colour map of 12 bytes an entry, then rows of 4 bytes a pixel).
+fb=$XVFB_FBDIR/Xvfb_screen0
+field() { od -An -tu4 --endian=big -j $(($1 * 4)) -N4 "$fb" | tr -d ' '; }
+head_size=$(field 0) row=$(field 12) colours=$(field 19)
+pixel() {
+  od -An -tx1 -j $((head_size + colours * 12 + $2 * row + $1 * 4)) -N4 "$fb" | tr -d ' '
+}
+# The main menu stands: its background, not the introduction's white, the
+# same in a corner and the middle of the left edge over ten looks 0.1 s apart.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu="" same=0
+for _ in $(seq 1 300); do
+  now=$(pixel $((X + 5)) $((Y + 5)))$(pixel $((X + 5)) $((Y + 384)))
+  if [ "$now" = "$menu" ] && [ "${now:0:6}" != ffffff ]; then
+    same=$((same + 1))
+    [ "$same" -ge 10 ] && break
+  else
+    menu=$now same=0
+  fi
+  sleep 0.1
 done
-ended_in_time "$pid" || fail "still running after $rounds clicks, each the one that gave the window the focus"
+[ "$same" -ge 10 ] || fail "the main menu did not come"
+
+xdotool mousemove --window "$other" 50 50 click 1
+focused "$other" || fail "a click on the other window did not give it the focus"
+# QUIT, centred on x 670 at y 495: this click gives the focus and must act,
+# starting the fade out that ends the game. The game is held meanwhile, so
+# that the focus and the click reach it together, as they do when it is busy
+# with a frame: SDL's old default drops a click that comes within 10 ms of
+# the focus, and a game that happened to read the focus first would let it by.
+kill -STOP "$pid"
+xdotool mousemove --window "$window" 670 505 click 1
+focused "$window" || { kill -CONT "$pid"; fail "the click on the game's window did not give it the focus"; }
+kill -CONT "$pid"
+ended_in_time "$pid" || fail "still running: the click that gave the window the focus did not act"
 wait "$pid"
 code=$?
 pid=""
-echo "focus_click_under_openbox: QUIT clicked $rounds time(s) from another window's focus, exit code $code"
+echo "focus_click_under_openbox: QUIT clicked once from another window's focus, exit code $code"
 kill "$other_pid" "$wm" 2>/dev/null
 exit "$code"
 INNER
 chmod +x "$inner"
 
 cd "$work"
-"$here/xvfb_run.sh" 1600x1200x24 "$inner" "$work/$(basename "$program")" "$here/find_window.sh"
+mkdir "$work/fb"
+XVFB_FBDIR=$work/fb "$here/xvfb_run.sh" 1600x1200x24 "$inner" "$work/$(basename "$program")" "$here/find_window.sh"
 code=$?
 [ "$code" -eq 77 ] && exit 77
 if [ "$code" -ne 0 ]; then
