@@ -680,7 +680,8 @@ class EnetTransport final : public ReplixTransport {
             book_[givesWay] = book_.back();
             book_.pop_back();
             if (wasWaiting) {
-                tellLetGo(peer.address, peer.connectID);
+                if (enet_uint32(now - attempts_[slot].since) < enet_uint32(enetTellWithinMs))
+                    tellLetGo(peer.address, peer.connectID);
                 enet_peer_reset(&peer);
             }
             if (wasWaiting || peer.state == ENET_PEER_STATE_DISCONNECTED) {
@@ -743,8 +744,7 @@ class EnetTransport final : public ReplixTransport {
                     book_.push_back({i, peer.address.host, a.order});
                     continue;
                 }
-                tellLetGo(peer.address, peer.connectID);
-                enet_peer_reset(&peer);
+                enet_peer_reset(&peer); // its joiner, if any, had all the time it needs
             }
             if (peer.state == ENET_PEER_STATE_DISCONNECTED) free_.push_back(i);
         }

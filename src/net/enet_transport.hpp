@@ -44,6 +44,11 @@ inline constexpr int enetJunkToShutOutAddress = 4096 * enetShutOutMs / 1000;
 inline constexpr int enetShutOutSample = 256;
 inline constexpr int enetStrangersKept = 256;
 inline constexpr int enetShutOutsKept = 64;
+// An answered attempt let go younger than this is told, so that its joiner
+// tries again rather than wait on an acknowledgement the host no longer takes;
+// an older one's joiner has had its round trip, and under a storm from many
+// addresses telling each would cost the listening copy more than it gives.
+inline constexpr int enetTellWithinMs = 250;
 inline constexpr int enetConnectPeers = 1;
 inline constexpr int enetChannels = 1;
 // Two header bytes and the largest slot data a message may carry.
