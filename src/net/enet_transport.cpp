@@ -630,7 +630,8 @@ class EnetTransport final : public ReplixTransport {
     // reads the address's newcomers, outlive the round trip of their
     // acknowledgement however fast the newcomers come: one newcomer a service
     // is answered, and while it waits for its answer the address's others are
-    // turned away. Each attempt let go or turned away is told. False: the
+    // turned away. Each attempt turned away is told, and each let go while its
+    // answer may still be on its way (enetTellWithinMs). False: the
     // connect is dropped, as one ENet would refuse (a channel count it does
     // not take, a resent connect of an attempt already booked), or turned
     // away, or because every slot holds a connection; either, or an attempt
