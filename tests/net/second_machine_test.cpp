@@ -1,5 +1,4 @@
 // A joiner on another machine, across a veth pair, as a friend on the LAN joins.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -9,12 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include "loopback_link.hpp"
 #include "net/enet_transport.hpp"
@@ -93,33 +90,15 @@ TEST(SecondMachine, AJoinerFromAnotherMachineGetsInWhateverTheLobbySawBefore) {
     }
 }
 
-// Root of a user namespace of its own mapped to this one's root, so that the
-// mount namespace made in it takes no mount back to the machine's: in a
-// chroot, where "/" is no mount point and cannot be made private, as well.
-bool ownUserNamespace() {
-    if (unshare(CLONE_NEWUSER) != 0) return false;
-    const int fd = open("/proc/self/uid_map", O_WRONLY | O_CLOEXEC);
-    const bool mapped = fd >= 0 && write(fd, "0 0 1", 5) == 5;
-    if (fd >= 0) close(fd);
-    // The group's map is taken from inside only once setgroups is refused.
-    bool groups = true;
-    for (const auto& [file, line] :
-         {std::pair{"/proc/self/setgroups", "deny"}, std::pair{"/proc/self/gid_map", "0 0 1"}}) {
-        const int g = open(file, O_WRONLY | O_CLOEXEC);
-        const size_t n = std::strlen(line);
-        groups = groups && g >= 0 && write(g, line, n) == ssize_t(n);
-        if (g >= 0) close(g);
-    }
-    return mapped && groups;
-}
-
 // In a process of its own, with a mount and host-name namespace where the
 // host name resolves to the second of two addresses on the hosting machine's
 // one interface (the hosts file replaced there alone): 0 when a joiner from
 // the other machine at the address the network set-up screen shows got in,
 // 1 when it did not, 2 when that could not be set up.
 int joinAtTheShownAddress() {
-    if (!ownUserNamespace() || unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0) return 2;
+    if (unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return 2;
     char hosts[] = "/tmp/orvalis-hosts-XXXXXX";
     const int fd = mkstemp(hosts);
     const std::string names = "127.0.0.1 localhost\n10.77.0.9 orvalis-second\n";
