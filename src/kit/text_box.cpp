@@ -13,8 +13,6 @@ namespace orvalis {
 namespace {
 constexpr int32_t blinkMs = 500;
 constexpr int pointCode = 46; // accepted in every box, so digit boxes take addresses
-constexpr int editingKeys[] = {platform::vk::backspace, platform::vk::del, platform::vk::left,
-                               platform::vk::right, platform::vk::enter};
 
 bool none(const platform::Typed& t) {
     return t.ch == 0 && t.key == 0;
@@ -71,7 +69,7 @@ bool TTextBox::returnWaiting() {
 
 void TTextBox::takeTyped(int maxWidth) {
     // The strokes come from the typed queue in the order typed; their counts are this box's.
-    for (int vk : editingKeys)
+    for (int vk : platform::vk::editing)
         platform::keyHits(vk);
     // Typing outruns the frames: when Enter waits, all that was typed before it belongs to the line
     // it ends and goes in now, and what follows it waits for the next line. Otherwise a frame takes

@@ -1,6 +1,7 @@
 // Input state from events only. SDL_GetMouseState and friends are never
 // asked, so scripted events and real ones give the same state.
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/backend_state.hpp"
@@ -41,10 +42,8 @@ int controlChar(SDL_Scancode sc) {
     }
 }
 
-// The keys a text field edits and ends its line with: their strokes queue with the characters.
 bool editingKey(int vk) {
-    return vk == vk::backspace || vk == vk::del || vk == vk::left || vk == vk::right ||
-           vk == vk::enter;
+    return std::find(std::begin(vk::editing), std::end(vk::editing), vk) != std::end(vk::editing);
 }
 
 // Code points of a UTF-8 text; malformed bytes and characters beyond U+FFFF are dropped.
@@ -153,9 +152,7 @@ void InputState::onEvent(const SDL_Event& e) {
             if (vk) keyDown[vk] = std::max(0, keyDown[vk] - 1);
             break;
         }
-        if (vk && e.key.repeat) {
-            ++keyRepeats[vk];
-        } else if (vk) {
+        if (vk && !e.key.repeat) {
             ++keyHits[vk];
             ++keyDown[vk];
         }
@@ -202,14 +199,7 @@ bool mouseDown(int button) {
 
 int keyHits(int vk) {
     if (vk < 0 || vk > 255) return 0;
-    inputState().keyRepeats[vk] = 0;
     return std::exchange(inputState().keyHits[vk], 0);
-}
-
-int keyStrokes(int vk) {
-    if (vk < 0 || vk > 255) return 0;
-    const int repeats = std::exchange(inputState().keyRepeats[vk], 0);
-    return std::exchange(inputState().keyHits[vk], 0) + repeats;
 }
 
 bool keyDown(int vk) {
@@ -238,7 +228,6 @@ Typed peekTyped(size_t at) {
 void flushKeys() {
     auto& s = inputState();
     s.keyHits.fill(0);
-    s.keyRepeats.fill(0);
     s.keyDown.fill(0);
     s.typed.clear();
 }
@@ -267,8 +256,6 @@ bool takeCloseRequest() {
 }
 
 void pumpEvents() {
-    // Repeats last one frame: a key held while nothing reads it piles up no edits.
-    inputState().keyRepeats.fill(0);
     if (headless()) {
         detail::deliverScripted();
         return;

@@ -21,10 +21,6 @@ int pointerY();
 int mouseHits(int button); // 1 left, 2 right, 3 middle
 bool mouseDown(int button);
 int keyHits(int vk);
-// Presses with the keyboard's repeats while the key is held; a repeat counts
-// only until the next pump. Reading either count uses up both for that key.
-// A text field edits by the typed queue instead, which keeps their order.
-int keyStrokes(int vk);
 bool keyDown(int vk);
 int nextChar();    // oldest typed character, 0 when none; strokes that type none go with it
 Typed nextTyped(); // oldest entry of the typed queue, taken; all zero when none
@@ -42,6 +38,9 @@ namespace vk {
 constexpr int backspace = 8, tab = 9, enter = 13, shift = 16, control = 17, escape = 27, space = 32;
 constexpr int left = 37, up = 38, right = 39, down = 40, del = 46;
 constexpr int f1 = 112, f12 = 123;
+// The keys a text field edits and ends its line with: their strokes, repeats
+// too, queue with the typed characters.
+constexpr int editing[] = {backspace, del, left, right, enter};
 } // namespace vk
 
 } // namespace orvalis::platform

@@ -20,7 +20,6 @@ class InputState {
     int pointerX = 0, pointerY = 0;
     std::array<int, 4> buttonHits{}, buttonDown{}; // by button 1..3
     std::array<int, 256> keyHits{}, keyDown{};     // by virtual-key code
-    std::array<int, 256> keyRepeats{};             // auto-repeats since the last pump
     std::deque<Typed> typed;                       // bounded by maxTyped
     std::deque<WindowEvent> windowEvents;          // bounded by maxWindowEvents
     bool closeRequested = false;

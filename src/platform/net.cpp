@@ -221,17 +221,17 @@ std::optional<Ipv4> localIpv4() {
             return found.has_value();
         });
     }
-    if (found) return answeringAddress(*found);
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return std::nullopt;
-    for (ifaddrs* ifa = list; ifa && !found; ifa = ifa->ifa_next) {
-        if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
-        if (!(ifa->ifa_flags & IFF_UP) || (ifa->ifa_flags & IFF_LOOPBACK)) continue;
-        Ipv4 a = fromInAddr(reinterpret_cast<const sockaddr_in*>(ifa->ifa_addr)->sin_addr);
-        if (!isLoopback(a)) found = a;
+    if (!found && getifaddrs(&list) == 0) {
+        for (ifaddrs* ifa = list; ifa && !found; ifa = ifa->ifa_next) {
+            if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
+            if (!(ifa->ifa_flags & IFF_UP) || (ifa->ifa_flags & IFF_LOOPBACK)) continue;
+            Ipv4 a = fromInAddr(reinterpret_cast<const sockaddr_in*>(ifa->ifa_addr)->sin_addr);
+            if (!isLoopback(a)) found = a;
+        }
+        freeifaddrs(list);
     }
-    freeifaddrs(list);
-    if (found) return answeringAddress(*found);
+    if (found) found = answeringAddress(*found);
     return found;
 }
 

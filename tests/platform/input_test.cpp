@@ -46,35 +46,6 @@ TEST_F(InputTest, PressesAreCountedAndClearedByReading) {
     EXPECT_FALSE(mouseDown(1));
 }
 
-TEST_F(InputTest, StrokesCountTheKeyboardsRepeatsAndShareTheirReadWithPresses) {
-    now(EventKind::keyDown, 0, 0, vk::backspace);
-    for (int i = 0; i < 3; ++i)
-        now(EventKind::keyDown, 0, 0, vk::backspace, {}, true);
-    now(EventKind::keyDown, 0, 0, vk::escape);
-    now(EventKind::keyDown, 0, 0, vk::escape, {}, true);
-    flip(Sync::off);
-    EXPECT_EQ(keyStrokes(vk::backspace), 4);
-    EXPECT_EQ(keyHits(vk::backspace), 0) << "the press was read with its strokes";
-    EXPECT_EQ(keyHits(vk::escape), 1) << "a held key is one press";
-    EXPECT_EQ(keyStrokes(vk::escape), 0) << "and its repeats went with it";
-
-    now(EventKind::keyDown, 0, 0, vk::left);
-    now(EventKind::keyDown, 0, 0, vk::left, {}, true);
-    flip(Sync::off);
-    flushKeys();
-    EXPECT_EQ(keyStrokes(vk::left), 0);
-
-    // A repeat left unread for a frame is gone; the press waits to be read.
-    now(EventKind::keyDown, 0, 0, vk::right);
-    for (int i = 0; i < 5; ++i)
-        now(EventKind::keyDown, 0, 0, vk::right, {}, true);
-    flip(Sync::off);
-    flip(Sync::off);
-    EXPECT_EQ(keyStrokes(vk::right), 1);
-    EXPECT_EQ(keyStrokes(-1), 0);
-    EXPECT_EQ(keyStrokes(256), 0);
-}
-
 TEST_F(InputTest, ScriptedEventsArriveAtTheirFrame) {
     int64_t due = headless_control::frameNumber() + 3;
     schedule({due, EventKind::press, 1});
